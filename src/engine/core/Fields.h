@@ -1,0 +1,424 @@
+#pragma once
+// Data fields are declared once per type with a visitor:
+//
+//   template <class V> void Fields(V& v) { v("camDamp", camDamp); v("target", target); }
+//
+// and that one list serves loading from JSON, writing JSON, copying on instantiation (with
+// references remapped into the copy) and the level checker. FieldTraits<T> says how one
+// field kind reads, writes and copies; modules specialise it for their own resource kinds.
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/core/ContentError.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace df {
+
+using Json = nlohmann::ordered_json;
+
+class GameObject;
+class Resources;
+
+// Where a read happens, for error messages, and the references that can only be bound once
+// the whole tree of a file exists.
+struct ReadContext {
+  std::string file;
+  std::string objectPath;
+  std::string field;
+  Resources* resources = nullptr;
+
+  struct PendingRef {
+    std::string path;
+    std::string objectPath, field;
+    GameObject* base = nullptr;  // resolution root: the file's root object, or nullptr for scene roots
+    std::function<bool(GameObject*)> bind;  // false when the object lacks the wanted component
+  };
+  std::vector<PendingRef> pendingRefs;
+
+  [[noreturn]] void Fail(const std::string& what) const { throw ContentError(file, objectPath, field, what); }
+};
+
+// Maps originals to copies while a tree is instantiated.
+struct CloneContext {
+  std::unordered_map<std::uint64_t, Object*> map;
+  static std::uint64_t Key(ObjectId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
+  Object* Map(ObjectId id) const {
+    auto it = map.find(Key(id));
+    return it == map.end() ? nullptr : it->second;
+  }
+};
+
+// Optional names for an enumeration so data can say "Uzi1" instead of 4.
+template <class E> struct EnumNames {
+  static constexpr bool defined = false;
+};
+#define DF_ENUM_NAMES(E, ...)                                  \
+  template <> struct df::EnumNames<E> {                         \
+    static constexpr bool defined = true;                       \
+    static constexpr std::array names = {__VA_ARGS__};          \
+  };
+
+namespace detail {
+struct NullVisitor {
+  template <class F> void operator()(const char*, F&) {}
+};
+}  // namespace detail
+
+template <class T>
+concept HasFields = requires(T& t, detail::NullVisitor& v) { t.Fields(v); };
+
+template <class T, class Enable = void> struct FieldTraits;
+
+// ---- visitors -------------------------------------------------------------------------
+
+class JsonFieldReader {
+ public:
+  JsonFieldReader(const Json& obj, ReadContext& ctx) : _obj(obj), _ctx(ctx) {}
+  void Reserve(std::string_view key) { _seen.insert(std::string(key)); }
+
+  template <class F> void operator()(const char* name, F& field) {
+    auto it = _obj.find(name);
+    if (it == _obj.end()) return;
+    _seen.insert(name);
+    const std::string saved = _ctx.field;
+    _ctx.field = saved.empty() ? name : saved + "." + name;
+    FieldTraits<F>::Read(field, *it, _ctx);
+    _ctx.field = saved;
+  }
+
+  // Every member of the object must have been a declared field.
+  void Finish() {
+    for (auto it = _obj.begin(); it != _obj.end(); ++it) {
+      if (!_seen.count(it.key())) {
+        const std::string saved = _ctx.field;
+        _ctx.field = saved.empty() ? it.key() : saved + "." + it.key();
+        _ctx.Fail("unknown field");
+      }
+    }
+  }
+
+ private:
+  const Json& _obj;
+  ReadContext& _ctx;
+  std::unordered_set<std::string> _seen;
+};
+
+class JsonFieldWriter {
+ public:
+  explicit JsonFieldWriter(Json& out) : _out(out) {}
+  template <class F> void operator()(const char* name, F& field) {
+    _out[name] = FieldTraits<F>::Write(field);
+  }
+
+ private:
+  Json& _out;
+};
+
+// Copies each field from the same member of `src`, found by its offset inside `dst`: both are
+// the same complete type, so a member sits at the same offset in each.
+class FieldCopier {
+ public:
+  FieldCopier(void* dst, const void* src, CloneContext& ctx) : _dst(dst), _src(src), _ctx(ctx) {}
+  template <class F> void operator()(const char*, F& field) {
+    const std::ptrdiff_t offset = reinterpret_cast<char*>(&field) - static_cast<char*>(_dst);
+    const F& from = *reinterpret_cast<const F*>(static_cast<const char*>(_src) + offset);
+    FieldTraits<F>::Copy(field, from, _ctx);
+  }
+
+ private:
+  void* _dst;
+  const void* _src;
+  CloneContext& _ctx;
+};
+
+struct FieldInfo {
+  std::string name;
+  std::string kind;  // "number", "bool", "string", "ref", "list", "record", ...
+};
+
+class FieldLister {
+ public:
+  explicit FieldLister(std::vector<FieldInfo>& out) : _out(out) {}
+  template <class F> void operator()(const char* name, F&) {
+    _out.push_back({name, FieldTraits<F>::kKind});
+  }
+
+ private:
+  std::vector<FieldInfo>& _out;
+};
+
+template <class T> void ReadRecord(T& record, const Json& j, ReadContext& ctx) {
+  if (!j.is_object()) ctx.Fail("expected an object");
+  JsonFieldReader reader(j, ctx);
+  record.Fields(reader);
+  reader.Finish();
+}
+
+template <class T> Json WriteRecord(const T& record) {
+  Json out = Json::object();
+  JsonFieldWriter writer(out);
+  const_cast<T&>(record).Fields(writer);
+  return out;
+}
+
+// Overwrites exactly the members present in `j`; unknown members are ignored. This is how a
+// stored record written by an older or newer build is read back.
+namespace detail {
+struct LenientReader {
+  const Json& obj;
+  template <class F> void operator()(const char* name, F& field);
+};
+}  // namespace detail
+
+// Overwrites exactly the members present in `j`; unknown members are ignored and a member of
+// the wrong kind keeps the value in memory. This is how a stored record written by an older
+// or newer build is read back.
+template <class T> void OverwriteRecordLenient(T& record, const Json& j) {
+  if (!j.is_object()) return;
+  detail::LenientReader visitor{j};
+  record.Fields(visitor);
+}
+
+// ---- field kinds ----------------------------------------------------------------------
+
+template <> struct FieldTraits<bool> {
+  static constexpr const char* kKind = "bool";
+  static void Read(bool& f, const Json& j, ReadContext& ctx) {
+    if (!j.is_boolean()) ctx.Fail("expected true or false");
+    f = j.get<bool>();
+  }
+  static Json Write(const bool& f) { return f; }
+  static void Copy(bool& d, const bool& s, CloneContext&) { d = s; }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static constexpr const char* kKind = "int";
+  static void Read(T& f, const Json& j, ReadContext& ctx) {
+    if (j.is_number_integer() || j.is_number_unsigned()) {
+      f = j.get<T>();
+    } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
+      f = static_cast<T>(j.get<double>());
+    } else {
+      ctx.Fail("expected a whole number");
+    }
+  }
+  static Json Write(const T& f) { return f; }
+  static void Copy(T& d, const T& s, CloneContext&) { d = s; }
+};
+
+template <class T> struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static constexpr const char* kKind = "number";
+  static void Read(T& f, const Json& j, ReadContext& ctx) {
+    if (!j.is_number()) ctx.Fail("expected a number");
+    f = j.get<T>();
+  }
+  static Json Write(const T& f) { return f; }
+  static void Copy(T& d, const T& s, CloneContext&) { d = s; }
+};
+
+template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static constexpr const char* kKind = "enum";
+  static void Read(E& f, const Json& j, ReadContext& ctx) {
+    if (j.is_number_integer()) {
+      f = static_cast<E>(j.get<int>());
+      return;
+    }
+    if constexpr (EnumNames<E>::defined) {
+      if (j.is_string()) {
+        const auto& names = EnumNames<E>::names;
+        for (size_t i = 0; i < names.size(); ++i) {
+          if (j.get<std::string>() == names[i]) {
+            f = static_cast<E>(i);
+            return;
+          }
+        }
+        ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
+      }
+    }
+    ctx.Fail("expected an enumeration value");
+  }
+  static Json Write(const E& f) { return static_cast<int>(f); }
+  static void Copy(E& d, const E& s, CloneContext&) { d = s; }
+};
+
+template <> struct FieldTraits<std::string> {
+  static constexpr const char* kKind = "string";
+  static void Read(std::string& f, const Json& j, ReadContext& ctx) {
+    if (!j.is_string()) ctx.Fail("expected a string");
+    f = j.get<std::string>();
+  }
+  static Json Write(const std::string& f) { return f; }
+  static void Copy(std::string& d, const std::string& s, CloneContext&) { d = s; }
+};
+
+namespace detail {
+template <int N> void ReadFloats(float* out, const Json& j, ReadContext& ctx) {
+  if (!j.is_array() || j.size() != N) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
+  for (int i = 0; i < N; ++i) {
+    if (!j[i].is_number()) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
+    out[i] = j[i].get<float>();
+  }
+}
+}  // namespace detail
+
+template <> struct FieldTraits<Vec2> {
+  static constexpr const char* kKind = "vector";
+  static void Read(Vec2& f, const Json& j, ReadContext& ctx) { detail::ReadFloats<2>(&f.x, j, ctx); }
+  static Json Write(const Vec2& f) { return Json::array({f.x, f.y}); }
+  static void Copy(Vec2& d, const Vec2& s, CloneContext&) { d = s; }
+};
+template <> struct FieldTraits<Vec3> {
+  static constexpr const char* kKind = "vector";
+  static void Read(Vec3& f, const Json& j, ReadContext& ctx) { detail::ReadFloats<3>(&f.x, j, ctx); }
+  static Json Write(const Vec3& f) { return Json::array({f.x, f.y, f.z}); }
+  static void Copy(Vec3& d, const Vec3& s, CloneContext&) { d = s; }
+};
+template <> struct FieldTraits<Vec4> {
+  static constexpr const char* kKind = "vector";
+  static void Read(Vec4& f, const Json& j, ReadContext& ctx) { detail::ReadFloats<4>(&f.x, j, ctx); }
+  static Json Write(const Vec4& f) { return Json::array({f.x, f.y, f.z, f.w}); }
+  static void Copy(Vec4& d, const Vec4& s, CloneContext&) { d = s; }
+};
+// Rotations are written as Euler angles in degrees.
+template <> struct FieldTraits<Quat> {
+  static constexpr const char* kKind = "rotation";
+  static void Read(Quat& f, const Json& j, ReadContext& ctx) {
+    Vec3 e;
+    detail::ReadFloats<3>(&e.x, j, ctx);
+    f = math::Euler(e);
+  }
+  static Json Write(const Quat& f) { return FieldTraits<Vec3>::Write(math::EulerAngles(f)); }
+  static void Copy(Quat& d, const Quat& s, CloneContext&) { d = s; }
+};
+
+// Colours read as [r, g, b], [r, g, b, a] (0..1) or "#RRGGBB" / "#RRGGBBAA".
+template <> struct FieldTraits<Color> {
+  static constexpr const char* kKind = "color";
+  static void Read(Color& f, const Json& j, ReadContext& ctx);
+  static Json Write(const Color& f) { return Json::array({f.r, f.g, f.b, f.a}); }
+  static void Copy(Color& d, const Color& s, CloneContext&) { d = s; }
+};
+
+template <class T> struct FieldTraits<std::vector<T>> {
+  static constexpr const char* kKind = "list";
+  static void Read(std::vector<T>& f, const Json& j, ReadContext& ctx) {
+    if (!j.is_array()) ctx.Fail("expected an array");
+    f.clear();
+    f.resize(j.size());  // sized first so pending references keep stable addresses
+    const std::string saved = ctx.field;
+    for (size_t i = 0; i < j.size(); ++i) {
+      ctx.field = saved + "[" + std::to_string(i) + "]";
+      FieldTraits<T>::Read(f[i], j[i], ctx);
+    }
+    ctx.field = saved;
+  }
+  static Json Write(const std::vector<T>& f) {
+    Json out = Json::array();
+    for (const auto& e : f) out.push_back(FieldTraits<T>::Write(e));
+    return out;
+  }
+  static void Copy(std::vector<T>& d, const std::vector<T>& s, CloneContext& ctx) {
+    d.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::Copy(d[i], s[i], ctx);
+  }
+};
+
+// std::vector<bool> is a bit set; give it the same face as other lists.
+template <> struct FieldTraits<std::vector<bool>> {
+  static constexpr const char* kKind = "list";
+  static void Read(std::vector<bool>& f, const Json& j, ReadContext& ctx) {
+    if (!j.is_array()) ctx.Fail("expected an array");
+    f.clear();
+    for (const auto& e : j) {
+      if (!e.is_boolean()) ctx.Fail("expected an array of true/false");
+      f.push_back(e.get<bool>());
+    }
+  }
+  static Json Write(const std::vector<bool>& f) {
+    Json out = Json::array();
+    for (bool b : f) out.push_back(b);
+    return out;
+  }
+  static void Copy(std::vector<bool>& d, const std::vector<bool>& s, CloneContext&) { d = s; }
+};
+
+template <class T> struct FieldTraits<T, std::enable_if_t<HasFields<T> && !std::is_base_of_v<Object, T>>> {
+  static constexpr const char* kKind = "record";
+  static void Read(T& f, const Json& j, ReadContext& ctx) { ReadRecord(f, j, ctx); }
+  static Json Write(const T& f) { return WriteRecord(f); }
+  static void Copy(T& d, const T& s, CloneContext& ctx) {
+    FieldCopier copier(&d, &s, ctx);
+    d.Fields(copier);
+  }
+};
+
+// References to objects or components inside the same file, written as a path from the
+// file's root ("Stage1/Cover"; "." is the root itself) or null.
+template <class T> struct FieldTraits<Ref<T>> {
+  static constexpr const char* kKind = "ref";
+  static void Read(Ref<T>& f, const Json& j, ReadContext& ctx) {
+    f.Reset();
+    if (j.is_null()) return;
+    if (!j.is_string()) ctx.Fail("expected an object path or null");
+    if (j.get<std::string>().empty()) return;
+    ctx.pendingRefs.push_back({j.get<std::string>(), ctx.objectPath, ctx.field, nullptr,
+                               [&f](GameObject* go) { return Bind(f, go); }});
+  }
+  static Json Write(const Ref<T>&) { return nullptr; }
+  static void Copy(Ref<T>& d, const Ref<T>& s, CloneContext& ctx) {
+    if (Object* mapped = ctx.Map(s.id())) {
+      d = Ref<T>(static_cast<T*>(mapped));
+    } else {
+      d = s;
+    }
+  }
+  static bool Bind(Ref<T>& f, GameObject* go);
+};
+
+}  // namespace df
+
+#include "engine/core/Component.h"
+
+namespace df {
+
+template <class F> void detail::LenientReader::operator()(const char* name, F& field) {
+  auto it = obj.find(name);
+  if (it == obj.end()) return;
+  ReadContext ctx;
+  try {
+    F value = field;
+    if constexpr (HasFields<F>) {
+      OverwriteRecordLenient(value, *it);
+    } else {
+      FieldTraits<F>::Read(value, *it, ctx);
+    }
+    field = std::move(value);
+  } catch (const ContentError&) {
+  }
+}
+
+template <class T> bool FieldTraits<Ref<T>>::Bind(Ref<T>& f, GameObject* go) {
+  if constexpr (std::is_same_v<T, GameObject>) {
+    f = Ref<T>(go);
+    return true;
+  } else {
+    T* c = go->GetComponent<T>();
+    f = Ref<T>(c);
+    return c != nullptr;
+  }
+}
+
+}  // namespace df

@@ -1,0 +1,65 @@
+#include "engine/core/GameObject.h"
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/ComponentType.h"
+#include "engine/core/World.h"
+
+namespace df {
+
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), _world(&world) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+  if (_activeSelf == active) return;
+  _activeSelf = active;
+  _world->RefreshActivation(*this);
+}
+
+Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  _components.push_back(std::move(c));
+  _world->AttachComponent(*this, raw);
+  return raw;
+}
+
+Component* GameObject::AddComponent(const ComponentType& type) {
+  if (!type.create) return nullptr;
+  return AttachComponent(std::unique_ptr<Component>(type.create()));
+}
+
+void GameObject::OnParentChanged(bool /*wasActiveInHierarchy*/) {
+  Transform* p = _transform.parent();
+  Scene* newScene = p ? p->gameObject()._scene : _scene;
+  if (!p) {
+    _world->AddRoot(*this);
+  } else if (_scene) {
+    auto& roots = _scene->roots;
+    roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
+  }
+  if (newScene != _scene && newScene) _world->SetSceneRecursive(*this, newScene);
+  _world->RefreshActivation(*this);
+}
+
+void GameObject::SendMessage(std::string_view method, const CallArg& arg) {
+  if (!_activeInHierarchy) return;
+  // By handle: a handler may destroy components or the object itself.
+  std::vector<Ref<Component>> targets;
+  for (auto& c : _components) targets.emplace_back(c.get());
+  for (auto& r : targets) {
+    if (Component* c = r.Get()) c->CallHandler(method, arg);
+  }
+}
+
+void GameObject::BroadcastMessage(std::string_view method, const CallArg& arg) {
+  if (!_activeInHierarchy) return;
+  std::vector<Ref<GameObject>> children;
+  for (Transform* t : _transform.children()) children.emplace_back(&t->gameObject());
+  SendMessage(method, arg);
+  for (auto& r : children) {
+    if (GameObject* go = r.Get()) go->BroadcastMessage(method, arg);
+  }
+}
+
+}  // namespace df

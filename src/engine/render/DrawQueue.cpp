@@ -1,0 +1,189 @@
+#include "engine/render/DrawQueue.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/DebugLines.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/UiDrawList.h"
+
+namespace df {
+
+namespace {
+
+// Six planes (xyz normal pointing inward, w distance) from a view-projection matrix.
+void FrustumPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
+  glm::mat4 t = glm::transpose(m);
+  planes[0] = t[3] + t[0];
+  planes[1] = t[3] - t[0];
+  planes[2] = t[3] + t[1];
+  planes[3] = t[3] - t[1];
+  planes[4] = t[3] + t[2];
+  planes[5] = t[3] - t[2];
+  for (int i = 0; i < 6; ++i) planes[i] /= glm::length(glm::vec3(planes[i]));
+}
+
+// World-space bounding sphere of an item: the mesh box centre moved by the matrix and a
+// radius grown by the largest axis scale.
+glm::vec4 WorldSphere(const DrawItem& item) {
+  const Bounds& b = item.mesh->bounds();
+  glm::vec3 c = glm::vec3(item.matrix * glm::vec4(b.center, 1.0f));
+  float s = std::max({glm::length(glm::vec3(item.matrix[0])), glm::length(glm::vec3(item.matrix[1])),
+                      glm::length(glm::vec3(item.matrix[2]))});
+  return {c, glm::length(b.extents) * s};
+}
+
+std::uint64_t OpaqueKey(const Material& mat, const Mesh& mesh) {
+  // Queue, then material, then mesh: state changes are ordered by cost.
+  std::uint64_t q = std::uint64_t(std::clamp(mat.renderQueue + 128, 0, 255));
+  return (q << 56) | ((mat.id() & 0xFFFFFFull) << 32) | (mesh.id() & 0xFFFFFFFFull);
+}
+
+}  // namespace
+
+void DrawQueue::EmitBatches(const RenderFrame& frame, std::vector<SortEntry>& entries, std::vector<DrawBatch>& out) {
+  for (const SortEntry& e : entries) {
+    const DrawItem& item = frame.items[e.item];
+    if (out.empty() || out.back().mesh != item.mesh || out.back().material != item.material ||
+        out.back().firstInstance + out.back().instanceCount != _instances.size()) {
+      out.push_back({item.mesh, item.material, std::uint32_t(_instances.size()), 0});
+    }
+    _instances.push_back(item.matrix);
+    ++out.back().instanceCount;
+    stats.triangles += std::int64_t(item.mesh->triangles().size() / 3);
+  }
+}
+
+void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
+  stats = RenderStats{};
+  _instances.clear();
+  _opaque.clear();
+  _transparent.clear();
+  _shadow.clear();
+  _outlined.clear();
+  _opaqueSort.clear();
+  _transparentSort.clear();
+  _shadowSort.clear();
+  if (_instances.capacity() < frame.items.size() * 2) _instances.reserve(frame.items.size() * 2 + 64);
+
+  const CameraView& cam = frame.camera;
+  glm::vec4 planes[6];
+  FrustumPlanes(cam.ViewProjectionMatrix(), planes);
+  const glm::vec3 fwd = cam.forward();
+
+  bool shadows = shadowDistance > 0.0f && frame.sun.enabled && frame.sun.shadows && frame.sun.shadowStrength > 0.0f;
+  if (shadows) {
+    // The slice of the view frustum up to the shadow distance, wrapped in a sphere.
+    float farD = std::min(shadowDistance, cam.farClipPlane);
+    float t = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    glm::vec3 corner(farD * t * cam.aspect(), farD * t, farD);
+    float mid = farD * 0.5f;
+    glm::vec3 centre = cam.position + fwd * mid;
+    float radius = glm::length(corner - glm::vec3(0, 0, mid));
+    _shadowSphere = {centre, radius};
+  } else {
+    _shadowSphere = glm::vec4(0.0f);
+  }
+
+  if (!frame.drawScene) return;
+  stats.itemsSubmitted = int(frame.items.size());
+  for (std::uint32_t i = 0; i < frame.items.size(); ++i) {
+    const DrawItem& item = frame.items[i];
+    if (!item.mesh || !item.material || item.mesh->triangles().empty()) continue;
+    glm::vec4 sphere = WorldSphere(item);
+    glm::vec3 c(sphere);
+    bool visible = true;
+    for (const glm::vec4& p : planes) {
+      if (glm::dot(glm::vec3(p), c) + p.w < -sphere.w) {
+        visible = false;
+        break;
+      }
+    }
+    const Material& mat = *item.material;
+    if (shadows && item.castShadows && mat.castShadows && !mat.transparent() &&
+        glm::distance(c, glm::vec3(_shadowSphere)) < _shadowSphere.w + sphere.w) {
+      _shadowSort.push_back({item.mesh->id(), 0.0f, i});
+    }
+    if (!visible) {
+      ++stats.itemsCulled;
+      continue;
+    }
+    ++stats.itemsVisible;
+    float depth = glm::dot(c - cam.position, fwd);
+    if (mat.transparent()) {
+      _transparentSort.push_back({0, depth, i});
+    } else {
+      _opaqueSort.push_back({OpaqueKey(mat, *item.mesh), depth, i});
+    }
+    if (item.outline >= 0 && std::size_t(item.outline) < frame.outlines.size()) _outlined.push_back(&item);
+  }
+
+  std::sort(_opaqueSort.begin(), _opaqueSort.end(), [](const SortEntry& a, const SortEntry& b) {
+    return a.key != b.key ? a.key < b.key : a.depth < b.depth;
+  });
+  // Transparent surfaces blend correctly only far to near; queue order still comes first.
+  std::sort(_transparentSort.begin(), _transparentSort.end(), [&](const SortEntry& a, const SortEntry& b) {
+    int qa = frame.items[a.item].material->renderQueue, qb = frame.items[b.item].material->renderQueue;
+    if (qa != qb) return qa < qb;
+    return a.depth > b.depth;
+  });
+  std::sort(_shadowSort.begin(), _shadowSort.end(),
+            [](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
+
+  EmitBatches(frame, _opaqueSort, _opaque);
+  EmitBatches(frame, _transparentSort, _transparent);
+  std::int64_t sceneTriangles = stats.triangles;
+  // Shadow casters batch by mesh alone: depth needs no material.
+  for (const SortEntry& e : _shadowSort) {
+    const DrawItem& item = frame.items[e.item];
+    if (_shadow.empty() || _shadow.back().mesh != item.mesh)
+      _shadow.push_back({item.mesh, nullptr, std::uint32_t(_instances.size()), 0});
+    _instances.push_back(item.matrix);
+    ++_shadow.back().instanceCount;
+  }
+  stats.triangles = sceneTriangles;
+  stats.shadowCasters = int(_shadowSort.size());
+  stats.opaqueBatches = int(_opaque.size());
+  stats.transparentBatches = int(_transparent.size());
+  stats.shadowBatches = int(_shadow.size());
+  stats.outlineItems = int(_outlined.size());
+
+  for (const ParticleDraw& p : frame.particles) {
+    if (p.emitter && p.emitter->particleCount() > 0) {
+      ++stats.particleSystems;
+      stats.particles += p.emitter->particleCount();
+    }
+  }
+  stats.lineCount = frame.lines ? int(frame.lines->lineCount()) : 0;
+}
+
+void DrawQueue::BuildUi(const UiDrawList* ui) {
+  _uiRuns.clear();
+  _uiVertexCount = 0;
+  stats.uiBatches = 0;
+  if (!ui) return;
+  for (std::uint32_t i = 0; i < ui->batches.size(); ++i) {
+    const UiBatch& b = ui->batches[i];
+    std::uint32_t n = std::uint32_t(b.vertices.size() / 3 * 3);
+    if (n == 0) continue;
+    ++stats.uiBatches;
+    bool merge = false;
+    if (!_uiRuns.empty()) {
+      const UiBatch& prev = ui->batches[_uiRuns.back().firstBatch + _uiRuns.back().batchCount - 1];
+      merge = prev.image == b.image && prev.hasClip == b.hasClip && (!b.hasClip || prev.clipRect == b.clipRect);
+      // Empty batches between two mergeable ones break the run's contiguity.
+      merge = merge && _uiRuns.back().firstBatch + _uiRuns.back().batchCount == i;
+    }
+    if (merge) {
+      ++_uiRuns.back().batchCount;
+      _uiRuns.back().vertexCount += n;
+    } else {
+      _uiRuns.push_back({i, 1, _uiVertexCount, n});
+    }
+    _uiVertexCount += n;
+  }
+}
+
+}  // namespace df

@@ -1,0 +1,83 @@
+#pragma once
+// Turns a frame's draw items into sorted, instanced batches. Both the GL renderer and its
+// headless twin run this, so draw-call counts and culling are the same with or without a
+// window.
+#include <cstdint>
+#include <vector>
+#include <glm/glm.hpp>
+
+#include "engine/render/RenderFrame.h"
+
+namespace df {
+
+struct UiDrawList;
+
+struct DrawBatch {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  std::uint32_t firstInstance = 0;  // into DrawQueue::instances()
+  std::uint32_t instanceCount = 0;
+};
+
+// A run of consecutive interface batches that share image and clip, drawn as one call.
+struct UiRun {
+  std::uint32_t firstBatch = 0;
+  std::uint32_t batchCount = 0;
+  std::uint32_t firstVertex = 0;
+  std::uint32_t vertexCount = 0;
+};
+
+struct RenderStats {
+  int itemsSubmitted = 0;
+  int itemsVisible = 0;
+  int itemsCulled = 0;
+  int shadowCasters = 0;
+  int opaqueBatches = 0;
+  int transparentBatches = 0;
+  int shadowBatches = 0;
+  int outlineItems = 0;
+  int particleSystems = 0;
+  int particles = 0;
+  int lineCount = 0;
+  int uiBatches = 0;
+  int uiDrawCalls = 0;
+  int drawCalls = 0;
+  std::int64_t triangles = 0;
+};
+
+class DrawQueue {
+ public:
+  // `shadowDistance` <= 0 skips the shadow pass.
+  void Build(const RenderFrame& frame, float shadowDistance);
+  void BuildUi(const UiDrawList* ui);
+
+  const std::vector<glm::mat4>& instances() const { return _instances; }
+  const std::vector<DrawBatch>& opaque() const { return _opaque; }
+  const std::vector<DrawBatch>& transparent() const { return _transparent; }
+  const std::vector<DrawBatch>& shadowCasters() const { return _shadow; }
+  const std::vector<const DrawItem*>& outlined() const { return _outlined; }
+  const std::vector<UiRun>& uiRuns() const { return _uiRuns; }
+  std::uint32_t uiVertexCount() const { return _uiVertexCount; }
+  // The bounding sphere the shadow map covers (centre, radius), valid after Build.
+  const glm::vec4& shadowSphere() const { return _shadowSphere; }
+
+  RenderStats stats;
+
+ private:
+  struct SortEntry {
+    std::uint64_t key;
+    float depth;
+    std::uint32_t item;
+  };
+  void EmitBatches(const RenderFrame& frame, std::vector<SortEntry>& entries, std::vector<DrawBatch>& out);
+
+  std::vector<SortEntry> _opaqueSort, _transparentSort, _shadowSort;
+  std::vector<glm::mat4> _instances;
+  std::vector<DrawBatch> _opaque, _transparent, _shadow;
+  std::vector<const DrawItem*> _outlined;
+  std::vector<UiRun> _uiRuns;
+  std::uint32_t _uiVertexCount = 0;
+  glm::vec4 _shadowSphere{0.0f};
+};
+
+}  // namespace df

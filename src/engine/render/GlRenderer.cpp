@@ -1,0 +1,724 @@
+#include "engine/render/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <stb_image_write.h>
+
+#include "engine/render/DebugLines.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/render/Window.h"
+
+namespace df {
+
+namespace {
+
+constexpr std::uint64_t kEvictAfterFrames = 600;
+
+unsigned Compile(GLenum type, const std::string& src, std::string& error) {
+  unsigned s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  int ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+void SetMat4(int loc, const glm::mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
+
+glm::vec3 Rgb(const glm::vec4& c) { return glm::vec3(c); }
+
+}  // namespace
+
+int GlRenderer::Program::U(const char* name) {
+  auto it = uniforms.find(name);
+  if (it != uniforms.end()) return it->second;
+  int loc = glGetUniformLocation(id, name);
+  uniforms.emplace(name, loc);
+  return loc;
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string& error) {
+  if (!window.hasGl()) {
+    error = "the window has no OpenGL context";
+    return nullptr;
+  }
+  std::unique_ptr<GlRenderer> r(new GlRenderer(window));
+  if (!r->Init(error)) return nullptr;
+  return r;
+}
+
+bool GlRenderer::Build(Program& p, const char* vs, const char* fs, std::string& error) {
+  std::string prefix = glsl::Prefix(_gles);
+  unsigned v = Compile(GL_VERTEX_SHADER, prefix + vs, error);
+  if (!v) return false;
+  unsigned f = Compile(GL_FRAGMENT_SHADER, prefix + fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return false;
+  }
+  p.id = glCreateProgram();
+  glAttachShader(p.id, v);
+  glAttachShader(p.id, f);
+  glLinkProgram(p.id);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  int ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+    error = std::string("shader link: ") + log;
+    return false;
+  }
+  return true;
+}
+
+bool GlRenderer::Init(std::string& error) {
+  _gles = _window.gles() || !epoxy_is_desktop_gl();
+  const char* ver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  _glVersion = ver ? ver : "unknown";
+  int major = epoxy_gl_version();
+  if (major < (_gles ? 30 : 33)) {
+    error = "OpenGL " + std::string(_gles ? "ES 3.0" : "3.3") + " or newer is needed, found " + _glVersion;
+    return false;
+  }
+  if (!Build(_lit, glsl::kLitVertex, glsl::kLitFragment, error) ||
+      !Build(_shadow, glsl::kShadowVertex, glsl::kShadowFragment, error) ||
+      !Build(_outline, glsl::kOutlineVertex, glsl::kFlatFragment, error) ||
+      !Build(_particle, glsl::kParticleVertex, glsl::kParticleFragment, error) ||
+      !Build(_line, glsl::kLineVertex, glsl::kLineFragment, error) ||
+      !Build(_ui, glsl::kUiVertex, glsl::kUiFragment, error))
+    return false;
+
+  glGenBuffers(1, &_instanceVbo);
+  glGenVertexArrays(1, &_dynVao);
+  glGenBuffers(1, &_dynVbo);
+
+  auto makeTex = [](const Texture& t, bool clamp) {
+    unsigned id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLint wrap = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return id;
+  };
+  _white = makeTex(Texture::Solid(glm::vec4(1.0f), 1), false);
+  _softDot = makeTex(Texture::SoftDot(64), true);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  GLenum err = glGetError();
+  if (err != GL_NO_ERROR) {
+    error = "OpenGL error " + std::to_string(err) + " while starting the renderer";
+    return false;
+  }
+  return true;
+}
+
+GlRenderer::~GlRenderer() {
+  for (auto& [id, m] : _meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [id, t] : _textures) glDeleteTextures(1, &t.id);
+  for (auto& [id, t] : _uiTextures) glDeleteTextures(1, &t.id);
+  for (Program* p : {&_lit, &_shadow, &_outline, &_particle, &_line, &_ui})
+    if (p->id) glDeleteProgram(p->id);
+  glDeleteBuffers(1, &_instanceVbo);
+  glDeleteBuffers(1, &_dynVbo);
+  glDeleteVertexArrays(1, &_dynVao);
+  glDeleteTextures(1, &_white);
+  glDeleteTextures(1, &_softDot);
+  if (_shadowFbo) glDeleteFramebuffers(1, &_shadowFbo);
+  if (_shadowTex) glDeleteTextures(1, &_shadowTex);
+  ReleaseTarget(_scene);
+  ReleaseTarget(_resolve);
+}
+
+glm::ivec2 GlRenderer::QueryOutputSize() const { return _window.drawableSize(); }
+
+void GlRenderer::Finish() { glFinish(); }
+
+GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
+  GpuMesh& g = _meshes[mesh.id()];
+  g.lastUsed = _frames;
+  if (g.vao && g.revision == mesh.revision()) return g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  const auto& v = mesh.vertices();
+  const auto& n = mesh.normals();
+  const auto& uv = mesh.uvs();
+  _scratch.resize(v.size() * 8);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    float* d = &_scratch[i * 8];
+    glm::vec3 nn = i < n.size() ? n[i] : glm::vec3(0, 1, 0);
+    glm::vec2 tt = i < uv.size() ? uv[i] : glm::vec2(0.0f);
+    d[0] = v[i].x, d[1] = v[i].y, d[2] = v[i].z;
+    d[3] = nn.x, d[4] = nn.y, d[5] = nn.z;
+    d[6] = tt.x, d[7] = tt.y;
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_scratch.size() * sizeof(float)), _scratch.data(), GL_DYNAMIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  const auto& t = mesh.triangles();
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(t.size() * 4), t.data(), GL_DYNAMIC_DRAW);
+  for (int a = 3; a < 7; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  g.indexCount = int(t.size());
+  g.revision = mesh.revision();
+  return g;
+}
+
+unsigned GlRenderer::TextureFor(const Texture* tex, unsigned fallback) {
+  if (!tex || tex->width() <= 0 || tex->height() <= 0) return fallback;
+  GpuTexture& g = _textures[tex->id()];
+  g.lastUsed = _frames;
+  if (!g.id) glGenTextures(1, &g.id);
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  if (g.revision != tex->revision()) {
+    // Scene textures put v = 0 at the bottom row; the image is stored top row first.
+    int w = tex->width(), h = tex->height();
+    std::vector<std::uint8_t> flipped(tex->pixels().size());
+    for (int y = 0; y < h; ++y)
+      std::memcpy(&flipped[std::size_t(y) * w * 4], &tex->pixels()[std::size_t(h - 1 - y) * w * 4], std::size_t(w) * 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    GLint wrap = tex->wrap == TextureWrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    GLint minF = tex->filter == TextureFilter::Point      ? GL_NEAREST_MIPMAP_NEAREST
+                 : tex->filter == TextureFilter::Bilinear ? GL_LINEAR_MIPMAP_NEAREST
+                                                          : GL_LINEAR_MIPMAP_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex->filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR);
+    g.revision = tex->revision();
+    g.levels = tex->MipCount();
+    g.width = w;
+    g.height = h;
+    g.appliedMipLimit = -1;
+  }
+  if (g.appliedMipLimit != _mipLimit) {
+    // The mip limit skips the largest levels, as a low quality setting asks.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, std::min(_mipLimit, g.levels - 1));
+    g.appliedMipLimit = _mipLimit;
+  }
+  return g.id;
+}
+
+unsigned GlRenderer::UiTextureFor(const UiImage* image) {
+  if (!image || image->width <= 0 || image->height <= 0 ||
+      image->rgba.size() < std::size_t(image->width) * image->height * 4)
+    return _white;
+  GpuTexture& g = _uiTextures[image];
+  g.lastUsed = _frames;
+  if (!g.id) glGenTextures(1, &g.id);
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  // A new image at a freed one's address shows up as a size or revision change.
+  if (g.revision != image->revision + 1 || g.width != image->width || g.height != image->height) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image->rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.revision = image->revision + 1;
+    g.width = image->width;
+    g.height = image->height;
+  }
+  return g.id;
+}
+
+void GlRenderer::ReleaseTarget(Target& t) {
+  if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+  if (t.color) glDeleteRenderbuffers(1, &t.color);
+  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  t = Target{};
+}
+
+void GlRenderer::EnsureTarget(Target& t, int w, int h, int samples, bool depth) {
+  if (t.fbo && t.width == w && t.height == h && t.samples == samples && (t.depth != 0) == depth) return;
+  ReleaseTarget(t);
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glGenRenderbuffers(1, &t.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  if (depth) {
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  }
+  t.width = w;
+  t.height = h;
+  t.samples = samples;
+}
+
+void GlRenderer::EnsureShadowMap(int size) {
+  if (_shadowTex && _shadowSize == size) return;
+  if (!_shadowFbo) glGenFramebuffers(1, &_shadowFbo);
+  if (_shadowTex) glDeleteTextures(1, &_shadowTex);
+  glGenTextures(1, &_shadowTex);
+  glBindTexture(GL_TEXTURE_2D, _shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  _shadowSize = size;
+}
+
+void GlRenderer::BindInstances(std::uint32_t firstInstance) {
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+  std::size_t base = std::size_t(firstInstance) * sizeof(glm::mat4);
+  for (int c = 0; c < 4; ++c)
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                          reinterpret_cast<void*>(base + std::size_t(c) * sizeof(glm::vec4)));
+}
+
+void GlRenderer::Evict() {
+  // Meshes and textures freed by their owners leave stale cache slots; drop the long unused.
+  if (_frames % 120 != 0) return;
+  for (auto it = _meshes.begin(); it != _meshes.end();) {
+    if (_frames - it->second.lastUsed > kEvictAfterFrames) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = _meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  auto sweep = [&](auto& map) {
+    for (auto it = map.begin(); it != map.end();) {
+      if (_frames - it->second.lastUsed > kEvictAfterFrames) {
+        glDeleteTextures(1, &it->second.id);
+        it = map.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  };
+  sweep(_textures);
+  sweep(_uiTextures);
+}
+
+void GlRenderer::ShadowPass(const RenderFrame& frame, glm::mat4& lightViewProj) {
+  const glm::vec4 sphere = _queue.shadowSphere();
+  glm::vec3 l = glm::normalize(frame.sun.direction);
+  glm::vec3 up = std::abs(l.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), l, up);
+  float r = std::max(sphere.w, 1.0f);
+  glm::vec3 c = glm::vec3(view * glm::vec4(glm::vec3(sphere), 1.0f));
+  // Snap the centre to whole texels so shadow edges do not crawl as the camera moves.
+  float texel = 2.0f * r / float(_pipeline.shadowResolution);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  glm::mat4 proj = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - 3.0f * r, c.z + r);
+  lightViewProj = proj * view;
+
+  EnsureShadowMap(_pipeline.shadowResolution);
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+  glViewport(0, 0, _shadowSize, _shadowSize);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);  // planes and open meshes must cast too
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(_shadow.id);
+  SetMat4(_shadow.U("uLightViewProj"), lightViewProj);
+  for (const DrawBatch& b : _queue.shadowCasters()) {
+    GpuMesh& g = MeshFor(*b.mesh);
+    glBindVertexArray(g.vao);
+    BindInstances(b.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewProj, bool shadows) {
+  const CameraView& cam = frame.camera;
+  const RenderEnvironment& env = frame.environment;
+  glm::mat4 vp = cam.ViewProjectionMatrix();
+  glUseProgram(_lit.id);
+  SetMat4(_lit.U("uViewProj"), vp);
+  SetMat4(_lit.U("uLightViewProj"), lightViewProj);
+  glm::vec3 toSun = -glm::normalize(frame.sun.direction);
+  glm::vec3 sunColor = frame.sun.enabled ? Rgb(frame.sun.color) * frame.sun.intensity : glm::vec3(0.0f);
+  glUniform3fv(_lit.U("uToSun"), 1, glm::value_ptr(toSun));
+  glUniform3fv(_lit.U("uSunColor"), 1, glm::value_ptr(sunColor));
+  glm::vec3 ambient = Rgb(env.ambientLight);
+  glUniform3fv(_lit.U("uAmbient"), 1, glm::value_ptr(ambient));
+  glUniform1f(_lit.U("uShadowStrength"), std::clamp(frame.sun.shadowStrength, 0.0f, 1.0f));
+  glUniform1i(_lit.U("uSoftShadows"), _pipeline.softShadows ? 1 : 0);
+  glUniform2f(_lit.U("uShadowTexel"), 1.0f / float(std::max(1, _shadowSize)), 1.0f / float(std::max(1, _shadowSize)));
+  glUniform3fv(_lit.U("uCameraPos"), 1, glm::value_ptr(cam.position));
+  glm::vec3 fog = Rgb(env.fogColor);
+  glUniform3fv(_lit.U("uFogColor"), 1, glm::value_ptr(fog));
+  glUniform2f(_lit.U("uFogRange"), env.fogStartDistance, env.fogEndDistance);
+  glUniform1i(_lit.U("uFog"), env.fog ? 1 : 0);
+  glUniform1i(_lit.U("uBaseMap"), 0);
+  glUniform1i(_lit.U("uShadowMap"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadows ? _shadowTex : 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  const Material* bound = nullptr;
+  auto applyMaterial = [&](const Material& m) {
+    if (&m == bound) return;
+    bound = &m;
+    glUniform4fv(_lit.U("uBaseColor"), 1, glm::value_ptr(m.baseColor));
+    glUniform3fv(_lit.U("uEmission"), 1, glm::value_ptr(m.emission));
+    glUniform2fv(_lit.U("uUvScale"), 1, glm::value_ptr(m.textureScale));
+    glUniform1i(_lit.U("uUnlit"), m.unlit ? 1 : 0);
+    glUniform1i(_lit.U("uShadows"), shadows && m.receiveShadows ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(m.baseMap(), _white));
+    if (m.doubleSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  };
+  auto drawList = [&](const std::vector<DrawBatch>& list) {
+    for (const DrawBatch& b : list) {
+      applyMaterial(*b.material);
+      GpuMesh& g = MeshFor(*b.mesh);
+      glBindVertexArray(g.vao);
+      BindInstances(b.firstInstance);
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
+    }
+  };
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  drawList(_queue.opaque());
+  if (!_queue.transparent().empty()) {
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    drawList(_queue.transparent());
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawParticles(const RenderFrame& frame, const glm::mat4& vp) {
+  if (_queue.stats.particles == 0) return;
+  const CameraView& cam = frame.camera;
+  glm::vec3 right = cam.right(), up = cam.up();
+  glUseProgram(_particle.id);
+  SetMat4(_particle.U("uViewProj"), vp);
+  glUniform3fv(_particle.U("uCameraPos"), 1, glm::value_ptr(cam.position));
+  glm::vec3 fog = Rgb(frame.environment.fogColor);
+  glUniform3fv(_particle.U("uFogColor"), 1, glm::value_ptr(fog));
+  glUniform2f(_particle.U("uFogRange"), frame.environment.fogStartDistance, frame.environment.fogEndDistance);
+  glUniform1i(_particle.U("uFog"), frame.environment.fog ? 1 : 0);
+  glUniform1i(_particle.U("uTexture"), 0);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(_dynVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _dynVbo);
+  for (const ParticleDraw& pd : frame.particles) {
+    if (!pd.emitter || pd.emitter->particleCount() == 0) continue;
+    const ParticleEmitter& e = *pd.emitter;
+    int n = e.particleCount();
+    _scratch.resize(std::size_t(n) * 6 * 9);
+    float* d = _scratch.data();
+    static const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < n; ++i) {
+      const Particle& p = e.particles()[i];
+      glm::vec4 c = e.ColorAt(p);
+      float h = e.SizeAt(p) * 0.5f;
+      for (const auto& k : corners) {
+        glm::vec3 pos = p.position + right * (k[0] * h) + up * (k[1] * h);
+        *d++ = pos.x, *d++ = pos.y, *d++ = pos.z;
+        *d++ = k[0] * 0.5f + 0.5f, *d++ = k[1] * 0.5f + 0.5f;
+        *d++ = c.x, *d++ = c.y, *d++ = c.z, *d++ = c.w;
+      }
+    }
+    std::size_t bytes = _scratch.size() * sizeof(float);
+    if (bytes > _dynCapacity) {
+      _dynCapacity = bytes * 2;
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_dynCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), _scratch.data());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(20));
+    bool additive = e.settings.additive;
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glUniform1i(_particle.U("uAdditive"), additive ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, pd.texture ? TextureFor(pd.texture, _softDot) : _softDot);
+    glDrawArrays(GL_TRIANGLES, 0, n * 6);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawOutlines(const RenderFrame& frame, const glm::mat4& vp, glm::ivec2 size) {
+  if (_queue.outlined().empty()) return;
+  // Mark the silhouettes in the stencil, then draw the widened shells where nothing is
+  // marked, in front of everything: the outline shows through walls.
+  glUseProgram(_outline.id);
+  SetMat4(_outline.U("uViewProj"), vp);
+  glUniform2f(_outline.U("uViewport"), float(size.x), float(size.y));
+  glEnable(GL_STENCIL_TEST);
+  glClearStencil(0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  glStencilFunc(GL_ALWAYS, 1, 0xFF);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glUniform1f(_outline.U("uWidth"), 0.0f);
+  // The outline matrices were appended after the queue's instances by Draw().
+  std::uint32_t base = std::uint32_t(_queue.instances().size());
+  for (std::size_t i = 0; i < _queue.outlined().size(); ++i) {
+    GpuMesh& g = MeshFor(*_queue.outlined()[i]->mesh);
+    glBindVertexArray(g.vao);
+    BindInstances(base + std::uint32_t(i));
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (std::size_t i = 0; i < _queue.outlined().size(); ++i) {
+    const DrawItem& item = *_queue.outlined()[i];
+    const OutlineStyle& style = frame.outlines[std::size_t(item.outline)];
+    glUniform1f(_outline.U("uWidth"), style.width * _pipeline.renderScale);
+    glUniform4fv(_outline.U("uColor"), 1, glm::value_ptr(style.color));
+    GpuMesh& g = MeshFor(*item.mesh);
+    glBindVertexArray(g.vao);
+    BindInstances(base + std::uint32_t(i));
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+  }
+  glDisable(GL_BLEND);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawLines(const RenderFrame& frame, const glm::mat4& vp) {
+  if (!frame.lines || frame.lines->vertices().empty()) return;
+  const auto& v = frame.lines->vertices();
+  glUseProgram(_line.id);
+  SetMat4(_line.U("uViewProj"), vp);
+  glBindVertexArray(_dynVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _dynVbo);
+  std::size_t bytes = v.size() * sizeof(LineVertex);
+  if (bytes > _dynCapacity) {
+    _dynCapacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_dynCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), v.data());
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(12));
+  glDisableVertexAttribArray(2);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArrays(GL_LINES, 0, GLsizei(v.size()));
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawUi(const RenderFrame& frame) {
+  if (!frame.ui || _queue.uiRuns().empty()) return;
+  const UiDrawList& ui = *frame.ui;
+  glm::ivec2 size = _outputSize;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(_ui.id);
+  glUniform2f(_ui.U("uScreen"), float(size.x), float(size.y));
+  glUniform1i(_ui.U("uTexture"), 0);
+  glBindVertexArray(_dynVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _dynVbo);
+  std::size_t bytes = std::size_t(_queue.uiVertexCount()) * sizeof(UiVertex);
+  if (bytes > _dynCapacity) {
+    _dynCapacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_dynCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  // Runs are contiguous batches, so their vertices go up in list order.
+  std::size_t offset = 0;
+  for (const UiRun& run : _queue.uiRuns()) {
+    for (std::uint32_t b = run.firstBatch; b < run.firstBatch + run.batchCount; ++b) {
+      const auto& verts = ui.batches[b].vertices;
+      std::size_t n = verts.size() / 3 * 3 * sizeof(UiVertex);
+      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(n), verts.data());
+      offset += n;
+    }
+  }
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  for (const UiRun& run : _queue.uiRuns()) {
+    const UiBatch& first = ui.batches[run.firstBatch];
+    if (first.hasClip) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(int(std::floor(first.clipRect.x)), int(std::floor(first.clipRect.y)),
+                std::max(0, int(std::ceil(first.clipRect.z))), std::max(0, int(std::ceil(first.clipRect.w))));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, UiTextureFor(first.image));
+    glDrawArrays(GL_TRIANGLES, GLint(run.firstVertex), GLsizei(run.vertexCount));
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::Draw(const RenderFrame& frame) {
+  glm::ivec2 out = _outputSize;
+  if (out.x <= 0 || out.y <= 0) return;
+  glm::ivec2 sceneSz = sceneSize();
+  int samples = _pipeline.msaaSampleCount;
+  bool direct = sceneSz == out && samples <= 1;
+
+  // Every instance the frame needs goes up in one buffer: the queue's, then outlines'.
+  std::size_t count = _queue.instances().size() + _queue.outlined().size();
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+  std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(glm::mat4);
+  if (bytes > _instanceCapacity) {
+    _instanceCapacity = bytes + bytes / 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instanceCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  if (!_queue.instances().empty())
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_queue.instances().size() * sizeof(glm::mat4)),
+                    _queue.instances().data());
+  for (std::size_t i = 0; i < _queue.outlined().size(); ++i)
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr((_queue.instances().size() + i) * sizeof(glm::mat4)),
+                    sizeof(glm::mat4), glm::value_ptr(_queue.outlined()[i]->matrix));
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);  // left-handed meshes wind clockwise seen from the front
+  glCullFace(GL_BACK);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+
+  glm::mat4 lightVp(1.0f);
+  bool shadows = frame.drawScene && !_queue.shadowCasters().empty();
+  if (shadows) ShadowPass(frame, lightVp);
+
+  if (direct) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else {
+    EnsureTarget(_scene, sceneSz.x, sceneSz.y, samples, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, _scene.fbo);
+  }
+  glViewport(0, 0, sceneSz.x, sceneSz.y);
+  const glm::vec4& bg = frame.environment.backgroundColor;
+  glClearColor(bg.x, bg.y, bg.z, 1.0f);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+  if (frame.drawScene) {
+    CameraView cam = frame.camera;
+    glm::mat4 vp = cam.ViewProjectionMatrix();
+    ScenePass(frame, lightVp, shadows);
+    DrawParticles(frame, vp);
+    DrawLines(frame, vp);
+    DrawOutlines(frame, vp, sceneSz);
+  }
+
+  if (!direct) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.fbo);
+    if (samples > 1 && sceneSz != out) {
+      // A multisampled source resolves only at its own size; scale in a second blit.
+      EnsureTarget(_resolve, sceneSz.x, sceneSz.y, 1, false);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolve.fbo);
+      glBlitFramebuffer(0, 0, sceneSz.x, sceneSz.y, 0, 0, sceneSz.x, sceneSz.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolve.fbo);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sceneSz.x, sceneSz.y, 0, 0, out.x, out.y, GL_COLOR_BUFFER_BIT,
+                      sceneSz == out ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  DrawUi(frame);
+  glBindVertexArray(0);
+  Evict();
+}
+
+bool GlRenderer::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) {
+  if (w <= 0 || h <= 0) return false;
+  rgba.resize(std::size_t(w) * h * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return glGetError() == GL_NO_ERROR;
+}
+
+ScreenshotResult GlRenderer::SaveScreenshot(const std::string& path) {
+  glm::ivec2 size = _window.drawableSize();
+  std::vector<std::uint8_t> rgba;
+  if (!ReadPixels(0, 0, size.x, size.y, rgba)) return {false, path + ": cannot read the frame back from the GPU"};
+  // PNG rows run top down; GL's run bottom up. Alpha is forced opaque so viewers show
+  // what the window showed.
+  std::vector<std::uint8_t> flipped(rgba.size());
+  std::size_t row = std::size_t(size.x) * 4;
+  for (int y = 0; y < size.y; ++y) std::memcpy(&flipped[y * row], &rgba[(size.y - 1 - y) * row], row);
+  for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+  if (!stbi_write_png(path.c_str(), size.x, size.y, 4, flipped.data(), int(row)))
+    return {false, path + ": cannot write the PNG file"};
+  return {true, {}};
+}
+
+}  // namespace df

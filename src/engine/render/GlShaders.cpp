@@ -1,0 +1,223 @@
+#include "engine/render/GlShaders.h"
+
+namespace df::glsl {
+
+std::string Prefix(bool gles) {
+  if (gles)
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+           "precision highp sampler2DShadow;\n";
+  return "#version 330 core\n";
+}
+
+// Instanced model matrix in attributes 3..6.
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec2 uUvScale;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vShadowPos;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  vWorldPos = world.xyz;
+  vUv = aUv * uUvScale;
+  vShadowPos = uLightViewProj * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vShadowPos;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 uBaseColor;
+uniform sampler2D uBaseMap;
+uniform vec3 uEmission;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform float uShadowStrength;
+uniform int uShadows;
+uniform int uSoftShadows;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uFog;
+uniform int uUnlit;
+
+float ShadowVisibility(float ndl) {
+  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // Grazing surfaces need more bias before they stop shadowing themselves.
+  float bias = 0.0006 + 0.0025 * (1.0 - ndl);
+  float z = p.z - bias;
+  if (uSoftShadows == 0) return texture(uShadowMap, vec3(p.xy, z));
+  vec2 o = uShadowTexel * 0.75;
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z));
+  return s * 0.25;
+}
+
+void main() {
+  vec4 albedo = uBaseColor * texture(uBaseMap, vUv);
+  vec3 color = albedo.rgb;
+  if (uUnlit == 0) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, uToSun), 0.0);
+    float vis = 1.0;
+    if (uShadows == 1 && ndl > 0.0) vis = mix(1.0, ShadowVisibility(ndl), uShadowStrength);
+    color = albedo.rgb * (uAmbient + uSunColor * (ndl * vis));
+  }
+  color += uEmission;
+  if (uFog == 1) {
+    float d = distance(vWorldPos, uCameraPos);
+    float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+    color = mix(uFogColor, color, f);
+  }
+  fragColor = vec4(color, albedo.a);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uLightViewProj;
+void main() {
+  gl_Position = uLightViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// Pushes each vertex out along its normal in clip space by a fixed number of pixels, so
+// the shell is equally wide near and far.
+const char* const kOutlineVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+uniform vec2 uViewport;
+uniform float uWidth;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 clip = uViewProj * model * vec4(aPosition, 1.0);
+  vec3 n = transpose(inverse(mat3(model))) * aNormal;
+  vec4 clipN = uViewProj * vec4(n, 0.0);
+  vec2 dir = clipN.xy;
+  float len = length(dir);
+  if (len > 1e-5) clip.xy += dir / len * (uWidth * 2.0 / uViewport) * clip.w;
+  gl_Position = clip;
+}
+)";
+
+const char* const kFlatFragment = R"(
+layout(location = 0) out vec4 fragColor;
+uniform vec4 uColor;
+void main() { fragColor = uColor; }
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorldPos;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vWorldPos = aPosition;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorldPos;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uFog;
+uniform int uAdditive;
+void main() {
+  vec4 c = vColor * texture(uTexture, vUv);
+  if (uFog == 1) {
+    float d = distance(vWorldPos, uCameraPos);
+    float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+    // Additive light fades out into fog rather than turning fog coloured.
+    if (uAdditive == 1) c.rgb *= f; else c.rgb = mix(uFogColor, c.rgb, f);
+  }
+  fragColor = c;
+}
+)";
+
+const char* const kLineVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kLineFragment = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTexture;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
+}  // namespace df::glsl

@@ -1,0 +1,23 @@
+#pragma once
+// Shader bodies written once to the GLSL ES 3.00 subset; the version line (and ES
+// precision) is prepended per context, so a phone build uses the same text.
+#include <string>
+
+namespace df::glsl {
+
+std::string Prefix(bool gles);
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+extern const char* const kOutlineVertex;
+extern const char* const kFlatFragment;
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+extern const char* const kLineVertex;
+extern const char* const kLineFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace df::glsl

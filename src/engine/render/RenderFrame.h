@@ -1,0 +1,58 @@
+#pragma once
+// Everything one frame draws, gathered by the render system (or a test) and handed to a
+// renderer. The vectors are reused frame to frame so gathering does not allocate.
+#include <vector>
+#include <glm/glm.hpp>
+
+#include "engine/render/CameraView.h"
+#include "engine/render/RenderEnvironment.h"
+
+namespace df {
+
+class Mesh;
+class Material;
+class ParticleEmitter;
+class DebugLines;
+class Texture;
+struct UiDrawList;
+
+struct DrawItem {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  glm::mat4 matrix{1.0f};  // local to world
+  int outline = -1;        // index into RenderFrame::outlines, or -1
+  bool castShadows = true;
+};
+
+struct OutlineStyle {
+  glm::vec4 color{1.0f, 0.55f, 0.1f, 1.0f};
+  float width = 3.0f;  // pixels
+};
+
+struct ParticleDraw {
+  const ParticleEmitter* emitter = nullptr;
+  const Texture* texture = nullptr;  // nullptr = the built-in soft dot
+};
+
+struct RenderFrame {
+  CameraView camera;
+  RenderEnvironment environment;
+  SunLight sun;
+  std::vector<DrawItem> items;
+  std::vector<OutlineStyle> outlines;
+  std::vector<ParticleDraw> particles;
+  const DebugLines* lines = nullptr;
+  const UiDrawList* ui = nullptr;
+  bool drawScene = true;  // false draws only the clear colour and the interface
+
+  void Clear() {
+    items.clear();
+    outlines.clear();
+    particles.clear();
+    lines = nullptr;
+    ui = nullptr;
+    drawScene = true;
+  }
+};
+
+}  // namespace df

@@ -1,0 +1,33 @@
+#pragma once
+// One quality level's rendering choices, loaded as a data asset; the game keeps an array
+// of these per scene and picks one by quality index.
+#include <string>
+
+namespace df {
+
+struct RenderPipelineSettings {
+  std::string name = "Default";
+  float renderScale = 1.0f;     // 3D resolution relative to the window, 0.25..2
+  bool shadows = true;
+  int shadowResolution = 2048;  // square shadow map size in texels
+  float shadowDistance = 40.0f; // metres from the camera that receive shadows
+  int msaaSampleCount = 1;      // 1, 2, 4 or 8
+  bool softShadows = true;      // 4-tap filtered shadow edges
+
+  template <class V>
+  void Fields(V& v) {
+    v("name", name);
+    v("renderScale", renderScale);
+    v("shadows", shadows);
+    v("shadowResolution", shadowResolution);
+    v("shadowDistance", shadowDistance);
+    v("msaaSampleCount", msaaSampleCount);
+    v("softShadows", softShadows);
+  }
+
+  // Values out of range would make a zero-sized target or a sample count the driver
+  // rejects; bring them back into range instead.
+  RenderPipelineSettings Sanitized() const;
+};
+
+}  // namespace df

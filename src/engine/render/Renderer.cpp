@@ -1,0 +1,49 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Window.h"
+
+namespace df {
+
+glm::ivec2 Renderer::sceneSize() const {
+  return {std::max(1, int(std::lround(_outputSize.x * _pipeline.renderScale))),
+          std::max(1, int(std::lround(_outputSize.y * _pipeline.renderScale)))};
+}
+
+void Renderer::Render(const RenderFrame& frame) {
+  _outputSize = QueryOutputSize();
+  _queue.Build(frame, _pipeline.shadows ? _pipeline.shadowDistance : 0.0f);
+  _queue.BuildUi(frame.ui);
+  CountDrawCalls(frame);
+  Draw(frame);
+  ++_frames;
+}
+
+void Renderer::CountDrawCalls(const RenderFrame& frame) {
+  RenderStats& s = _queue.stats;
+  int calls = s.opaqueBatches + s.transparentBatches + s.shadowBatches;
+  calls += s.outlineItems * 2;  // stencil mask, then the widened shell
+  calls += s.particleSystems;
+  calls += s.lineCount > 0 ? 1 : 0;
+  s.uiDrawCalls = int(_queue.uiRuns().size());
+  calls += s.uiDrawCalls;
+  s.drawCalls = calls;
+}
+
+ScreenshotResult HeadlessRenderer::SaveScreenshot(const std::string& path) {
+  return {false, path + ": no screenshot in headless mode (there is no image); run with a window or the "
+                        "off-screen driver"};
+}
+
+RendererCreateResult CreateRenderer(Window& window) {
+  if (!window.hasGl()) return {std::make_unique<HeadlessRenderer>(window.drawableSize()), {}};
+  std::string why;
+  auto gl = GlRenderer::Create(window, why);
+  if (!gl) return {nullptr, why};
+  return {std::move(gl), {}};
+}
+
+}  // namespace df

@@ -1,0 +1,190 @@
+#include "engine/ui/FontAtlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stb_truetype.h>
+
+namespace df {
+
+struct FontAtlas::Face {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  int ascent = 0, descent = 0, lineGap = 0;
+  float Scale(int px) const { return stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(px)); }
+};
+
+namespace {
+
+constexpr int kStartSize = 512;
+constexpr int kMaxHeight = 4096;
+constexpr int kPad = 1;
+
+std::unique_ptr<std::vector<unsigned char>> ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return nullptr;
+  auto bytes = std::make_unique<std::vector<unsigned char>>(std::istreambuf_iterator<char>(f),
+                                                            std::istreambuf_iterator<char>());
+  return bytes;
+}
+
+std::uint64_t GlyphKey(std::uint32_t cp, int px, bool bold) {
+  return (static_cast<std::uint64_t>(cp) << 12) | (static_cast<std::uint64_t>(px) << 1) | (bold ? 1u : 0u);
+}
+
+}  // namespace
+
+std::uint32_t DecodeUtf8(const char* s, std::size_t size, std::size_t& i) {
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = b(i);
+  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + len > size) {
+    ++i;
+    return 0xFFFD;
+  }
+  std::uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+  for (int k = 1; k < len; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (b(i + k) & 0x3F);
+  }
+  i += len;
+  return cp;
+}
+
+FontAtlas::FontAtlas() { Reset(kStartSize, kStartSize); }
+FontAtlas::~FontAtlas() = default;
+
+bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath, std::string* error) {
+  auto load = [](const std::string& path, std::unique_ptr<Face>& face, std::string* error) {
+    auto bytes = ReadFile(path);
+    if (!bytes || bytes->empty()) {
+      if (error) *error = path + ": cannot read font file";
+      return false;
+    }
+    auto f = std::make_unique<Face>();
+    f->data = std::move(*bytes);
+    int offset = stbtt_GetFontOffsetForIndex(f->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&f->info, f->data.data(), offset)) {
+      if (error) *error = path + ": not a TrueType font";
+      return false;
+    }
+    stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &f->lineGap);
+    face = std::move(f);
+    return true;
+  };
+  _regular.reset();
+  _bold.reset();
+  if (!load(regularPath, _regular, error)) return false;
+  // A missing bold face is not fatal: bold text then uses the regular one.
+  if (!boldPath.empty() && !load(boldPath, _bold, nullptr)) _bold.reset();
+  Reset(kStartSize, kStartSize);
+  return true;
+}
+
+bool FontAtlas::loaded() const { return _regular != nullptr; }
+
+const FontAtlas::Face* FontAtlas::FaceFor(bool bold) const {
+  return bold && _bold ? _bold.get() : _regular.get();
+}
+
+void FontAtlas::Reset(int width, int height) {
+  _glyphs.clear();
+  _image.width = width;
+  _image.height = height;
+  _image.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+  for (size_t p = 0; p < _image.rgba.size(); p += 4) _image.rgba[p] = _image.rgba[p + 1] = _image.rgba[p + 2] = 255;
+  ++_image.revision;
+  ++_generation;
+  _shelfX = _shelfY = _shelfH = 0;
+}
+
+bool FontAtlas::Place(glm::ivec2 size, glm::ivec2& pos) {
+  glm::ivec2 need = size + kPad;
+  if (need.x > _image.width) return false;
+  if (_shelfX + need.x > _image.width) {
+    _shelfY += _shelfH;
+    _shelfX = 0;
+    _shelfH = 0;
+  }
+  while (_shelfY + need.y > _image.height) {
+    if (_image.height * 2 > kMaxHeight) return false;
+    // Grow downward: rows keep their pixel positions, only the uv scale changes.
+    int oldSize = static_cast<int>(_image.rgba.size());
+    _image.height *= 2;
+    _image.rgba.resize(static_cast<size_t>(_image.width) * _image.height * 4, 0);
+    for (size_t p = oldSize; p < _image.rgba.size(); p += 4)
+      _image.rgba[p] = _image.rgba[p + 1] = _image.rgba[p + 2] = 255;
+    ++_image.revision;
+    ++_generation;
+  }
+  pos = glm::ivec2(_shelfX, _shelfY);
+  _shelfX += need.x;
+  _shelfH = std::max(_shelfH, need.y);
+  return true;
+}
+
+const FontGlyph& FontAtlas::Glyph(std::uint32_t cp, int pixelSize, bool bold) {
+  static const FontGlyph kEmpty{};
+  const Face* face = FaceFor(bold);
+  if (!face) return kEmpty;
+  bold = bold && _bold;
+  int px = std::clamp(pixelSize, 1, 512);
+  std::uint64_t key = GlyphKey(cp, px, bold);
+  if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
+
+  float scale = face->Scale(px);
+  int index = stbtt_FindGlyphIndex(&face->info, static_cast<int>(cp));
+  int adv = 0, lsb = 0;
+  stbtt_GetGlyphHMetrics(&face->info, index, &adv, &lsb);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&face->info, index, scale, scale, &x0, &y0, &x1, &y1);
+
+  FontGlyph g;
+  g.advance = adv * scale;
+  g.size = glm::ivec2(std::max(0, x1 - x0), std::max(0, y1 - y0));
+  g.offset = glm::vec2(static_cast<float>(x0), static_cast<float>(-y1));  // stb's y grows down
+  if (g.size.x > 0 && g.size.y > 0) {
+    glm::ivec2 pos;
+    if (!Place(g.size, pos)) {
+      // Full at the largest size: start over; callers see the generation change and
+      // rebuild their text.
+      Reset(_image.width, _image.height);
+      if (!Place(g.size, pos)) return kEmpty;
+    }
+    _scratch.assign(static_cast<size_t>(g.size.x) * g.size.y, 0);
+    stbtt_MakeGlyphBitmap(&face->info, _scratch.data(), g.size.x, g.size.y, g.size.x, scale, scale, index);
+    for (int y = 0; y < g.size.y; ++y)
+      for (int x = 0; x < g.size.x; ++x) {
+        size_t dst = (static_cast<size_t>(pos.y + y) * _image.width + pos.x + x) * 4;
+        _image.rgba[dst + 3] = _scratch[static_cast<size_t>(y) * g.size.x + x];
+      }
+    g.atlasPos = pos;
+    ++_image.revision;
+  }
+  return _glyphs.emplace(key, g).first->second;
+}
+
+float FontAtlas::Kerning(std::uint32_t left, std::uint32_t right, int pixelSize, bool bold) const {
+  const Face* face = FaceFor(bold);
+  if (!face) return 0.0f;
+  return stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(left), static_cast<int>(right)) *
+         face->Scale(std::clamp(pixelSize, 1, 512));
+}
+
+FontLineMetrics FontAtlas::LineMetrics(int pixelSize, bool bold) const {
+  const Face* face = FaceFor(bold);
+  if (!face) return {};
+  float s = face->Scale(std::clamp(pixelSize, 1, 512));
+  FontLineMetrics m;
+  m.ascent = face->ascent * s;
+  m.descent = face->descent * s;
+  m.lineHeight = (face->ascent - face->descent + face->lineGap) * s;
+  return m;
+}
+
+}  // namespace df

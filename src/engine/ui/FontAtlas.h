@@ -1,0 +1,70 @@
+#pragma once
+// Glyphs rasterised on demand with stb_truetype into one RGBA8 UiImage (white, coverage in
+// alpha), shelf-packed. The atlas doubles in height when full; every change of layout
+// bumps generation(), so text tessellated before the change can be rebuilt.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+#include <glm/glm.hpp>
+#include "engine/render/UiDrawList.h"
+
+namespace df {
+
+struct FontGlyph {
+  glm::ivec2 atlasPos{0};   // top-left pixel in the atlas
+  glm::ivec2 size{0};       // bitmap pixels (0 for blanks)
+  glm::vec2 offset{0.0f};   // bitmap's bottom-left from the pen on the baseline, pixels, y up
+  float advance = 0.0f;     // pixels
+};
+
+struct FontLineMetrics {
+  float ascent = 0.0f, descent = 0.0f, lineHeight = 0.0f;  // pixels; descent is negative
+};
+
+class FontAtlas {
+ public:
+  static constexpr const char* kDefaultRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static constexpr const char* kDefaultBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+  FontAtlas();
+  ~FontAtlas();
+  FontAtlas(const FontAtlas&) = delete;
+  FontAtlas& operator=(const FontAtlas&) = delete;
+
+  // Loads the regular face (required) and the bold face (optional: bold falls back to
+  // regular). Returns false with `error` naming the file on failure.
+  bool Load(const std::string& regularPath, const std::string& boldPath, std::string* error = nullptr);
+  bool loaded() const;
+
+  // The glyph of `codepoint` at `pixelSize` (rounded, 1..512); a codepoint the font lacks
+  // draws as the font's missing-glyph box.
+  const FontGlyph& Glyph(std::uint32_t codepoint, int pixelSize, bool bold);
+  float Kerning(std::uint32_t left, std::uint32_t right, int pixelSize, bool bold) const;
+  FontLineMetrics LineMetrics(int pixelSize, bool bold) const;
+
+  const UiImage& image() const { return _image; }
+  std::uint64_t generation() const { return _generation; }
+  glm::vec2 UvOf(glm::ivec2 pixel) const {
+    return glm::vec2(pixel) / glm::vec2(_image.width, _image.height);
+  }
+
+ private:
+  struct Face;
+  const Face* FaceFor(bool bold) const;
+  bool Place(glm::ivec2 size, glm::ivec2& pos);
+  void Reset(int width, int height);
+
+  std::unique_ptr<Face> _regular, _bold;
+  std::unordered_map<std::uint64_t, FontGlyph> _glyphs;
+  UiImage _image;
+  std::uint64_t _generation = 0;
+  int _shelfX = 0, _shelfY = 0, _shelfH = 0;
+  std::vector<std::uint8_t> _scratch;
+};
+
+// Decodes one UTF-8 code point at s[i], advancing i; malformed bytes read as U+FFFD.
+std::uint32_t DecodeUtf8(const char* s, std::size_t size, std::size_t& i);
+
+}  // namespace df

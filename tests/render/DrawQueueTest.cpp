@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Material.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UiDrawList.h"
+
+namespace {
+
+using namespace df;
+
+glm::mat4 At(glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); }
+
+struct QueueFixture : ::testing::Test {
+  Material red{"Red", {1, 0, 0, 1}}, green{"Green", {0, 1, 0, 1}}, glass{"Glass", {1, 1, 1, 0.4f}};
+  const Mesh& cube = SharedPrimitiveMesh(PrimitiveType::Cube);
+  const Mesh& sphere = SharedPrimitiveMesh(PrimitiveType::Sphere);
+  RenderFrame frame;
+  HeadlessRenderer renderer{{1280, 720}};
+  void SetUp() override {
+    glass.blend = BlendMode::Transparent;
+    frame.camera.position = {0, 0, 0};
+  }
+};
+
+TEST_F(QueueFixture, SameMeshAndMaterialMergeIntoOneInstancedBatch) {
+  // Interleaved on purpose: sorting must bring like with like.
+  for (int i = 0; i < 30; ++i) {
+    frame.items.push_back({&cube, (i % 2) ? &red : &green, At({float(i % 5) - 2.0f, 0, 10.0f + i})});
+    frame.items.push_back({&sphere, &red, At({0, 1, 10.0f + i})});
+  }
+  renderer.Render(frame);
+  const auto& s = renderer.stats();
+  EXPECT_EQ(s.itemsVisible, 60);
+  EXPECT_EQ(s.opaqueBatches, 3);
+  int instances = 0;
+  for (const DrawBatch& b : renderer.queue().opaque()) instances += int(b.instanceCount);
+  EXPECT_EQ(instances, 60);
+}
+
+TEST_F(QueueFixture, TransparentDrawsFarToNearAfterOpaqueAndCullingDropsOffscreen) {
+  frame.items.push_back({&cube, &glass, At({0, 0, 5})});
+  frame.items.push_back({&cube, &glass, At({0, 0, 20})});
+  frame.items.push_back({&cube, &glass, At({0, 0, 12})});
+  frame.items.push_back({&cube, &red, At({0, 0, -10})});    // behind the camera
+  frame.items.push_back({&cube, &red, At({500, 0, 10})});   // far off to the side
+  frame.items.push_back({&cube, &red, At({0, 0, 2000})});   // past the far plane
+  frame.items.push_back({nullptr, &red, At({0, 0, 5})});    // no mesh: skipped
+  renderer.Render(frame);
+  const auto& q = renderer.queue();
+  ASSERT_EQ(q.transparent().size(), 3u);
+  std::vector<float> z;
+  for (const DrawBatch& b : q.transparent()) z.push_back(q.instances()[b.firstInstance][3].z);
+  EXPECT_EQ(z, (std::vector<float>{20, 12, 5}));
+  EXPECT_EQ(renderer.stats().itemsCulled, 3);
+  EXPECT_TRUE(q.opaque().empty());
+}
+
+TEST_F(QueueFixture, ShadowCastersIncludeOffscreenOpaqueNearTheViewOnly) {
+  Material noCast = red;
+  noCast.castShadows = false;
+  frame.items.push_back({&cube, &red, At({0, 0, 10})});
+  frame.items.push_back({&cube, &red, At({0, 0, -3})});   // just behind: can shade the view
+  frame.items.push_back({&cube, &glass, At({0, 0, 8})});  // transparent casts nothing
+  frame.items.push_back({&cube, &noCast, At({1, 0, 8})});
+  frame.items.push_back({&cube, &red, At({0, 0, 900})});  // far beyond the shadow distance
+  RenderPipelineSettings p;
+  p.shadowDistance = 40;
+  renderer.SetPipeline(p);
+  renderer.Render(frame);
+  EXPECT_EQ(renderer.stats().shadowCasters, 2);
+  EXPECT_EQ(renderer.stats().shadowBatches, 1);
+  frame.sun.shadowStrength = 0.0f;  // invisible shadows: skip the pass
+  renderer.Render(frame);
+  EXPECT_EQ(renderer.stats().shadowCasters, 0);
+}
+
+TEST_F(QueueFixture, UiRunsMergeNeighboursWithTheSameImageAndClip) {
+  UiImage atlas, icon;
+  UiDrawList ui;
+  auto add = [&](const UiImage* img, bool clip, glm::vec4 rect, int tris) {
+    UiBatch b;
+    b.image = img;
+    b.hasClip = clip;
+    b.clipRect = rect;
+    b.vertices.resize(std::size_t(tris) * 3 + 1);  // a stray vertex is not drawn
+    ui.batches.push_back(b);
+  };
+  add(&atlas, false, {}, 2);
+  add(&atlas, false, {}, 4);   // merges
+  add(&icon, false, {}, 2);    // new image
+  add(&icon, true, {0, 0, 10, 10}, 2);  // clip starts
+  add(&icon, true, {0, 0, 10, 10}, 2);  // same clip merges
+  add(nullptr, false, {}, 0);  // empty: skipped
+  add(nullptr, false, {}, 2);
+  frame.ui = &ui;
+  renderer.Render(frame);
+  const auto& runs = renderer.queue().uiRuns();
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[0].vertexCount, 18u);
+  EXPECT_EQ(runs[1].firstVertex, 18u);
+  EXPECT_EQ(runs[2].batchCount, 2u);
+  EXPECT_EQ(runs[3].firstBatch, 6u);
+  EXPECT_EQ(renderer.stats().uiDrawCalls, 4);
+  EXPECT_EQ(renderer.stats().drawCalls, 4);
+}
+
+TEST(RenderPipelineSettings, OutOfRangeValuesAreBroughtBack) {
+  RenderPipelineSettings s;
+  s.renderScale = 0.0f;
+  s.msaaSampleCount = 3;
+  s.shadowResolution = 100000;
+  RenderPipelineSettings t = s.Sanitized();
+  EXPECT_EQ(t.renderScale, 1.0f);
+  EXPECT_EQ(t.msaaSampleCount, 2);
+  EXPECT_EQ(t.shadowResolution, 4096);
+  HeadlessRenderer r({1000, 500});
+  RenderPipelineSettings half;
+  half.renderScale = 0.5f;
+  r.SetPipeline(half);
+  RenderFrame f;
+  r.Render(f);
+  EXPECT_EQ(r.sceneSize(), glm::ivec2(500, 250));
+  EXPECT_FALSE(r.SaveScreenshot("x.png").ok);
+}
+
+}  // namespace

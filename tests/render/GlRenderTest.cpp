@@ -1,0 +1,296 @@
+// Renders small scenes through the off-screen video driver and reads pixels back at
+// spots whose colour follows from the lighting rules, not from a stored image.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
+#include <stb_image.h>
+
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/render/Window.h"
+
+namespace {
+
+using namespace df;
+
+constexpr int kW = 320, kH = 240;
+
+glm::mat4 Trs(glm::vec3 p, glm::vec3 s = glm::vec3(1.0f)) {
+  return glm::scale(glm::translate(glm::mat4(1.0f), p), s);
+}
+
+class GlRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowConfig cfg;
+    cfg.width = kW;
+    cfg.height = kH;
+    cfg.vsync = false;
+    cfg.hidden = true;
+    WindowOpenResult res;
+    window = OpenWindow(cfg, res).release();
+    if (!window) {
+      openError = res.message;
+      return;
+    }
+    auto made = CreateRenderer(*window);
+    renderer = made.renderer.release();
+    if (!renderer) openError = made.message;
+  }
+  static void TearDownTestSuite() {
+    delete renderer;
+    delete window;
+    renderer = nullptr;
+    window = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(renderer, nullptr) << openError;
+    ASSERT_FALSE(renderer->headless());
+    renderer->SetPipeline(RenderPipelineSettings{});
+    frame.Clear();
+    frame.environment.fog = false;
+    frame.environment.backgroundColor = {0.1f, 0.1f, 0.1f, 1.0f};
+    frame.environment.ambientLight = {0.2f, 0.2f, 0.2f, 1.0f};
+    frame.sun = SunLight{};
+    frame.sun.color = glm::vec4(1.0f);
+    frame.camera.pixelWidth = kW;
+    frame.camera.pixelHeight = kH;
+  }
+
+  glm::vec3 Pixel(glm::vec3 screen) { return Pixel(int(screen.x), int(screen.y)); }
+  glm::vec3 Pixel(int x, int y) {
+    std::vector<std::uint8_t> px;
+    EXPECT_TRUE(renderer->ReadPixels(x, y, 1, 1, px));
+    return glm::vec3(px[0], px[1], px[2]) / 255.0f;
+  }
+  static float Luma(glm::vec3 c) { return 0.299f * c.x + 0.587f * c.y + 0.114f * c.z; }
+  static void ExpectColor(glm::vec3 got, glm::vec3 want, float tol, const char* what) {
+    EXPECT_NEAR(got.x, want.x, tol) << what;
+    EXPECT_NEAR(got.y, want.y, tol) << what;
+    EXPECT_NEAR(got.z, want.z, tol) << what;
+  }
+
+  static Window* window;
+  static Renderer* renderer;
+  static std::string openError;
+  RenderFrame frame;
+};
+
+Window* GlRender::window = nullptr;
+Renderer* GlRender::renderer = nullptr;
+std::string GlRender::openError;
+
+TEST_F(GlRender, LitFaceIsBrighterThanTheFaceAwayFromTheSun) {
+  Material grey("Grey", {0.6f, 0.6f, 0.6f, 1.0f});
+  const Mesh& cube = SharedPrimitiveMesh(PrimitiveType::Cube);
+  frame.items.push_back({&cube, &grey, Trs({0, 0, 0}, glm::vec3(2.0f))});
+  frame.sun.direction = glm::normalize(glm::vec3(-1.0f, -0.2f, 0.0f));  // light from +X
+  frame.sun.shadows = false;
+  frame.camera.position = {5, 3, -5};
+  frame.camera.LookAt({0, 0, 0});
+  renderer->Render(frame);
+
+  glm::vec3 lit = Pixel(frame.camera.WorldToScreenPoint({1.0f, -0.2f, -0.2f}));
+  glm::vec3 dark = Pixel(frame.camera.WorldToScreenPoint({0.2f, -0.2f, -1.0f}));
+  EXPECT_GT(Luma(lit), Luma(dark) + 0.3f);
+  // Away from the sun only ambient reaches the surface: albedo x ambient.
+  ExpectColor(dark, glm::vec3(0.6f * 0.2f), 0.02f, "shadowed face");
+  float ndl = glm::dot(glm::vec3(1, 0, 0), -frame.sun.direction);
+  ExpectColor(lit, glm::vec3(0.6f * (0.2f + ndl)), 0.02f, "lit face");
+  EXPECT_EQ(renderer->stats().opaqueBatches, 1);
+}
+
+TEST_F(GlRender, FarGeometryTakesTheFogColourAndEmptySkyTheBackground) {
+  Material white("White", glm::vec4(1.0f));
+  const Mesh& cube = SharedPrimitiveMesh(PrimitiveType::Cube);
+  frame.environment.fog = true;
+  frame.environment.fogColor = {0.2f, 0.4f, 0.8f, 1.0f};
+  frame.environment.fogStartDistance = 5.0f;
+  frame.environment.fogEndDistance = 30.0f;
+  frame.environment.backgroundColor = {0.8f, 0.1f, 0.1f, 1.0f};
+  frame.camera.farClipPlane = 60.0f;
+  frame.camera.position = {0, 0, 0};
+  // A wall near the far plane on the left, a near box on the right, sky above.
+  frame.items.push_back({&white, nullptr, glm::mat4(1.0f)});  // bad item: ignored
+  frame.items.back() = {&cube, &white, Trs({-20, 0, 55}, {40, 10, 1})};
+  frame.items.push_back({&cube, &white, Trs({1.0f, 0, 3.0f}, {0.8f, 0.8f, 0.8f})});
+  frame.sun.direction = {0, 0, 1};  // straight away from the camera: faces get ambient only
+  frame.sun.shadows = false;
+  for (float scale : {1.0f, 0.5f}) {
+    RenderPipelineSettings p;
+    p.renderScale = scale;
+    p.msaaSampleCount = scale < 1.0f ? 4 : 1;  // also the resolve-then-scale path
+    renderer->SetPipeline(p);
+    renderer->Render(frame);
+    ExpectColor(Pixel(frame.camera.WorldToScreenPoint({-10, 0, 54})), glm::vec3(0.2f, 0.4f, 0.8f), 0.02f,
+                "far wall in fog");
+    ExpectColor(Pixel(kW / 2, kH - 5), glm::vec3(0.8f, 0.1f, 0.1f), 0.02f, "sky");
+    // Inside the fog start a surface keeps its own lit colour: white x ambient.
+    ExpectColor(Pixel(frame.camera.WorldToScreenPoint({1.0f, 0, 2.6f})), glm::vec3(0.2f), 0.03f, "near box");
+  }
+}
+
+TEST_F(GlRender, BoxCastsAShadowOnThePlaneScaledByShadowStrength) {
+  Material ground("Ground", {0.8f, 0.8f, 0.8f, 1.0f});
+  Material boxMat("Box", {0.9f, 0.3f, 0.2f, 1.0f});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Plane), &ground, glm::mat4(1.0f)});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &boxMat, Trs({0, 1, 0})});
+  frame.sun.direction = glm::normalize(glm::vec3(0, -1, 1));
+  frame.camera.position = {0, 6, 8};
+  frame.camera.LookAt({0, 0, 1});
+  const glm::vec3 inShadow(0, 0, 1.2f), inLight(3, 0, 1.2f);
+  float ndl = glm::dot(glm::vec3(0, 1, 0), -frame.sun.direction);
+
+  renderer->Render(frame);
+  EXPECT_GT(renderer->stats().shadowCasters, 0);
+  glm::vec3 s = Pixel(frame.camera.WorldToScreenPoint(inShadow));
+  glm::vec3 l = Pixel(frame.camera.WorldToScreenPoint(inLight));
+  ExpectColor(s, glm::vec3(0.8f * 0.2f), 0.03f, "full shadow");
+  ExpectColor(l, glm::vec3(0.8f * (0.2f + ndl)), 0.03f, "sunlit ground");
+
+  frame.sun.shadowStrength = 0.5f;
+  renderer->Render(frame);
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint(inShadow)), glm::vec3(0.8f * (0.2f + 0.5f * ndl)), 0.03f,
+              "half-strength shadow");
+
+  RenderPipelineSettings noShadows;
+  noShadows.shadows = false;
+  renderer->SetPipeline(noShadows);
+  renderer->Render(frame);
+  EXPECT_EQ(renderer->stats().shadowBatches, 0);
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint(inShadow)), l, 0.03f, "shadows off");
+}
+
+TEST_F(GlRender, InterfaceDrawsLastOverTheSceneWithImagesClipsAndAlpha) {
+  Material white("White", glm::vec4(1.0f));
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &white, Trs({0, 0, 2}, {0.5f, 0.5f, 0.5f})});
+  frame.camera.position = {0, 0, 0};
+  frame.camera.nearClipPlane = 0.1f;
+
+  UiImage img;  // top row green, bottom row blue
+  img.width = 2;
+  img.height = 2;
+  img.rgba = {0, 255, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  auto quad = [](UiBatch& b, glm::vec2 lo, glm::vec2 hi, glm::vec4 c) {
+    UiVertex v00{{lo.x, lo.y}, {0, 1}, c}, v10{{hi.x, lo.y}, {1, 1}, c};
+    UiVertex v11{{hi.x, hi.y}, {1, 0}, c}, v01{{lo.x, hi.y}, {0, 0}, c};
+    b.vertices.insert(b.vertices.end(), {v00, v10, v11, v00, v11, v01});
+  };
+  UiDrawList ui;
+  ui.batches.resize(4);
+  quad(ui.batches[0], {140, 100}, {180, 140}, {1, 0, 0, 1});  // over the cube in the centre
+  ui.batches[1].image = &img;
+  quad(ui.batches[1], {10, 10}, {50, 50}, {1, 1, 1, 1});
+  quad(ui.batches[2], {200, 10}, {260, 50}, {1, 1, 1, 1});
+  ui.batches[2].hasClip = true;
+  ui.batches[2].clipRect = {200, 10, 30, 40};  // only the left half shows
+  quad(ui.batches[3], {10, 180}, {50, 220}, {1, 1, 1, 0.5f});
+  frame.ui = &ui;
+  renderer->Render(frame);
+
+  ExpectColor(Pixel(160, 120), {1, 0, 0}, 0.01f, "over the cube");
+  ExpectColor(Pixel(30, 45), {0, 1, 0}, 0.02f, "image top row");
+  ExpectColor(Pixel(30, 15), {0, 0, 1}, 0.02f, "image bottom row");
+  ExpectColor(Pixel(210, 30), {1, 1, 1}, 0.01f, "inside clip");
+  ExpectColor(Pixel(250, 30), {0.1f, 0.1f, 0.1f}, 0.01f, "clipped away");
+  ExpectColor(Pixel(30, 200), glm::vec3(0.55f), 0.02f, "half alpha over the backdrop");
+  ExpectColor(Pixel(100, 200), {0.1f, 0.1f, 0.1f}, 0.01f, "backdrop");
+  EXPECT_EQ(renderer->stats().uiDrawCalls, 4);
+}
+
+TEST_F(GlRender, OutlineRingsOnlyTheListedRenderers) {
+  Material white("White", glm::vec4(1.0f));
+  white.unlit = true;
+  const Mesh& sphere = SharedPrimitiveMesh(PrimitiveType::Sphere);
+  frame.camera.position = {0, 0, -5};
+  frame.outlines.push_back({{0, 1, 0, 1}, 4.0f});
+  frame.items.push_back({&sphere, &white, Trs({-1, 0, 0})});
+  frame.items.back().outline = 0;
+  frame.items.push_back({&sphere, &white, Trs({1, 0, 0})});
+  renderer->Render(frame);
+  // Just outside each sphere's top edge (radius 0.5).
+  glm::vec3 a = frame.camera.WorldToScreenPoint({-1, 0.5f, 0});
+  glm::vec3 b = frame.camera.WorldToScreenPoint({1, 0.5f, 0});
+  ExpectColor(Pixel(int(a.x), int(a.y) + 2), {0, 1, 0}, 0.02f, "outlined");
+  ExpectColor(Pixel(int(b.x), int(b.y) + 2), {0.1f, 0.1f, 0.1f}, 0.02f, "not outlined");
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({-1, 0, -0.5f})), {1, 1, 1}, 0.02f, "inside stays white");
+  frame.outlines.clear();  // switched off: the index no longer resolves
+  renderer->Render(frame);
+  ExpectColor(Pixel(int(a.x), int(a.y) + 2), {0.1f, 0.1f, 0.1f}, 0.02f, "outline off");
+}
+
+TEST_F(GlRender, ParticlesDrawAsCameraFacingBillboards) {
+  ParticleSettings s;
+  s.shape = EmitterShape::Point;
+  s.startSpeed = {0, 0};
+  s.startSize = {2, 2};
+  s.startColor = {1, 0, 0, 1};
+  s.emissionRate = 0;
+  s.burstCount = 1;
+  ParticleEmitter e(s);
+  e.Play();
+  e.Simulate(0.01f, Trs({0, 0, 5}));
+  ASSERT_EQ(e.particleCount(), 1);
+  frame.camera.position = {0, 0, 0};
+  frame.particles.push_back({&e, nullptr});
+  renderer->Render(frame);
+  glm::vec3 centre = Pixel(kW / 2, kH / 2);
+  EXPECT_GT(centre.x, 0.8f);
+  EXPECT_LT(centre.y, 0.15f);
+  // The soft dot fades to nothing at the quad's corner.
+  glm::vec3 corner = Pixel(frame.camera.WorldToScreenPoint({0.97f, 0.97f, 5}));
+  ExpectColor(corner, {0.1f, 0.1f, 0.1f}, 0.03f, "corner");
+  EXPECT_EQ(renderer->stats().particleSystems, 1);
+}
+
+TEST_F(GlRender, ScreenshotWritesThePixelsTheWindowShows) {
+  Material m("M", {0.2f, 0.7f, 0.3f, 1.0f});
+  m.unlit = true;
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &m, Trs({0, -1, 4})});
+  frame.camera.position = {0, 0, 0};
+  renderer->Render(frame);
+  std::string path = std::string(DAYFALL_BINARY_DIR) + "/render_test_shot.png";
+  std::filesystem::remove(path);
+  ScreenshotResult r = renderer->SaveScreenshot(path);
+  ASSERT_TRUE(r.ok) << r.message;
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(w, kW);
+  EXPECT_EQ(h, kH);
+  glm::vec3 s = frame.camera.WorldToScreenPoint({0, -1, 3.5f});
+  int px = int(s.x), py = int(s.y);
+  const unsigned char* p = data + ((h - 1 - py) * w + px) * 4;  // PNG rows run top down
+  glm::vec3 fromFile(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+  ExpectColor(fromFile, Pixel(px, py), 0.005f, "file vs back buffer");
+  ExpectColor(fromFile, {0.2f, 0.7f, 0.3f}, 0.01f, "unlit colour");
+  stbi_image_free(data);
+  EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/x.png").ok);
+}
+
+TEST_F(GlRender, SwappedBaseMapChangesTheSurfaceAndMipLimitKeepsItReadable) {
+  Texture red = Texture::Solid({1, 0, 0, 1}, 16);
+  Texture blue = Texture::Solid({0, 0, 1, 1}, 16);
+  Material m("Models");
+  m.unlit = true;
+  m.SetTexture(Material::kBaseMap, &red);
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &m, Trs({0, 0, 3})});
+  frame.camera.position = {0, 0, 0};
+  renderer->Render(frame);
+  ExpectColor(Pixel(kW / 2, kH / 2), {1, 0, 0}, 0.01f, "first texture");
+  m.SetTexture(Material::kBaseMap, &blue);
+  renderer->SetTextureMipLimit(2);
+  renderer->Render(frame);
+  ExpectColor(Pixel(kW / 2, kH / 2), {0, 0, 1}, 0.01f, "swapped texture at mip limit 2");
+  renderer->SetTextureMipLimit(0);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include "engine/ui/ImageMesh.h"
+#include "engine/ui/SpriteFactory.h"
+
+using namespace df;
+
+namespace {
+
+struct Mesh {
+  UiDrawList list;
+  float Area() const {
+    float a = 0.0f;
+    for (const UiBatch& b : list.batches)
+      for (size_t i = 0; i + 2 < b.vertices.size(); i += 3) {
+        glm::vec2 p = b.vertices[i].position, q = b.vertices[i + 1].position, r = b.vertices[i + 2].position;
+        float cross = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+        EXPECT_GE(cross, -1e-3f) << "triangle wound clockwise";
+        a += 0.5f * cross;
+      }
+    return a;
+  }
+  glm::vec4 Bounds() const {  // min x, min y, max x, max y
+    glm::vec4 b(1e9f, 1e9f, -1e9f, -1e9f);
+    for (const UiBatch& batch : list.batches)
+      for (const UiVertex& v : batch.vertices)
+        b = glm::vec4(std::min(b.x, v.position.x), std::min(b.y, v.position.y),
+                      std::max(b.z, v.position.x), std::max(b.w, v.position.y));
+    return b;
+  }
+  size_t Vertices() const {
+    size_t n = 0;
+    for (const UiBatch& b : list.batches) n += b.vertices.size();
+    return n;
+  }
+};
+
+Mesh Build(const ImageMeshData& d, UiRect rect = {{10, 20}, {200, 100}}) {
+  Mesh m;
+  UiDrawListBuilder b;
+  b.Begin(m.list);
+  BuildImageMesh(d, rect, UiAffine{}, b);
+  b.End();
+  return m;
+}
+
+}  // namespace
+
+TEST(ImageMesh, LinearFills) {
+  struct Case { FillMethod method; int origin; float fill; glm::vec4 bounds; };
+  const Case cases[] = {
+      {FillMethod::Horizontal, 0, 0.25f, {10, 20, 60, 120}},
+      {FillMethod::Horizontal, 0, 0.5f, {10, 20, 110, 120}},
+      {FillMethod::Horizontal, 0, 1.0f, {10, 20, 210, 120}},
+      {FillMethod::Horizontal, 1, 0.25f, {160, 20, 210, 120}},  // from the right
+      {FillMethod::Vertical, 0, 0.25f, {10, 20, 210, 45}},
+      {FillMethod::Vertical, 1, 0.5f, {10, 70, 210, 120}},      // from the top
+      {FillMethod::Vertical, 0, 1.0f, {10, 20, 210, 120}},
+  };
+  for (const Case& c : cases) {
+    ImageMeshData d;
+    d.type = ImageType::Filled;
+    d.fillMethod = c.method;
+    d.fillOrigin = c.origin;
+    d.fillAmount = c.fill;
+    Mesh m = Build(d);
+    EXPECT_NEAR(m.Area(), 20000.0f * c.fill, 1e-2f);
+    glm::vec4 b = m.Bounds();
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(b[i], c.bounds[i], 1e-3f) << "fill " << c.fill;
+  }
+}
+
+TEST(ImageMesh, NothingAtZeroFillAndClampedAboveOne) {
+  for (FillMethod m : {FillMethod::Horizontal, FillMethod::Vertical, FillMethod::Radial360}) {
+    ImageMeshData d;
+    d.type = ImageType::Filled;
+    d.fillMethod = m;
+    d.fillAmount = 0.0f;
+    EXPECT_EQ(Build(d).Vertices(), 0u);
+    d.fillAmount = -1.0f;
+    EXPECT_EQ(Build(d).Vertices(), 0u);
+    d.fillAmount = 3.0f;
+    EXPECT_NEAR(Build(d).Area(), 20000.0f, 1e-2f);
+  }
+}
+
+TEST(ImageMesh, RadialFillSweepsFromItsOrigin) {
+  struct Case { float fill; int origin; bool clockwise; glm::vec4 bounds; };
+  // Square 0..100 so quarter sweeps cover exact quadrants.
+  const Case cases[] = {
+      {0.25f, 0, true, {0, 0, 50, 50}},      // from the bottom, clockwise: the bottom-left quadrant
+      {0.25f, 0, false, {50, 0, 100, 50}},   // anticlockwise: bottom-right
+      {0.25f, 2, true, {50, 50, 100, 100}},  // from the top, clockwise: top-right
+      {0.5f, 0, true, {0, 0, 50, 100}},      // left half
+      {0.5f, 1, true, {0, 0, 100, 50}},      // from the right, clockwise: bottom half
+      {1.0f, 3, true, {0, 0, 100, 100}},
+  };
+  for (const Case& c : cases) {
+    ImageMeshData d;
+    d.type = ImageType::Filled;
+    d.fillMethod = FillMethod::Radial360;
+    d.fillAmount = c.fill;
+    d.fillOrigin = c.origin;
+    d.fillClockwise = c.clockwise;
+    Mesh m = Build(d, UiRect{{0, 0}, {100, 100}});
+    EXPECT_NEAR(m.Area(), 10000.0f * c.fill, 1e-2f) << c.fill << " origin " << c.origin;
+    glm::vec4 b = m.Bounds();
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(b[i], c.bounds[i], 1e-3f) << c.fill << " origin " << c.origin;
+  }
+  // An eighth from the bottom ends exactly in the bottom-left corner.
+  glm::vec2 pts[6];
+  int n = RadialFillPoints(0.125f, 0, true, pts);
+  ASSERT_EQ(n, 2);
+  EXPECT_NEAR(pts[0].x, 0.0f, 1e-5f);
+  EXPECT_NEAR(pts[0].y, -1.0f, 1e-5f);
+  EXPECT_NEAR(pts[1].x, -1.0f, 1e-5f);
+  EXPECT_NEAR(pts[1].y, -1.0f, 1e-5f);
+}
+
+TEST(ImageMesh, SlicedKeepsCornersAndUvs) {
+  UiSprite s = SpriteFactory::RoundedRect(64, 16.0f);
+  ASSERT_EQ(s.border.x, 17.0f);
+  ImageMeshData d;
+  d.sprite = &s;
+  d.type = ImageType::Sliced;
+  Mesh m = Build(d, UiRect{{0, 0}, {300, 100}});
+  ASSERT_EQ(m.list.batches.size(), 1u);
+  EXPECT_EQ(m.list.batches[0].image, s.image.get());
+  EXPECT_EQ(m.Vertices(), 9u * 6u);
+  EXPECT_NEAR(m.Area(), 30000.0f, 1e-1f);
+  // The bottom-left corner patch spans the border in both size and uv.
+  const UiVertex* v = m.list.batches[0].vertices.data();
+  EXPECT_EQ(v[0].position, glm::vec2(0, 0));
+  EXPECT_NEAR(v[2].position.x, 17.0f, 1e-4f);
+  EXPECT_NEAR(v[2].uv.x, 17.0f / 64.0f, 1e-5f);
+  EXPECT_NEAR(v[0].uv.y, 1.0f, 1e-5f);  // bottom of the rect is the last image row
+  // Too small for its borders: the corners shrink together instead of overlapping.
+  Mesh tiny = Build(d, UiRect{{0, 0}, {20, 20}});
+  EXPECT_NEAR(tiny.Area(), 400.0f, 1e-2f);
+}
+
+TEST(ImageMesh, ConsecutiveDrawsShareABatch) {
+  UiSprite a = SpriteFactory::Circle(32), b = SpriteFactory::Circle(32);
+  UiDrawList list;
+  UiDrawListBuilder builder;
+  for (int frame = 0; frame < 2; ++frame) {
+    builder.Begin(list);
+    ImageMeshData d;
+    d.sprite = &a;
+    BuildImageMesh(d, UiRect{{0, 0}, {10, 10}}, UiAffine{}, builder);
+    BuildImageMesh(d, UiRect{{20, 0}, {10, 10}}, UiAffine{}, builder);
+    d.sprite = &b;
+    BuildImageMesh(d, UiRect{{40, 0}, {10, 10}}, UiAffine{}, builder);
+    builder.End();
+    ASSERT_EQ(list.batches.size(), 2u);
+    EXPECT_EQ(list.batches[0].vertices.size(), 12u);
+    EXPECT_EQ(list.batches[1].image, b.image.get());
+  }
+  // Transparent pictures draw nothing.
+  builder.Begin(list);
+  ImageMeshData d;
+  d.color.w = 0.0f;
+  BuildImageMesh(d, UiRect{{0, 0}, {10, 10}}, UiAffine{}, builder);
+  builder.End();
+  EXPECT_TRUE(list.batches.empty());
+}
+
+TEST(SpriteFactory, ShapesHaveSoftEdgesAndSolidInsides) {
+  UiSprite c = SpriteFactory::Circle(64);
+  auto alpha = [](const UiSprite& s, int x, int y) { return s.image->rgba[(y * s.image->width + x) * 4 + 3]; };
+  EXPECT_EQ(alpha(c, 32, 32), 255);
+  EXPECT_EQ(alpha(c, 0, 0), 0);
+  int edge = alpha(c, 32, 0);
+  EXPECT_GT(edge, 0);
+  EXPECT_LT(edge, 255);
+  UiSprite ring = SpriteFactory::Ring(64, 6.0f);
+  EXPECT_EQ(alpha(ring, 32, 32), 0);
+  EXPECT_EQ(alpha(ring, 32, 3), 255);
+  EXPECT_EQ(SpriteFactory::ByName("nope").image, nullptr);
+  EXPECT_NE(SpriteFactory::ByName("joystick_base").image, nullptr);
+}
