@@ -12,12 +12,12 @@
 
 namespace {
 
-using df::LayerMask;
+using df::Layers;
 
 struct Scene {
   df::PhysicsWorld world;
   std::vector<glm::vec3> origins, directions;
-  LayerMask mask = LayerMask::AllExcept({"Collider", "RagdollTrigger", "DeathTrigger",
+  std::uint32_t mask = Layers::AllExcept({"Collider", "RagdollTrigger", "DeathTrigger",
                                          "FPSTarget", "Armour", "PickedWeapon", "AmmoPoint"});
 
   // A level-sized yard: walls and crates, trigger volumes, and characters as bodies with a
@@ -25,7 +25,7 @@ struct Scene {
   Scene() {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> pos(-40.0f, 40.0f), size(0.5f, 4.0f);
-    const int layers[] = {0, LayerMask::NameToLayer("Collider"), LayerMask::NameToLayer("Default")};
+    const int layers[] = {0, Layers::NameToLayer("Collider"), Layers::NameToLayer("Default")};
     for (int i = 0; i < 300; ++i) {
       df::ColliderDesc d;
       d.shape.type = df::ShapeType::Box;
@@ -39,7 +39,7 @@ struct Scene {
       d.shape.type = df::ShapeType::Box;
       d.shape.size = {4, 3, 4};
       d.pose.position = {pos(rng), 1.5f, pos(rng)};
-      d.layer = LayerMask::NameToLayer("DeathTrigger");
+      d.layer = Layers::NameToLayer("DeathTrigger");
       d.isTrigger = true;
       world.CreateCollider(d);
     }
@@ -52,14 +52,14 @@ struct Scene {
       c.shape.type = df::ShapeType::Capsule;
       c.shape.center = {0, 1, 0};
       c.body = body;
-      c.layer = LayerMask::NameToLayer("Enemy");
+      c.layer = Layers::NameToLayer("Enemy");
       world.CreateCollider(c);
       df::ColliderDesc head;
       head.shape.type = df::ShapeType::Sphere;
       head.shape.radius = 0.25f;
       head.pose.position = {0, 1.7f, 0};
       head.body = body;
-      head.layer = LayerMask::NameToLayer("FPSTarget");
+      head.layer = Layers::NameToLayer("FPSTarget");
       world.CreateCollider(head);
     }
     world.Step(0.02f);
@@ -80,68 +80,82 @@ Scene& TheScene() {
 // The raw side casts the same length the engine uses for an unlimited ray.
 constexpr float kLength = 5000.0f;
 
-bool RawRay(btDiscreteDynamicsWorld& w, const glm::vec3& o, const glm::vec3& d, float& dist) {
+// The engine files each object's layer bits as its broad-phase group, so a plain callback
+// with the same mask does the same pruning; per-child layer checks are the engine's extra.
+bool RawRay(btDiscreteDynamicsWorld& w, const glm::vec3& o, const glm::vec3& d, float& dist,
+            std::uint32_t mask = Layers::kEverything) {
   const btVector3 from(o.x, o.y, o.z);
   const btVector3 to = from + btVector3(d.x, d.y, d.z) * kLength;
   btCollisionWorld::ClosestRayResultCallback cb(from, to);
+  cb.m_collisionFilterMask = static_cast<int>(mask);
   w.rayTest(from, to, cb);
   dist = cb.m_closestHitFraction * kLength;
   return cb.hasHit();
 }
 
+// Argument 0: every layer (both sides find the same hits); 1: the player's shot mask.
+std::uint32_t MaskFor(const benchmark::State& state) {
+  return state.range(0) == 0 ? Layers::kEverything : TheScene().mask;
+}
+
 void BM_RaycastEngine(benchmark::State& state) {
   Scene& s = TheScene();
+  const std::uint32_t mask = MaskFor(state);
   std::size_t i = 0, hits = 0;
   df::WorldHit hit;
   for (auto _ : state) {
     const std::size_t k = i++ & 1023;
-    hits += s.world.Raycast(s.origins[k], s.directions[k], df::kUnlimitedDistance, s.mask, hit);
+    hits += s.world.Raycast(s.origins[k], s.directions[k], df::kUnlimitedDistance, mask, hit);
     benchmark::DoNotOptimize(hit);
   }
   state.counters["hitRate"] = double(hits) / double(i);
 }
-BENCHMARK(BM_RaycastEngine);
+BENCHMARK(BM_RaycastEngine)->Arg(0)->Arg(1);
 
 void BM_RaycastBullet(benchmark::State& state) {
   Scene& s = TheScene();
+  const std::uint32_t mask = MaskFor(state);
   std::size_t i = 0, hits = 0;
   float dist = 0;
   for (auto _ : state) {
     const std::size_t k = i++ & 1023;
-    hits += RawRay(s.world.bullet(), s.origins[k], s.directions[k], dist);
+    hits += RawRay(s.world.bullet(), s.origins[k], s.directions[k], dist, mask);
     benchmark::DoNotOptimize(dist);
   }
   state.counters["hitRate"] = double(hits) / double(i);
 }
-BENCHMARK(BM_RaycastBullet);
+BENCHMARK(BM_RaycastBullet)->Arg(0)->Arg(1);
 
 // Both sides interleaved in one loop, so the ratio does not depend on run order or clock
 // drift between two separate benchmarks.
 void BM_RaycastRatio(benchmark::State& state) {
   Scene& s = TheScene();
+  const std::uint32_t mask = MaskFor(state);
   using Clock = std::chrono::steady_clock;
   Clock::duration engine{}, raw{};
   df::WorldHit hit;
   float dist = 0;
+  std::size_t engineHits = 0, rawHits = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     for (std::size_t k = 0; k < 1024; ++k)
-      benchmark::DoNotOptimize(
-          s.world.Raycast(s.origins[k], s.directions[k], df::kUnlimitedDistance, s.mask, hit));
+      engineHits += s.world.Raycast(s.origins[k], s.directions[k], df::kUnlimitedDistance, mask, hit);
     const auto t1 = Clock::now();
     for (std::size_t k = 0; k < 1024; ++k)
-      benchmark::DoNotOptimize(RawRay(s.world.bullet(), s.origins[k], s.directions[k], dist));
+      rawHits += RawRay(s.world.bullet(), s.origins[k], s.directions[k], dist, mask);
     const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(dist);
     engine += t1 - t0;
     raw += t2 - t1;
   }
-  state.counters["engine_ns"] =
-      std::chrono::duration<double, std::nano>(engine).count() / (1024.0 * state.iterations());
-  state.counters["bullet_ns"] =
-      std::chrono::duration<double, std::nano>(raw).count() / (1024.0 * state.iterations());
+  const double n = 1024.0 * double(state.iterations());
+  state.counters["engine_ns"] = std::chrono::duration<double, std::nano>(engine).count() / n;
+  state.counters["bullet_ns"] = std::chrono::duration<double, std::nano>(raw).count() / n;
   state.counters["ratio"] = std::chrono::duration<double>(engine).count() /
                             std::chrono::duration<double>(raw).count();
+  state.counters["engineHits"] = double(engineHits) / n;
+  state.counters["bulletHits"] = double(rawHits) / n;
 }
-BENCHMARK(BM_RaycastRatio);
+BENCHMARK(BM_RaycastRatio)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -31,10 +31,10 @@ struct Scene {
                                     PrimitiveType::Cylinder, PrimitiveType::Cone};
     for (int i = 0; i < 16; ++i) {
       materials.push_back(std::make_unique<Material>(
-          "M" + std::to_string(i), glm::vec4(0.3f + 0.04f * i, 0.5f, 0.8f - 0.04f * i, 1.0f)));
+          "M" + std::to_string(i), Color{0.3f + 0.04f * i, 0.5f, 0.8f - 0.04f * i, 1.0f}));
     }
     materials[15]->blend = BlendMode::Transparent;
-    materials[15]->baseColor.w = 0.5f;
+    materials[15]->baseColor.a = 0.5f;
     Material* ground = materials[0].get();
     frame.camera.pixelWidth = 1280;
     frame.camera.pixelHeight = 720;
@@ -161,6 +161,9 @@ void BM_GlFullFrame1280x720(benchmark::State& state) {
     return;
   }
   Scene scene(int(state.range(0)));
+  RenderPipelineSettings pipeline;
+  pipeline.shadows = state.range(1) != 0;
+  gl.renderer->SetPipeline(pipeline);
   auto* glr = static_cast<GlRenderer*>(gl.renderer.get());
   for (auto _ : state) {
     gl.renderer->Render(scene.frame);
@@ -169,7 +172,16 @@ void BM_GlFullFrame1280x720(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["drawCalls"] = gl.renderer->stats().drawCalls;
+  state.counters["triangles"] = double(gl.renderer->stats().triangles);
+  gl.renderer->SetPipeline(RenderPipelineSettings{});
 }
-BENCHMARK(BM_GlFullFrame1280x720)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Items, shadows on or off.
+BENCHMARK(BM_GlFullFrame1280x720)
+    ->Args({200, 1})
+    ->Args({200, 0})
+    ->Args({2000, 1})
+    ->Args({2000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

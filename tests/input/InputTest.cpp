@@ -218,6 +218,11 @@ TEST(Input, GamepadStickAndButtonsFromEvents) {
   EXPECT_NEAR(f.input.GetAxis("Vertical"), 1.0f, 1e-5f);
   EXPECT_NEAR(f.input.GetAxis("Horizontal"), 0.0f, 1e-5f);
 
+  f.Step({InputEvent::PadMove(3, PadAxis::LeftY, 0.0f), InputEvent::PadPress(3, PadButton::DpadLeft, true)});
+  EXPECT_FLOAT_EQ(f.input.GetAxis("Horizontal"), -1.0f);
+  f.Step({InputEvent::PadPress(3, PadButton::DpadLeft, false)});
+  EXPECT_FLOAT_EQ(f.input.GetAxis("Horizontal"), 0.0f);
+
   f.Step({InputEvent::PadPress(3, PadButton::Y, true)});
   EXPECT_TRUE(f.input.GetButtonDown("grenade"));
   EXPECT_FALSE(f.input.GetKeyDown(Key::G));  // the HUD button, not the key, handles the pad

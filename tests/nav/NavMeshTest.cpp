@@ -64,6 +64,14 @@ TEST_F(WallLevelTest, PathFromOffTheMeshIsInvalid) {
   EXPECT_FALSE(empty.SamplePosition({0, 0, 0}, 10.0f).has_value());
 }
 
+TEST_F(WallLevelTest, RaycastStopsAtTheWallAndPassesOverOpenFloor) {
+  auto hit = mesh->Raycast({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 5.0f});
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_NEAR(hit->position.z, -1.0f, 0.05f);
+  EXPECT_NEAR(hit->distance, 4.0f, 0.05f);
+  EXPECT_FALSE(mesh->Raycast({15.0f, 0.0f, -5.0f}, {15.0f, 0.0f, 5.0f}).has_value());
+}
+
 TEST_F(WallLevelTest, SamplingFindsThePointWithinDistanceOnly) {
   struct Case {
     glm::vec3 point;

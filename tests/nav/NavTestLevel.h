@@ -17,6 +17,24 @@ inline df::NavGeometry WallLevel() {
   return g;
 }
 
+// A 100 m x 100 m floor with `boxes` crates, steps and blocks, placed by a fixed sequence.
+inline df::NavGeometry OpenLevel(int boxes) {
+  df::NavGeometry g;
+  g.AddBox({0.0f, -0.5f, 0.0f}, {100.0f, 1.0f, 100.0f});
+  std::uint32_t s = 12345;
+  auto next = [&](float lo, float hi) {
+    s = s * 1664525u + 1013904223u;
+    return lo + (hi - lo) * ((s >> 8) * (1.0f / 16777216.0f));
+  };
+  const float heights[] = {0.3f, 1.0f, 2.5f, 4.0f};
+  for (int i = 0; i < boxes; ++i) {
+    const glm::vec3 size(next(0.8f, 4.0f), heights[i % 4], next(0.8f, 4.0f));
+    const glm::vec3 at(next(-48.0f, 48.0f), size.y * 0.5f, next(-48.0f, 48.0f));
+    g.AddBox(at, size, glm::angleAxis(glm::radians(next(0.0f, 180.0f)), glm::vec3(0, 1, 0)));
+  }
+  return g;
+}
+
 inline void Build(const df::NavGeometry& g, df::NavMesh& mesh) {
   const df::NavStatus st = df::NavMeshBuilder::Build(g, df::NavMeshBuildSettings{}, mesh);
   ASSERT_TRUE(st.ok()) << st.detail;

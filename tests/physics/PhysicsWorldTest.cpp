@@ -11,10 +11,10 @@ namespace df {
 namespace {
 
 constexpr float kStep = 0.02f;
-const int kCollider = LayerMask::NameToLayer("Collider");
-const int kDeathTrigger = LayerMask::NameToLayer("DeathTrigger");
-const int kEnemy = LayerMask::NameToLayer("Enemy");
-const int kFPSTarget = LayerMask::NameToLayer("FPSTarget");
+const int kCollider = Layers::NameToLayer("Collider");
+const int kDeathTrigger = Layers::NameToLayer("DeathTrigger");
+const int kEnemy = Layers::NameToLayer("Enemy");
+const int kFPSTarget = Layers::NameToLayer("FPSTarget");
 
 ShapeDesc Box(glm::vec3 size, glm::vec3 center = glm::vec3(0.0f)) {
   ShapeDesc s;
@@ -80,14 +80,14 @@ TEST_F(PhysicsWorldTest, RayPassesThroughMaskedTriggerToWallBehind) {
   ASSERT_TRUE(wallId && triggerId);
 
   struct Case {
-    LayerMask mask;
+    std::uint32_t mask;
     void* expect;
     float distance;
   };
   const Case cases[] = {
-      {LayerMask::AllExcept({"Collider", "RagdollTrigger", "DeathTrigger"}), &wallTag, 9.5f},
-      {LayerMask::Everything(), &triggerTag, 4.0f},  // triggers are hit unless masked out
-      {LayerMask::AllExcept({"Default", "DeathTrigger"}), nullptr, 0.0f},
+      {Layers::AllExcept({"Collider", "RagdollTrigger", "DeathTrigger"}), &wallTag, 9.5f},
+      {Layers::kEverything, &triggerTag, 4.0f},  // triggers are hit unless masked out
+      {Layers::AllExcept({"Default", "DeathTrigger"}), nullptr, 0.0f},
   };
   for (const Case& c : cases) {
     WorldHit hit;
@@ -105,7 +105,7 @@ TEST_F(PhysicsWorldTest, RayPassesThroughMaskedTriggerToWallBehind) {
   // A finite ray that stops short of the wall hits nothing once the trigger is masked out.
   WorldHit hit;
   EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 9.0f,
-                             LayerMask::AllExcept({"DeathTrigger"}), hit));
+                             Layers::AllExcept({"DeathTrigger"}), hit));
 }
 
 TEST_F(PhysicsWorldTest, RaycastAllReturnsEveryColliderNearestFirst) {
@@ -116,7 +116,7 @@ TEST_F(PhysicsWorldTest, RaycastAllReturnsEveryColliderNearestFirst) {
   world.CreateCollider(At(Box({1, 1, 1}), {5, 0, 6}));  // off the ray
 
   std::vector<WorldHit> hits;
-  ASSERT_EQ(world.RaycastAll({0, 0, 0}, {0, 0, 2}, kUnlimitedDistance, LayerMask::Everything(),
+  ASSERT_EQ(world.RaycastAll({0, 0, 0}, {0, 0, 2}, kUnlimitedDistance, Layers::kEverything,
                              hits),
             4);
   const float expected[] = {2.5f, 5.5f, 8.5f, 11.5f};
@@ -126,7 +126,7 @@ TEST_F(PhysicsWorldTest, RaycastAllReturnsEveryColliderNearestFirst) {
   }
   // The layer mask and the length apply to every hit.
   world.SetLayer(placed[1], kCollider);
-  EXPECT_EQ(world.RaycastAll({0, 0, 0}, {0, 0, 1}, 10.0f, LayerMask::AllExcept({"Collider"}),
+  EXPECT_EQ(world.RaycastAll({0, 0, 0}, {0, 0, 1}, 10.0f, Layers::AllExcept({"Collider"}),
                              hits),
             2);
 }
@@ -153,7 +153,7 @@ TEST_F(PhysicsWorldTest, HitNamesTheBodyAColliderBelongsTo) {
   world.CreateCollider(crateDesc);
 
   WorldHit hit;
-  ASSERT_TRUE(world.Raycast({0, 1.7f, 0}, {0, 0, 1}, kUnlimitedDistance, LayerMask::Everything(),
+  ASSERT_TRUE(world.Raycast({0, 1.7f, 0}, {0, 0, 1}, kUnlimitedDistance, Layers::kEverything,
                             hit));
   EXPECT_EQ(hit.collider, headId);
   EXPECT_EQ(hit.colliderUser, &headZone);
@@ -163,7 +163,7 @@ TEST_F(PhysicsWorldTest, HitNamesTheBodyAColliderBelongsTo) {
 
   // Masking out the hit zone's layer reaches the body capsule; same owner.
   ASSERT_TRUE(world.Raycast({0, 1.7f, 0}, {0, 0, 1}, kUnlimitedDistance,
-                            LayerMask::AllExcept({"FPSTarget"}), hit));
+                            Layers::AllExcept({"FPSTarget"}), hit));
   EXPECT_EQ(hit.colliderUser, &enemyRoot);
   EXPECT_EQ(hit.ownerUser, &enemyRoot);
   // 1.7 is in the top cap (centre 1.6): half-width sqrt(0.4² − 0.1²).
@@ -173,13 +173,54 @@ TEST_F(PhysicsWorldTest, HitNamesTheBodyAColliderBelongsTo) {
   world.SetBodyPose(body, {{0, 0, 20}, glm::quat(1, 0, 0, 0)});
   world.Step(kStep);
   ASSERT_TRUE(world.Raycast({0, 1.0f, 0}, {0, 0, 1}, kUnlimitedDistance,
-                            LayerMask::AllExcept({"FPSTarget"}), hit));
+                            Layers::AllExcept({"FPSTarget"}), hit));
   EXPECT_NEAR(hit.distance, 19.6f, 1e-3f);
 
   // A collider under no body is its own owner.
-  ASSERT_TRUE(world.Raycast({3, 1, 0}, {0, 0, 1}, kUnlimitedDistance, LayerMask::Everything(), hit));
+  ASSERT_TRUE(world.Raycast({3, 1, 0}, {0, 0, 1}, kUnlimitedDistance, Layers::kEverything, hit));
   EXPECT_EQ(hit.ownerUser, &crate);
   EXPECT_FALSE(hit.body);
+}
+
+// Bullet rounds box edges by the collision margin and loses precision on long rays; shots
+// that graze a wall's edge must still report the wall's true face.
+TEST_F(PhysicsWorldTest, BoxHitsAreExactForObliqueAndGrazingRays) {
+  const glm::quat yaw = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
+  ColliderDesc wall = At(Box({4, 3, 0.5f}, {0, 1.5f, 0}), {2, 0, 10});
+  wall.pose.rotation = yaw;
+  const ColliderId id = world.CreateCollider(wall);
+  // Analytic: the ray in the box's frame against its slabs.
+  auto expected = [&](glm::vec3 o, glm::vec3 d) {
+    const glm::quat inv = glm::inverse(yaw);
+    const glm::vec3 lo = inv * (o - glm::vec3(2, 1.5f, 10)), ld = inv * d;
+    const glm::vec3 half(2, 1.5f, 0.25f);
+    float t0 = 0, t1 = 1e9f;
+    for (int i = 0; i < 3; ++i) {
+      float a = (-half[i] - lo[i]) / ld[i], b = (half[i] - lo[i]) / ld[i];
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+    }
+    return t0 <= t1 ? t0 : -1.0f;
+  };
+  int hits = 0;
+  for (int i = 0; i <= 40; ++i) {
+    // Sweep across the wall's right edge and top edge, including near misses.
+    const float u = -0.2f + 0.01f * float(i);
+    const glm::vec3 edge = glm::vec3(2, 1.5f, 10) + yaw * glm::vec3(2.0f + u, 1.5f + u, 0);
+    const glm::vec3 o(-3, 0.5f, -2);
+    const glm::vec3 d = glm::normalize(edge - o);
+    const float want = expected(o, d);
+    WorldHit hit;
+    const bool got = world.Raycast(o, d, kUnlimitedDistance, Layers::kEverything, hit);
+    ASSERT_EQ(got, want >= 0) << "offset " << u;
+    if (!got) continue;
+    ++hits;
+    EXPECT_EQ(hit.collider, id);
+    EXPECT_NEAR(hit.distance, want, 1e-3f) << "offset " << u;
+  }
+  EXPECT_GT(hits, 10);
+  EXPECT_LT(hits, 41);
 }
 
 TEST_F(PhysicsWorldTest, RayStartingInsideAColliderIgnoresIt) {
@@ -190,10 +231,10 @@ TEST_F(PhysicsWorldTest, RayStartingInsideAColliderIgnoresIt) {
     const ColliderId self = w.CreateCollider(At(shape, {0, 0, 0}));
     const ColliderId target = w.CreateCollider(At(Box({1, 4, 1}), {0, 0, 5}));
     WorldHit hit;
-    ASSERT_TRUE(w.Raycast({0, 0.5f, 0}, {0, 0, 1}, kUnlimitedDistance, LayerMask::Everything(), hit));
+    ASSERT_TRUE(w.Raycast({0, 0.5f, 0}, {0, 0, 1}, kUnlimitedDistance, Layers::kEverything, hit));
     EXPECT_EQ(hit.collider, target);
     std::vector<WorldHit> all;
-    EXPECT_EQ(w.RaycastAll({0, 0.5f, 0}, {0, 0, 1}, kUnlimitedDistance, LayerMask::Everything(), all), 1);
+    EXPECT_EQ(w.RaycastAll({0, 0.5f, 0}, {0, 0, 1}, kUnlimitedDistance, Layers::kEverything, all), 1);
     (void)self;
   }
 }
@@ -201,10 +242,10 @@ TEST_F(PhysicsWorldTest, RayStartingInsideAColliderIgnoresIt) {
 TEST_F(PhysicsWorldTest, DegenerateRaysHitNothing) {
   world.CreateCollider(At(Box({1, 1, 1}), {0, 0, 5}));
   WorldHit hit;
-  EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 0}, 10, LayerMask::Everything(), hit));
-  EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 0, LayerMask::Everything(), hit));
-  EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, kUnlimitedDistance, LayerMask::Nothing(), hit));
-  EXPECT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, kUnlimitedDistance, LayerMask::Everything(), hit));
+  EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 0}, 10, Layers::kEverything, hit));
+  EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 0, Layers::kEverything, hit));
+  EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, kUnlimitedDistance, 0u, hit));
+  EXPECT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, kUnlimitedDistance, Layers::kEverything, hit));
 }
 
 TEST_F(PhysicsWorldTest, OverlapSphereFindsCollidersInReachByLayer) {
@@ -218,13 +259,13 @@ TEST_F(PhysicsWorldTest, OverlapSphereFindsCollidersInReachByLayer) {
   world.CreateCollider(At(Box({1, 1, 1}), {0, 0, 10}));  // out of reach
 
   std::vector<ColliderId> out;
-  EXPECT_EQ(world.OverlapSphere({0, 1, 0}, 4.0f, LayerMask::Everything(), out), 3);
+  EXPECT_EQ(world.OverlapSphere({0, 1, 0}, 4.0f, Layers::kEverything, out), 3);
   EXPECT_NE(std::find(out.begin(), out.end(), enemy), out.end());
   EXPECT_NE(std::find(out.begin(), out.end(), near), out.end());
   EXPECT_NE(std::find(out.begin(), out.end(), trigger), out.end());
-  EXPECT_EQ(world.OverlapSphere({0, 1, 0}, 4.0f, LayerMask::GetMask({"Enemy"}), out), 1);
+  EXPECT_EQ(world.OverlapSphere({0, 1, 0}, 4.0f, Layers::GetMask({"Enemy"}), out), 1);
   EXPECT_EQ(out[0], enemy);
-  EXPECT_EQ(world.OverlapSphere({0, 1, 0}, 1.0f, LayerMask::Everything(), out), 0);
+  EXPECT_EQ(world.OverlapSphere({0, 1, 0}, 1.0f, Layers::kEverything, out), 0);
 }
 
 // A kinematic capsule walks along +Z at 2 units/s through a box volume 2 deep at z = 5.
@@ -238,7 +279,7 @@ struct Walker {
     bd.isKinematic = true;
     bd.pose.position = {0, 0, z};
     body = world.CreateBody(bd);
-    ColliderDesc cd = At(Capsule(2, 0.5f, {0, 1, 0}), {0, 0, 0}, LayerMask::NameToLayer("Player"));
+    ColliderDesc cd = At(Capsule(2, 0.5f, {0, 1, 0}), {0, 0, 0}, Layers::NameToLayer("Player"));
     cd.body = body;
     capsule = world.CreateCollider(cd);
   }
@@ -354,15 +395,15 @@ TEST_F(PhysicsWorldTest, CapsuleShapeChangesTakeEffectNextStep) {
   WorldHit hit;
   // A shot at head height passes over the crouched capsule.
   EXPECT_FALSE(world.Raycast({0, 1.3f, 0}, {0, 0, 1}, kUnlimitedDistance,
-                             LayerMask::Everything(), hit));
+                             Layers::kEverything, hit));
   EXPECT_TRUE(world.Raycast({0, 0.5f, 0}, {0, 0, 1}, kUnlimitedDistance,
-                            LayerMask::Everything(), hit));
+                            Layers::kEverything, hit));
   EXPECT_NEAR(hit.distance, 2.6f, 5e-3f);
   // A wider radius shows in the next query as well.
   crouched.radius = 0.8f;
   ASSERT_TRUE(world.SetShape(capsule, crouched));
   ASSERT_TRUE(world.Raycast({0, 0.5f, 0}, {0, 0, 1}, kUnlimitedDistance,
-                            LayerMask::Everything(), hit));
+                            Layers::kEverything, hit));
   EXPECT_NEAR(hit.distance, 2.2f, 5e-3f);
 }
 
@@ -427,6 +468,19 @@ TEST_F(PhysicsWorldTest, KinematicBodyMovedByCodePushesDynamicBox) {
   // The box was pushed ahead of the capsule, not passed through.
   EXPECT_GT(world.BodyPose(box).position.z, before + 1.0f);
   EXPECT_GT(world.BodyPose(box).position.z, z + 0.5f + 0.5f - 0.1f);
+
+  // Placed (a jump of 20 in one step) against another box, the body does not fling it with
+  // the speed of the jump.
+  BodyDesc otherDesc;
+  otherDesc.pose.position = {0, 0.5f, 22.8f};
+  const BodyId other = world.CreateBody(otherDesc);
+  ColliderDesc oc = At(Box({1, 1, 1}), {0, 0, 0});
+  oc.body = other;
+  world.CreateCollider(oc);
+  for (int i = 0; i < 10; ++i) world.Step(kStep);
+  world.SetBodyPose(pusher, {{0, 0, 22}, glm::quat(1, 0, 0, 0)});
+  world.Step(kStep);
+  EXPECT_LT(glm::length(world.Velocity(other)), 5.0f);
 }
 
 TEST_F(PhysicsWorldTest, ConstraintsFreezeRotationAndHeight) {
@@ -511,7 +565,7 @@ TEST_F(PhysicsWorldTest, HandlesGoStaleWhenTheirSlotIsReused) {
   EXPECT_TRUE(world.IsValid(b));
   world.SetColliderEnabled(a, false);  // ignored, does not touch b
   WorldHit hit;
-  ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, kUnlimitedDistance, LayerMask::Everything(), hit));
+  ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, kUnlimitedDistance, Layers::kEverything, hit));
   EXPECT_EQ(hit.collider, b);
 
   // Destroying a body leaves its colliders standing as static ones.
@@ -523,7 +577,7 @@ TEST_F(PhysicsWorldTest, HandlesGoStaleWhenTheirSlotIsReused) {
   world.DestroyBody(body);
   EXPECT_FALSE(world.IsValid(body));
   EXPECT_FALSE(world.ColliderBody(c));
-  ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, kUnlimitedDistance, LayerMask::Everything(), hit));
+  ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, kUnlimitedDistance, Layers::kEverything, hit));
   EXPECT_EQ(hit.collider, c);
   EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
 }
@@ -533,7 +587,7 @@ TEST_F(PhysicsWorldTest, DebugLinesCoverCollidersAndRays) {
   world.CreateCollider(At(Sphere(1), {5, 0, 0}, 0, true));
   world.SetRecordRays(true);
   WorldHit hit;
-  world.Raycast({0, 0, 0}, {0, 0, 1}, kUnlimitedDistance, LayerMask::Everything(), hit);
+  world.Raycast({0, 0, 0}, {0, 0, 1}, kUnlimitedDistance, Layers::kEverything, hit);
   PhysicsDebugLines lines;
   world.DrawDebug(lines);
   EXPECT_GE(lines.segments.size(), 12u + 1u);  // a box has 12 edges, plus the ray

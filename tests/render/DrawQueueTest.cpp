@@ -50,9 +50,11 @@ TEST_F(QueueFixture, TransparentDrawsFarToNearAfterOpaqueAndCullingDropsOffscree
   frame.items.push_back({nullptr, &red, At({0, 0, 5})});    // no mesh: skipped
   renderer.Render(frame);
   const auto& q = renderer.queue();
-  ASSERT_EQ(q.transparent().size(), 3u);
+  // One instanced call keeps instance order, so the sorted run merges.
+  ASSERT_EQ(q.transparent().size(), 1u);
   std::vector<float> z;
-  for (const DrawBatch& b : q.transparent()) z.push_back(q.instances()[b.firstInstance][3].z);
+  const DrawBatch& b = q.transparent()[0];
+  for (std::uint32_t i = 0; i < b.instanceCount; ++i) z.push_back(q.instances()[b.firstInstance + i][3].z);
   EXPECT_EQ(z, (std::vector<float>{20, 12, 5}));
   EXPECT_EQ(renderer.stats().itemsCulled, 3);
   EXPECT_TRUE(q.opaque().empty());

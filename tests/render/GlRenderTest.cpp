@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <stb_image.h>
 
+#include "engine/render/DebugLines.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshPrimitives.h"
@@ -20,7 +21,7 @@ namespace {
 
 using namespace df;
 
-constexpr int kW = 320, kH = 240;
+constexpr int kW = 640, kH = 360;
 
 glm::mat4 Trs(glm::vec3 p, glm::vec3 s = glm::vec3(1.0f)) {
   return glm::scale(glm::translate(glm::mat4(1.0f), p), s);
@@ -109,7 +110,7 @@ TEST_F(GlRender, LitFaceIsBrighterThanTheFaceAwayFromTheSun) {
 }
 
 TEST_F(GlRender, FarGeometryTakesTheFogColourAndEmptySkyTheBackground) {
-  Material white("White", glm::vec4(1.0f));
+  Material white("White", {1, 1, 1, 1});
   const Mesh& cube = SharedPrimitiveMesh(PrimitiveType::Cube);
   frame.environment.fog = true;
   frame.environment.fogColor = {0.2f, 0.4f, 0.8f, 1.0f};
@@ -119,15 +120,18 @@ TEST_F(GlRender, FarGeometryTakesTheFogColourAndEmptySkyTheBackground) {
   frame.camera.farClipPlane = 60.0f;
   frame.camera.position = {0, 0, 0};
   // A wall near the far plane on the left, a near box on the right, sky above.
-  frame.items.push_back({&white, nullptr, glm::mat4(1.0f)});  // bad item: ignored
-  frame.items.back() = {&cube, &white, Trs({-20, 0, 55}, {40, 10, 1})};
+  frame.items.push_back({&cube, nullptr, glm::mat4(1.0f)});  // no material: ignored
+  frame.items.push_back({&cube, &white, Trs({-20, 0, 55}, {40, 10, 1})});
   frame.items.push_back({&cube, &white, Trs({1.0f, 0, 3.0f}, {0.8f, 0.8f, 0.8f})});
-  frame.sun.direction = {0, 0, 1};  // straight away from the camera: faces get ambient only
+  frame.sun.direction = {0, 0, -1};  // shining at the camera: the faces it sees get ambient only
   frame.sun.shadows = false;
-  for (float scale : {1.0f, 0.5f}) {
+  // Direct, scaled, multisampled, and resolve-then-scale paths.
+  const std::pair<float, int> pipelines[] = {{1.0f, 1}, {0.5f, 1}, {1.0f, 4}, {0.5f, 4}};
+  for (auto [scale, samples] : pipelines) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale << " samples " << samples);
     RenderPipelineSettings p;
     p.renderScale = scale;
-    p.msaaSampleCount = scale < 1.0f ? 4 : 1;  // also the resolve-then-scale path
+    p.msaaSampleCount = samples;
     renderer->SetPipeline(p);
     renderer->Render(frame);
     ExpectColor(Pixel(frame.camera.WorldToScreenPoint({-10, 0, 54})), glm::vec3(0.2f, 0.4f, 0.8f), 0.02f,
@@ -170,7 +174,7 @@ TEST_F(GlRender, BoxCastsAShadowOnThePlaneScaledByShadowStrength) {
 }
 
 TEST_F(GlRender, InterfaceDrawsLastOverTheSceneWithImagesClipsAndAlpha) {
-  Material white("White", glm::vec4(1.0f));
+  Material white("White", {1, 1, 1, 1});
   frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &white, Trs({0, 0, 2}, {0.5f, 0.5f, 0.5f})});
   frame.camera.position = {0, 0, 0};
   frame.camera.nearClipPlane = 0.1f;
@@ -206,8 +210,29 @@ TEST_F(GlRender, InterfaceDrawsLastOverTheSceneWithImagesClipsAndAlpha) {
   EXPECT_EQ(renderer->stats().uiDrawCalls, 4);
 }
 
+TEST_F(GlRender, TransparentSurfacesBlendOverWhatIsBehindThem) {
+  Material back("Back", {1, 1, 1, 1});
+  back.unlit = true;
+  Material glass("Glass", {1, 0, 0, 0.5f});
+  glass.unlit = true;
+  glass.blend = BlendMode::Transparent;
+  Material glow("Glow", {0, 0, 1, 0.5f});
+  glow.unlit = true;
+  glow.blend = BlendMode::Additive;
+  frame.camera.position = {0, 0, 0};
+  // Listed near first: sorting must still draw the far wall before the glass.
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Quad), &glass, Trs({-1, 0, 4})});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Quad), &glow, Trs({1, 0, 4})});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &back, Trs({0, 0, 8}, {8, 8, 0.1f})});
+  renderer->Render(frame);
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({-1, 0, 4})), {1, 0.5f, 0.5f}, 0.02f, "glass over white");
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({1, 0, 4})), {1, 1, 1}, 0.02f, "additive saturates");
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({0, 2, 4})), {1, 1, 1}, 0.02f, "wall alone");
+  EXPECT_EQ(renderer->stats().transparentBatches, 2);
+}
+
 TEST_F(GlRender, OutlineRingsOnlyTheListedRenderers) {
-  Material white("White", glm::vec4(1.0f));
+  Material white("White", {1, 1, 1, 1});
   white.unlit = true;
   const Mesh& sphere = SharedPrimitiveMesh(PrimitiveType::Sphere);
   frame.camera.position = {0, 0, -5};
@@ -276,7 +301,7 @@ TEST_F(GlRender, ScreenshotWritesThePixelsTheWindowShows) {
   EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/x.png").ok);
 }
 
-TEST_F(GlRender, SwappedBaseMapChangesTheSurfaceAndMipLimitKeepsItReadable) {
+TEST_F(GlRender, SwappedBaseMapChangesTheSurface) {
   Texture red = Texture::Solid({1, 0, 0, 1}, 16);
   Texture blue = Texture::Solid({0, 0, 1, 1}, 16);
   Material m("Models");
@@ -287,10 +312,170 @@ TEST_F(GlRender, SwappedBaseMapChangesTheSurfaceAndMipLimitKeepsItReadable) {
   renderer->Render(frame);
   ExpectColor(Pixel(kW / 2, kH / 2), {1, 0, 0}, 0.01f, "first texture");
   m.SetTexture(Material::kBaseMap, &blue);
-  renderer->SetTextureMipLimit(2);
   renderer->Render(frame);
-  ExpectColor(Pixel(kW / 2, kH / 2), {0, 0, 1}, 0.01f, "swapped texture at mip limit 2");
+  ExpectColor(Pixel(kW / 2, kH / 2), {0, 0, 1}, 0.01f, "swapped texture");
+}
+
+TEST_F(GlRender, MipLimitDropsTheTopLevelsOfEveryTexture) {
+  // One-texel red/blue checks: the full-size level shows pure colours, the next level down
+  // is their average.
+  Texture checker = Texture::Checker({1, 0, 0, 1}, {0, 0, 1, 1}, 4, 4);
+  checker.filter = TextureFilter::Point;
+  Material m("Checks");
+  m.unlit = true;
+  m.SetTexture(Material::kBaseMap, &checker);
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Quad), &m, Trs({0, 0, 2})});
+  frame.camera.position = {0, 0, 0};
+  renderer->Render(frame);
+  glm::vec3 full = Pixel(kW / 2 + 7, kH / 2 + 7);
+  EXPECT_TRUE(full.x > 0.95f || full.z > 0.95f) << full.x << " " << full.z;
+  EXPECT_LT(full.x + full.z, 1.05f);
+  renderer->SetTextureMipLimit(1);
+  renderer->Render(frame);
+  ExpectColor(Pixel(kW / 2 + 7, kH / 2 + 7), {0.5f, 0, 0.5f}, 0.02f, "mip limit 1");
+  renderer->SetTextureMipLimit(9);  // past the smallest level: clamped to it
+  renderer->Render(frame);
+  ExpectColor(Pixel(kW / 2 + 7, kH / 2 + 7), {0.5f, 0, 0.5f}, 0.02f, "mip limit past the chain");
   renderer->SetTextureMipLimit(0);
+}
+
+TEST_F(GlRender, PointLightFallsOffToNothingAtItsRange) {
+  Material ground("Ground", {0.8f, 0.8f, 0.8f, 1});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Plane), &ground, glm::mat4(1.0f)});
+  frame.sun.enabled = false;
+  frame.environment.ambientLight = {0.1f, 0.1f, 0.1f, 1};
+  frame.pointLights.push_back({{0, 1, 0}, {1, 1, 1, 1}, 5.0f});
+  frame.camera.position = {0, 8, -6};
+  frame.camera.LookAt({0, 0, 0});
+  renderer->Render(frame);
+  // Right under the lamp: facing it, a fifth of the range away.
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({0, 0, 0})), glm::vec3(0.8f * (0.1f + 0.64f)), 0.03f, "under");
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({-4.5f, 0, 2})), glm::vec3(0.8f * 0.1f), 0.01f, "out of range");
+}
+
+TEST_F(GlRender, MeshRebuiltByCodeIsUploadedAgain) {
+  // Like the view cone: the same mesh object gets new vertices every frame.
+  Material m("Cone", {1, 1, 0, 1});
+  m.unlit = true;
+  m.doubleSided = true;
+  Mesh fan("View Mesh");
+  auto build = [&](float halfWidth) {
+    std::vector<glm::vec3> v{{0, 0, 0}, {-halfWidth, 0, 4}, {halfWidth, 0, 4}};
+    fan.SetVertices(v);
+    fan.SetTriangles(std::vector<std::uint32_t>{0, 1, 2});
+    fan.RecalculateNormals();
+  };
+  build(0.5f);
+  frame.items.push_back({&fan, &m, glm::mat4(1.0f)});
+  frame.camera.position = {0, 10, 2};
+  frame.camera.LookAt({0, 0, 2});
+  glm::vec3 probe(1.5f, 0, 3.8f);
+  renderer->Render(frame);
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint(probe)), {0.1f, 0.1f, 0.1f}, 0.01f, "narrow cone");
+  build(2.0f);
+  renderer->Render(frame);
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint(probe)), {1, 1, 0}, 0.01f, "wide cone");
+}
+
+TEST_F(GlRender, DebugLinesDrawUnlitAndDepthTested) {
+  Material wall("Wall", {1, 1, 1, 1});
+  wall.unlit = true;
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &wall, Trs({2, 0, 5}, {2, 4, 0.2f})});
+  DebugLines lines;
+  for (float y = -0.02f; y <= 0.02f; y += 0.01f) lines.Add({-3, y, 8}, {3, y, 8}, {0, 1, 0, 1});  // behind the wall on the right
+  frame.lines = &lines;
+  frame.camera.position = {0, 0, 0};
+  renderer->Render(frame);
+  EXPECT_EQ(renderer->stats().lineCount, 5);
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({-2, 0, 8})), {0, 1, 0}, 0.01f, "open line");
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({2, 0, 8})), {1, 1, 1}, 0.01f, "hidden by the wall");
+}
+
+// The look of a level in miniature: boxes and a sphere on a checkered ground under a low
+// sun, fog toward the horizon. Written to the build folder for a person to look at, and
+// checked where the rules fix the answer.
+TEST_F(GlRender, LitTestSceneScreenshot) {
+  Texture checker = Texture::Checker({0.75f, 0.75f, 0.72f, 1}, {0.55f, 0.57f, 0.55f, 1}, 64, 4);
+  Material ground("Ground");
+  ground.SetTexture(Material::kBaseMap, &checker);
+  ground.textureScale = {4, 4};
+  Material crate("Crate", {0.75f, 0.45f, 0.2f, 1});
+  Material ball("Ball", {0.2f, 0.45f, 0.85f, 1});
+  Material lamp("Lamp");
+  lamp.emission = {0.9f, 0.8f, 0.3f, 1};
+  frame.environment.fog = true;
+  frame.environment.fogColor = frame.environment.backgroundColor = {0.63f, 0.72f, 0.82f, 1};
+  frame.environment.fogStartDistance = 10;
+  frame.environment.fogEndDistance = 60;
+  frame.environment.ambientLight = {0.32f, 0.35f, 0.42f, 1};
+  frame.sun.direction = glm::normalize(glm::vec3(0.6f, -0.7f, -0.45f));
+  frame.sun.color = {1.0f, 0.95f, 0.85f, 1};
+  frame.camera.position = {-6, 5, -9};
+  frame.camera.farClipPlane = 200;
+  frame.camera.LookAt({0, 0.5f, 2});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Plane), &ground, Trs({0, 0, 30}, {8, 1, 8})});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &crate, Trs({-2, 0.75f, 0}, glm::vec3(1.5f))});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &crate, Trs({1.5f, 0.5f, 3}, glm::vec3(1.0f))});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &crate, Trs({1.5f, 1.5f, 3}, glm::vec3(0.8f))});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Sphere), &ball, Trs({0, 1, 1.5f}, glm::vec3(2.0f))});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Capsule), &ball, Trs({4, 1, 0})});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cylinder), &lamp, Trs({-4, 1, 5}, {0.3f, 1, 0.3f})});
+  for (int i = 0; i < 6; ++i)
+    frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &crate, Trs({-12.0f + 5 * i, 1, 62}, {2, 2, 2})});
+  frame.outlines.push_back({{1, 0.55f, 0.1f, 1}, 2});
+  frame.items[4].outline = 0;
+  RenderPipelineSettings p;
+  p.msaaSampleCount = 4;
+  renderer->SetPipeline(p);
+  renderer->Render(frame);
+  std::string path = std::string(DAYFALL_BINARY_DIR) + "/render_lit_scene.png";
+  ASSERT_TRUE(renderer->SaveScreenshot(path).ok);
+
+  // The sphere's shadow falls on the ground downwind of the sun.
+  glm::vec3 toSun = -frame.sun.direction;
+  glm::vec3 shadowed = glm::vec3(0, 1, 1.5f) - toSun * (1.0f / toSun.y);
+  glm::vec3 sunlit = shadowed + glm::vec3(-1.0f, 0, -3.0f);
+  EXPECT_LT(Luma(Pixel(frame.camera.WorldToScreenPoint(shadowed))),
+            Luma(Pixel(frame.camera.WorldToScreenPoint(sunlit))) - 0.15f);
+  // The far row of crates sits past the fog's end.
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({-2, 1, 61})), {0.63f, 0.72f, 0.82f}, 0.02f, "far crates");
+}
+
+// The same shaders compile under an OpenGL ES 3.0 context, as a phone build needs.
+TEST(GlesRender, EsContextDrawsTheSameLitScene) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  WindowConfig cfg;
+  cfg.width = 160;
+  cfg.height = 120;
+  cfg.gles = true;
+  cfg.vsync = false;
+  WindowOpenResult res;
+  auto window = OpenWindow(cfg, res);
+  ASSERT_NE(window, nullptr) << res.message;
+  auto made = CreateRenderer(*window);
+  ASSERT_NE(made.renderer, nullptr) << made.message;
+  EXPECT_NE(static_cast<GlRenderer*>(made.renderer.get())->glVersion().find("ES"), std::string::npos);
+  Material grey("Grey", {0.6f, 0.6f, 0.6f, 1.0f});
+  RenderFrame frame;
+  frame.camera.pixelWidth = 160;
+  frame.camera.pixelHeight = 120;
+  frame.environment.fog = false;
+  frame.environment.ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  frame.sun.color = glm::vec4(1.0f);
+  frame.sun.direction = glm::normalize(glm::vec3(-1.0f, -0.2f, 0.0f));
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &grey, Trs({0, 0, 0}, glm::vec3(2.0f))});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Plane), &grey, Trs({0, -1, 0})});
+  frame.camera.position = {5, 3, -5};
+  frame.camera.LookAt({0, 0, 0});
+  made.renderer->Render(frame);
+  std::vector<std::uint8_t> px;
+  glm::vec3 s = frame.camera.WorldToScreenPoint({0.2f, -0.2f, -1.0f});
+  ASSERT_TRUE(made.renderer->ReadPixels(int(s.x), int(s.y), 1, 1, px));
+  EXPECT_NEAR(px[0] / 255.0f, 0.6f * 0.2f, 0.02f);
+  s = frame.camera.WorldToScreenPoint({1.0f, -0.2f, -0.2f});
+  ASSERT_TRUE(made.renderer->ReadPixels(int(s.x), int(s.y), 1, 1, px));
+  float ndl = glm::dot(glm::vec3(1, 0, 0), -frame.sun.direction);
+  EXPECT_NEAR(px[0] / 255.0f, 0.6f * (0.2f + ndl), 0.02f);
 }
 
 }  // namespace

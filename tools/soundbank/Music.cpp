@@ -239,8 +239,11 @@ public:
     Buf two(loop);
     two.insert(two.end(), loop.begin(), loop.end());
     Reverb r(rate, 1.5f, 0.4f, 0.82f);
-    for (float& x : two) x = x + wet * r.Run(x);
+    Biquad hp;  // kick and bass stay dry and tight
+    hp.Set(Biquad::HP, 200, 0.707, rate);
+    for (float& x : two) x = x + wet * r.Run(hp.Run(x));
     Buf out(two.begin() + loop.size(), two.end());
+    RemoveDC(out);
     Normalize(out, 1.0f);
     for (float& x : out) x = std::tanh(x * drive) / std::tanh(drive);
     Normalize(out, 0.85f);

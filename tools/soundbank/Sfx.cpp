@@ -12,8 +12,9 @@ const float kA[3] = {800, 1150, 2900}, kO[3] = {450, 800, 2830}, kU[3] = {325, 7
             kAe[3] = {660, 1700, 2400};
 }  // namespace
 
+// Decays run until they are inaudible (7 time constants, -60 dB): cutting one short clicks.
 Buf Thump(Ctx& c, float f0, float f1, float dur, float tau, float sweepTau) {
-  Buf b(Samples(dur, c.rate));
+  Buf b(Samples(std::max(dur, 0.001f + 7 * tau), c.rate));
   double ph = 0;
   for (size_t i = 0; i < b.size(); ++i) {
     float t = float(i) / c.rate;
@@ -25,7 +26,7 @@ Buf Thump(Ctx& c, float f0, float f1, float dur, float tau, float sweepTau) {
 }
 
 Buf NoiseHit(Ctx& c, float dur, float lpHz, float hpHz, float tau, float attack) {
-  Buf b(Samples(dur, c.rate));
+  Buf b(Samples(std::max(dur, attack + 7 * tau), c.rate));
   Biquad lp, hp;
   lp.Set(Biquad::LP, lpHz, 0.707, c.rate);
   hp.Set(Biquad::HP, hpHz, 0.707, c.rate);

@@ -121,7 +121,7 @@ struct Osc {
     v += PolyBlep(phase, dt);
     v -= PolyBlep(std::fmod(phase + 1 - width, 1.0), dt);
     Adv(hz, rate);
-    return float(v);
+    return float(v - (2 * width - 1));  // a narrow pulse carries DC; take it out
   }
   float Tri(double hz, int rate) { float v = float(1 - 4 * std::abs(phase - 0.5)); Adv(hz, rate); return v; }
   void Adv(double hz, int rate) { phase += hz / rate; phase -= std::floor(phase); }
@@ -231,10 +231,21 @@ private:
   float _damp;
 };
 
-inline void AddReverb(Buf& b, int rate, float wet, float size = 1.0f, float tailSec = 0.8f) {
+// sendHighPass keeps low thumps out of the room, where they would ring on as a hum.
+inline void AddReverb(Buf& b, int rate, float wet, float size = 1.0f, float tailSec = 0.8f, float sendHighPass = 0) {
   b.resize(b.size() + Samples(tailSec, rate), 0.0f);
   Reverb r(rate, size);
-  for (float& x : b) x = x + wet * r.Run(x);
+  Biquad hp;
+  hp.Set(Biquad::HP, sendHighPass > 0 ? sendHighPass : 10, 0.707, rate);
+  for (float& x : b) x = x + wet * r.Run(hp.Run(x));
+}
+
+inline void RemoveDC(Buf& b) {
+  if (b.empty()) return;
+  double m = 0;
+  for (float x : b) m += x;
+  m /= double(b.size());
+  for (float& x : b) x -= float(m);
 }
 
 // Linear resampling (speech arrives at the synthesiser's own rate).

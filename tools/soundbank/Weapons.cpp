@@ -51,7 +51,7 @@ Buf Dry(Ctx& c, const Family& f) {
 
 Buf Shot(Ctx& c, const Family& f) {
   Buf b = Dry(c, f);
-  AddReverb(b, c.rate, f.tailWet, 1.4f, f.tailSec);
+  AddReverb(b, c.rate, f.tailWet, 1.4f, f.tailSec, 300);
   Normalize(b, 0.95f);
   TrimTail(b, c.rate);
   return b;
@@ -68,7 +68,9 @@ Buf Burst(Ctx& c, const Family& f) {
   Buf two(loop);
   two.insert(two.end(), loop.begin(), loop.end());
   Reverb r(c.rate, 1.4f);
-  for (float& x : two) x = x + f.tailWet * r.Run(x);
+  Biquad hp;
+  hp.Set(Biquad::HP, 300, 0.707, c.rate);
+  for (float& x : two) x = x + f.tailWet * r.Run(hp.Run(x));
   Buf out(two.begin() + loop.size(), two.end());
   Normalize(out, 0.95f);
   return out;
@@ -81,7 +83,9 @@ Buf Tail(Ctx& c, const Family& f) {  // what rings on after the trigger is relea
   MixInto(b, last, 0);
   Buf t(b.size() + Samples(f.tailSec * 1.6f, c.rate), 0.0f);
   Reverb r(c.rate, 1.8f, 0.45f, 0.86f);
-  for (size_t i = 0; i < t.size(); ++i) t[i] = (i < b.size() ? b[i] * 0.6f : 0) + r.Run(i < b.size() ? b[i] : 0);
+  Biquad hp;
+  hp.Set(Biquad::HP, 250, 0.707, c.rate);
+  for (size_t i = 0; i < t.size(); ++i) t[i] = (i < b.size() ? b[i] * 0.6f : 0) + r.Run(hp.Run(i < b.size() ? b[i] : 0));
   Normalize(t, 0.8f);
   TrimTail(t, c.rate);
   return t;

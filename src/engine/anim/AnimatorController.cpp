@@ -129,6 +129,10 @@ struct Loader {
   }
 
   bool Motion(const Json& m, const std::string& path, AnimMotion& out) {
+    if (m.is_null()) {
+      out.kind = AnimMotion::Kind::None;
+      return true;
+    }
     if (m.is_string()) {
       out.kind = AnimMotion::Kind::Clip;
       return SlotRef(m, path, out.slot);

@@ -53,7 +53,8 @@ struct BlendChild {
 };
 
 struct AnimMotion {
-  enum class Kind { Clip, Blend1D, Blend2D };
+  // None plays nothing: a layer in such a state passes the layers below through.
+  enum class Kind { None, Clip, Blend1D, Blend2D };
   Kind kind = Kind::Clip;
   int slot = -1;                 // Clip
   int parameterX = -1, parameterY = -1;  // blend parameters (floats)

@@ -20,6 +20,7 @@ void ControllerInstance::Init(const AnimatorController* controller) {
   _lengthWeights.reserve(maxChildren);
   _poseWeights.reserve(maxChildren);
   _prevTime.assign(_layers.size(), 0.0f);
+  _consumed.reserve(8);
   int bones = _c->skeleton ? _c->skeleton->BoneCount() : 0;
   _acc.Reset(bones);
   _layerPose.resize(bones);
@@ -106,6 +107,7 @@ bool ControllerInstance::IsInTransition(int layer) const {
 }
 
 bool ControllerInstance::StateLoops(const AnimState& s) const {
+  if (s.motion.kind == AnimMotion::Kind::None) return true;
   int slot = s.motion.kind == AnimMotion::Kind::Clip ? s.motion.slot : s.motion.children[0].slot;
   return Clip(slot)->loop;
 }
@@ -124,6 +126,7 @@ void ControllerInstance::MotionWeights(const AnimMotion& m, std::vector<float>& 
 }
 
 float ControllerInstance::StateLength(const AnimState& s) {
+  if (s.motion.kind == AnimMotion::Kind::None) return 1.0f;
   if (s.motion.kind == AnimMotion::Kind::Clip) return Clip(s.motion.slot)->length;
   MotionWeights(s.motion, _lengthWeights);
   float len = 0.0f;
@@ -201,8 +204,10 @@ bool ControllerInstance::ConditionsHold(const AnimTransition& t) const {
 }
 
 void ControllerInstance::ConsumeTriggers(const AnimTransition& t) {
+  // Cleared once every layer has looked: a trigger shared by an upper-body layer and a
+  // right-arm layer moves both in the same frame, whichever of them is weighted in.
   for (const TransitionCondition& c : t.conditions)
-    if (_c->parameters[c.parameter].type == AnimParamType::Trigger) _params[c.parameter].b = false;
+    if (_c->parameters[c.parameter].type == AnimParamType::Trigger) _consumed.push_back(c.parameter);
 }
 
 void ControllerInstance::AdvanceState(int li, int state, float& time, bool& fresh, float dt,
@@ -226,6 +231,7 @@ void ControllerInstance::AdvanceState(int li, int state, float& time, bool& fres
     root->position += d.position * w;
     root->yaw += d.yaw * w;
   };
+  if (s.motion.kind == AnimMotion::Kind::None) return;
   if (s.motion.kind == AnimMotion::Kind::Clip) {
     const AnimationClip* c = Clip(s.motion.slot);
     if (events && (step > 0.0f || (includeFrom && dt > 0.0f)))
@@ -349,11 +355,13 @@ void ControllerInstance::Update(float dt, std::vector<AnimNotification>& out, Ro
     }
     if (taken) StartTransition(li, *taken, out);
   }
+  for (int p : _consumed) _params[p].b = false;
+  _consumed.clear();
 }
 
 void ControllerInstance::AddMotion(const AnimState& s, float time, const std::vector<bool>* mask,
                                    float w, PoseAccumulator& acc) {
-  if (w <= 0.0f) return;
+  if (w <= 0.0f || s.motion.kind == AnimMotion::Kind::None) return;
   const Skeleton& sk = *_c->skeleton;
   if (s.motion.kind == AnimMotion::Kind::Clip) {
     const AnimationClip* c = Clip(s.motion.slot);
@@ -392,13 +400,17 @@ void ControllerInstance::EvaluatePose(Pose& out) {
     _acc.Resolve(_layerPose);
     for (int b = 0; b < n; ++b) {
       if (mask && !(*mask)[b]) continue;
+      // A state without motion contributes nothing, so fading to or from it fades the
+      // layer's share of each bone.
+      float w = lw * std::min(_acc.RotationWeight(b), 1.0f);
+      if (w <= 0.0f) continue;
       if (def.blending == LayerBlending::Override) {
-        out[b].rotation = glm::slerp(out[b].rotation, _layerPose[b].rotation, lw);
-        out[b].position = glm::mix(out[b].position, _layerPose[b].position, lw);
+        out[b].rotation = glm::slerp(out[b].rotation, _layerPose[b].rotation, w);
+        out[b].position = glm::mix(out[b].position, _layerPose[b].position, w);
       } else {
         glm::quat d = glm::inverse(sk.bones[b].restRotation) * _layerPose[b].rotation;
-        out[b].rotation = out[b].rotation * glm::slerp(glm::quat(1, 0, 0, 0), d, lw);
-        out[b].position += (_layerPose[b].position - sk.bones[b].restPosition) * lw;
+        out[b].rotation = out[b].rotation * glm::slerp(glm::quat(1, 0, 0, 0), d, w);
+        out[b].position += (_layerPose[b].position - sk.bones[b].restPosition) * w;
       }
     }
   }

@@ -121,6 +121,7 @@ class ControllerInstance {
   PoseAccumulator _acc;
   Pose _layerPose;
   std::vector<float> _prevTime;
+  std::vector<int> _consumed;  // triggers used this step
 };
 
 }  // namespace df

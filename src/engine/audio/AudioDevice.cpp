@@ -10,6 +10,7 @@ namespace df {
 
 namespace {
 std::unique_ptr<AudioBackend> gBackend;
+uint64_t gGeneration = 1;
 
 // Without a sound card or a sound server OpenAL's ALSA probe fails loudly on stderr; the
 // answer is known beforehand, so skip straight to silence unless the user chose a driver.
@@ -28,6 +29,7 @@ bool DeviceLikely() {
 
 AudioBackendKind AudioDevice::Open(AudioBackendKind kind, std::string* detail) {
   gBackend.reset();
+  ++gGeneration;
   if (kind == AudioBackendKind::OpenALLoopback) {
     if (auto b = OpenALBackend::Open(OpenALBackend::Mode::Loopback, detail)) {
       gBackend = std::move(b);
@@ -45,12 +47,22 @@ AudioBackendKind AudioDevice::Open(AudioBackendKind kind, std::string* detail) {
   return AudioBackendKind::Silent;
 }
 
-void AudioDevice::Install(std::unique_ptr<AudioBackend> backend) { gBackend = std::move(backend); }
-void AudioDevice::Close() { gBackend.reset(); }
+void AudioDevice::Install(std::unique_ptr<AudioBackend> backend) {
+  gBackend = std::move(backend);
+  ++gGeneration;
+}
+void AudioDevice::Close() {
+  gBackend.reset();
+  ++gGeneration;
+}
+uint64_t AudioDevice::Generation() { return gGeneration; }
 bool AudioDevice::IsOpen() { return gBackend != nullptr; }
 
 AudioBackend& AudioDevice::Backend() {
-  if (!gBackend) gBackend = std::make_unique<SilentBackend>();
+  if (!gBackend) {
+    gBackend = std::make_unique<SilentBackend>();
+    ++gGeneration;
+  }
   return *gBackend;
 }
 

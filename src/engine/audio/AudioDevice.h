@@ -24,6 +24,8 @@ public:
   static AudioBackend& Backend();
   // Once per frame with the unscaled frame time (the engine's audio phase).
   static void Update(double realDt);
+  // Changes whenever the backend is replaced: voices made under another one are gone.
+  static uint64_t Generation();
 };
 
 }  // namespace df

@@ -9,8 +9,8 @@
 
 #include "engine/audio/AudioBackend.h"
 
-typedef struct ALCdevice ALCdevice;
-typedef struct ALCcontext ALCcontext;
+struct ALCdevice_struct;
+struct ALCcontext_struct;
 
 namespace df {
 
@@ -52,8 +52,8 @@ private:
   unsigned Buffer(const AudioClipPtr& clip);
 
   Mode _mode = Mode::Device;
-  ALCdevice* _device = nullptr;
-  ALCcontext* _context = nullptr;
+  ALCdevice_struct* _device = nullptr;
+  ALCcontext_struct* _context = nullptr;
   std::string _deviceName;
   void* _render = nullptr;  // alcRenderSamplesSOFT
   double _pendingFrames = 0;

@@ -7,6 +7,8 @@
 // references remapped into the copy) and the level checker. FieldTraits<T> says how one
 // field kind reads, writes and copies; modules specialise it for their own resource kinds.
 #include <array>
+#include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -225,7 +227,16 @@ template <class T> struct FieldTraits<T, std::enable_if_t<std::is_floating_point
     if (!j.is_number()) ctx.Fail("expected a number");
     f = j.get<T>();
   }
-  static Json Write(const T& f) { return f; }
+  // A float is written in its shortest form (0.1, not 0.10000000149011612).
+  static Json Write(const T& f) {
+    if constexpr (std::is_same_v<T, float>) {
+      char buf[32];
+      auto r = std::to_chars(buf, buf + sizeof buf, f);
+      return std::strtod(std::string(buf, r.ptr).c_str(), nullptr);
+    } else {
+      return f;
+    }
+  }
   static void Copy(T& d, const T& s, CloneContext&) { d = s; }
 };
 

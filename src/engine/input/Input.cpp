@@ -195,7 +195,8 @@ void Input::Feed(const InputEvent& e) {
 void Input::EndFrame() {
   // Joystick: a new touch may take it unless UI under the finger blocks it; its own finger
   // drives it until that finger lifts.
-  for (int i = 0; i < _touchCount; ++i) {
+  if (!_joystick.settings.enabled) _joystick.Reset();
+  for (int i = 0; i < _touchCount && _joystick.settings.enabled; ++i) {
     const Touch& t = _touches[i].touch;
     if (t.phase == TouchPhase::Began && !_joystick.active() &&
         _joystick.InRegion(t.startPosition, _screen) && !(_blocker && _blocker(t.startPosition))) {
@@ -218,9 +219,13 @@ void Input::EndFrame() {
     if (p.id < 0) continue;
     glm::vec2 s(p.axes[static_cast<int>(PadAxis::LeftX)], -p.axes[static_cast<int>(PadAxis::LeftY)]);
     float m = glm::length(s);
-    if (m <= padDeadZone) continue;
-    float scaled = std::min((m - padDeadZone) / (1.0f - padDeadZone), 1.0f);
-    pad += s * (scaled / m);
+    if (m > padDeadZone) {
+      float scaled = std::min((m - padDeadZone) / (1.0f - padDeadZone), 1.0f);
+      pad += s * (scaled / m);
+    }
+    // The d-pad steers like the arrow keys.
+    auto b = [&p](PadButton k) { return p.buttons[static_cast<int>(k)] ? 1.0f : 0.0f; };
+    pad += glm::vec2(b(PadButton::DpadRight) - b(PadButton::DpadLeft), b(PadButton::DpadUp) - b(PadButton::DpadDown));
   }
   _padStick = pad;
 

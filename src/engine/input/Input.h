@@ -4,7 +4,7 @@
 // happened between the last BeginFrame and EndFrame, so they hold for exactly one frame.
 //
 // Axes "Horizontal" and "Vertical" sum the keyboard (WASD, arrows), the virtual joystick
-// and the gamepads' left sticks, clamped to -1..1. Gamepad buttons are bound to names:
+// and the gamepads' left sticks and d-pads, clamped to -1..1. Gamepad buttons are bound to names:
 // a key name ("Escape") presses that key, any other name ("grenade") is a virtual button
 // the HUD tests with GetButtonDown.
 #include <array>

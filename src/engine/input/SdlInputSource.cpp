@@ -45,6 +45,11 @@ glm::vec2 SdlInputSource::WindowSize(std::uint32_t windowId, const Input& input)
 }
 
 void SdlInputSource::Poll(Input& input) {
+  if (window) {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+    if (w > 0 && h > 0) input.SetScreenSize(glm::vec2(w, h));
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (!Handle(e, input) && onOtherEvent) onOtherEvent(e);

@@ -18,6 +18,8 @@ class SdlInputSource : public InputSource {
   SdlInputSource& operator=(const SdlInputSource&) = delete;
 
   std::function<void(const SDL_Event&)> onOtherEvent;
+  // When set, the screen size follows this window's drawable size in pixels.
+  SDL_Window* window = nullptr;
 
   void Poll(Input& input) override;
   // Translates and feeds one event; false when the event is not input.

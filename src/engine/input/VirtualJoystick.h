@@ -9,6 +9,7 @@
 namespace df {
 
 struct VirtualJoystickSettings {
+  bool enabled = true;      // off while no on-screen stick is shown
   float radius = 110.0f;    // pixels of drag for full deflection
   float deadZone = 0.05f;   // fraction of the radius that still reads as rest
   bool leftHand = false;    // stick on the right half instead of the left

@@ -1,6 +1,6 @@
 #pragma once
 // Agents walking the navigation mesh. Each agent follows its own path corridor (so paths are
-// planned at once and can be handed over as they are) and steers with Unity-style semantics
+// planned at once and can be handed over as they are) and steers with the usual semantics
 // of stopping distance, braking and arrival; Detour's crowd turns the wanted velocities into
 // moves that avoid other agents and stay on the mesh.
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "engine/nav/NavStatus.h"
 
 class dtCrowd;
+struct dtCrowdAgentParams;
 class dtQueryFilter;
 
 namespace df {
@@ -28,6 +29,8 @@ struct NavAgentParams {
   bool autoBraking = true;     // slow down so the agent stops at the stopping distance
   bool avoidance = true;       // steer around other agents
   int areaMask = kNavAllAreas;
+
+  friend bool operator==(const NavAgentParams&, const NavAgentParams&) = default;
 };
 
 // Generational handle: reads as gone once the agent is removed, even if its slot is reused.
@@ -104,7 +107,7 @@ class NavCrowd {
   Agent* Get(NavAgentId id) const;
   int FilterIndex(int areaMask);
   const dtQueryFilter* FilterOf(const Agent& a) const;
-  void ApplyParams(Agent& a);
+  dtCrowdAgentParams DetourParams(const NavAgentParams& params);
   bool Plan(Agent& a, glm::vec3 target);
   void RefreshCorners(Agent& a);
   void SyncState(Agent& a);

@@ -54,8 +54,9 @@ class NearestQuery final : public dtPolyQuery {
 // Little-endian on every platform we ship; the version field guards layout changes.
 template <class T>
 void Put(std::vector<std::uint8_t>& out, const T& v) {
-  const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
-  out.insert(out.end(), p, p + sizeof(T));
+  const std::size_t at = out.size();
+  out.resize(at + sizeof(T));
+  std::memcpy(out.data() + at, &v, sizeof(T));
 }
 
 struct Reader {
@@ -109,11 +110,13 @@ NavStatus NavMesh::Install(dtNavMesh* mesh, const NavMeshBuildSettings& settings
   for (int i = 0; i < cm->getMaxTiles(); ++i) {
     const dtMeshTile* tile = cm->getTile(i);
     if (!tile || !tile->header) continue;
-    const glm::vec3 lo(tile->header->bmin[0], tile->header->bmin[1], tile->header->bmin[2]);
-    const glm::vec3 hi(tile->header->bmax[0], tile->header->bmax[1], tile->header->bmax[2]);
-    _boundsMin = first ? lo : glm::min(_boundsMin, lo);
-    _boundsMax = first ? hi : glm::max(_boundsMax, hi);
-    first = false;
+    // The surface's own extent: tile boxes run past the level's edge and up to its roof.
+    for (int v = 0; v < tile->header->vertCount; ++v) {
+      const glm::vec3 p(tile->verts[v * 3], tile->verts[v * 3 + 1], tile->verts[v * 3 + 2]);
+      _boundsMin = first ? p : glm::min(_boundsMin, p);
+      _boundsMax = first ? p : glm::max(_boundsMax, p);
+      first = false;
+    }
   }
   _polys.resize(kMaxPathPolygons);
   _straight.resize(kMaxPathCorners * 3);
@@ -253,14 +256,14 @@ std::optional<NavMeshHit> NavMesh::Raycast(glm::vec3 source, glm::vec3 target, i
   return hit;
 }
 
-void NavMesh::BuildDebugMesh(NavDebugMesh& out) const {
+void NavMesh::BuildDebugMesh(NavDebugMesh& out, float lift) const {
   out.Clear();
   if (!_mesh) return;
   const dtNavMesh* cm = _mesh;
   for (int ti = 0; ti < cm->getMaxTiles(); ++ti) {
     const dtMeshTile* tile = cm->getTile(ti);
     if (!tile || !tile->header) continue;
-    auto vert = [&](const float* v) { return glm::vec3(v[0], v[1], v[2]); };
+    auto vert = [&](const float* v) { return glm::vec3(v[0], v[1] + lift, v[2]); };
     for (int i = 0; i < tile->header->polyCount; ++i) {
       const dtPoly& poly = tile->polys[i];
       if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;

@@ -47,7 +47,7 @@ class NavMesh {
   std::optional<NavMeshHit> SamplePosition(glm::vec3 point, float maxDistance,
                                            int areaMask = kNavAllAreas) const;
 
-  // Path between two points near the mesh (within a radius and a height of it). Returns
+  // Path between two points near the mesh (inside queryExtents() of it). Returns
   // false with PathInvalid when either end is off the mesh; a goal that cannot be reached
   // gives a PathPartial path to the closest reachable point, and true.
   bool CalculatePath(glm::vec3 source, glm::vec3 target, NavMeshPath& path,
@@ -58,7 +58,7 @@ class NavMesh {
   std::optional<NavMeshHit> Raycast(glm::vec3 source, glm::vec3 target,
                                     int areaMask = kNavAllAreas) const;
 
-  void BuildDebugMesh(NavDebugMesh& out) const;
+  void BuildDebugMesh(NavDebugMesh& out, float lift = 0.03f) const;
 
   // Baked form: magic, version, source hash, settings, then Detour's tile blobs.
   NavStatus Save(std::vector<std::uint8_t>& out) const;

@@ -6,10 +6,13 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace df {
@@ -277,26 +280,48 @@ NavStatus NavMeshBuilder::Build(const NavGeometry& geometry, const NavMeshBuildS
   // error of clipping (agents would float 10 cm above it).
   TileInput in{&geometry, &triAreas, &triBounds, &settings, bmin,
                std::floor(bmin.y) - 1.0f + 0.05f * settings.cellHeight, bmax.y + settings.agentHeight};
-  rcContext ctx(false);
-  std::vector<int> tris;
-  std::vector<unsigned char> areas;
-  int built = 0;
-  for (int tz = 0; tz < tilesZ; ++tz) {
-    for (int tx = 0; tx < tilesX; ++tx) {
-      TileData tile;
-      NavStatus st = BuildTile(in, tx, tz, ctx, tris, areas, tile);
-      if (!st) {
-        dtFreeNavMesh(mesh);
-        return st;
-      }
-      if (!tile.data) continue;
-      if (dtStatusFailed(mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-        dtFree(tile.data);
-        dtFreeNavMesh(mesh);
-        return Fail(NavStatusCode::BuildFailed, "Detour refused tile " + std::to_string(tx) + "," + std::to_string(tz));
-      }
-      ++built;
+  // Tiles are independent: build them on a few threads (each with its own Recast context
+  // and scratch), then hand them to Detour in tile order so the result never depends on it.
+  const int tileCount = tilesX * tilesZ;
+  std::vector<TileData> tiles(tileCount);
+  std::vector<NavStatus> results(tileCount);
+  std::atomic<int> nextTile{0};
+  auto work = [&] {
+    rcContext ctx(false);
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    for (int i; (i = nextTile.fetch_add(1)) < tileCount;)
+      results[i] = BuildTile(in, i % tilesX, i / tilesX, ctx, tris, areas, tiles[i]);
+  };
+  const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(8, tileCount));
+  std::vector<std::thread> pool;
+  for (int w = 1; w < workers; ++w) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones running (and this one) share the tiles
     }
+  }
+  work();
+  for (std::thread& t : pool) t.join();
+
+  const auto failed = std::find_if(results.begin(), results.end(), [](const NavStatus& r) { return !r.ok(); });
+  int built = 0;
+  NavStatus error = failed != results.end() ? *failed : NavStatus::Ok();
+  for (int i = 0; i < tileCount; ++i) {
+    if (!tiles[i].data) continue;
+    if (error.ok() && dtStatusSucceed(mesh->addTile(tiles[i].data, tiles[i].size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      ++built;
+      continue;
+    }
+    if (error.ok())
+      error = Fail(NavStatusCode::BuildFailed,
+                   "Detour refused tile " + std::to_string(i % tilesX) + "," + std::to_string(i / tilesX));
+    dtFree(tiles[i].data);
+  }
+  if (!error.ok()) {
+    dtFreeNavMesh(mesh);
+    return error;
   }
   if (built == 0) {
     dtFreeNavMesh(mesh);

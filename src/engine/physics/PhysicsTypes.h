@@ -42,6 +42,7 @@ struct ShapeDesc {
   float radius = 0.5f;   // sphere, capsule
   float height = 2.0f;   // capsule
   int direction = 1;     // capsule
+  bool operator==(const ShapeDesc&) const = default;
 };
 
 // Why a shape was refused: which field, and what is wrong with it.

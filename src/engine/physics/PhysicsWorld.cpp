@@ -19,6 +19,9 @@ constexpr float kUnlimitedRayLength = 5000.0f;
 constexpr float kMaxAngularSpeed = 7.0f;
 constexpr float kDefaultFriction = 0.6f;
 constexpr std::size_t kMaxRecordedRays = 512;
+// A kinematic body moved farther than this in one step was placed, not walked: it must not
+// hit what stands at its new place with the speed of the jump.
+constexpr float kTeleportDistance = 1.0f;
 
 btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -152,6 +155,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::uint32_t> freeColliders, freeBodies;
   std::vector<std::uint32_t> triggers;        // slots of live trigger colliders
   std::vector<std::uint64_t> pairs, scratch;  // sorted (trigger, other) slot pairs
+  std::vector<std::uint32_t> found;           // one trigger's contacts, reused
   int liveColliders = 0, liveBodies = 0;
 
   Impl() {
@@ -385,6 +389,7 @@ namespace {
 struct FirstHitCallback : btCollisionWorld::RayResultCallback {
   const PhysicsWorld::Impl* impl;
   std::uint32_t mask;
+  btVector3 from, to;
   int collider = -1;
   btVector3 normal{0, 0, 0};
 
@@ -397,6 +402,7 @@ struct FirstHitCallback : btCollisionWorld::RayResultCallback {
 struct AllHitsCallback : btCollisionWorld::RayResultCallback {
   const PhysicsWorld::Impl* impl;
   std::uint32_t mask;
+  btVector3 from, to;
   struct Raw {
     int collider;
     float fraction;
@@ -419,31 +425,102 @@ btVector3 WorldNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWo
                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
 }
 
+// Bullet's convex cast can report a near miss of a long ray as a hit far down the ray. A real
+// hit lies on the object, so one outside the object's bounds is thrown away.
+bool OffTheObject(const btCollisionWorld::LocalRayResult& r, const btVector3& from,
+                  const btVector3& to) {
+  const btBroadphaseProxy* proxy = r.m_collisionObject->getBroadphaseHandle();
+  if (!proxy) return false;
+  const btVector3 p = from.lerp(to, r.m_hitFraction);
+  const btScalar slack = 0.05f;
+  for (int i = 0; i < 3; ++i)
+    if (p[i] < proxy->m_aabbMin[i] - slack || p[i] > proxy->m_aabbMax[i] + slack) return true;
+  return false;
+}
+
 int ChildOf(const btCollisionWorld::LocalRayResult& r) {
   return r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
 }
 
 }  // namespace
 
+// Boxes are answered exactly: Bullet rounds a box's edges by its collision margin, so a ray
+// grazing an edge may land far from where the box really is, and a near miss may count.
+bool ExactBoxHit(const btBoxShape& box, const btTransform& t, const btVector3& from,
+                 const btVector3& to, btScalar& fraction, btVector3& normal) {
+  const btVector3 a = t.invXform(from), b = t.invXform(to);
+  const btVector3 d = b - a;
+  const btVector3 half = box.getHalfExtentsWithMargin();
+  btScalar enter = 0, exit = 1;
+  int axis = -1;
+  btScalar sign = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-12f) {
+      if (a[i] < -half[i] || a[i] > half[i]) return false;
+      continue;
+    }
+    btScalar t1 = (-half[i] - a[i]) / d[i], t2 = (half[i] - a[i]) / d[i];
+    btScalar s = -1;
+    if (t1 > t2) std::swap(t1, t2), s = 1;
+    if (t1 > enter) enter = t1, axis = i, sign = s;
+    exit = std::min(exit, t2);
+    if (enter > exit) return false;
+  }
+  if (axis < 0) return false;  // the origin is inside
+  fraction = enter;
+  btVector3 n(0, 0, 0);
+  n[axis] = sign;
+  normal = t.getBasis() * n;
+  return true;
+}
+
+// Whether a ray result counts, and where: the collider's slot, fraction and world normal.
+bool AcceptHit(const PhysicsWorld::Impl& impl, std::uint32_t mask,
+               const btCollisionWorld::LocalRayResult& r, bool normalInWorld,
+               const btVector3& from, const btVector3& to, int& slot, btScalar& fraction,
+               btVector3& normal) {
+  const int child = ChildOf(r);
+  slot = impl.ColliderOf(r.m_collisionObject, child);
+  if (slot <= 0 || (impl.colliders[slot].layerBit & mask) == 0) return false;
+  const btCollisionShape* shape = impl.colliders[slot].shape.get();
+  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    btTransform t = r.m_collisionObject->getWorldTransform();
+    if (r.m_collisionObject->getUserIndex() <= 0) {
+      const auto* compound = static_cast<const btCompoundShape*>(r.m_collisionObject->getCollisionShape());
+      t = t * compound->getChildTransform(child);
+    }
+    return ExactBoxHit(*static_cast<const btBoxShape*>(shape), t, from, to, fraction, normal);
+  }
+  if (StartsInside(r) || OffTheObject(r, from, to)) return false;
+  fraction = r.m_hitFraction;
+  normal = WorldNormal(r, normalInWorld);
+  return true;
+}
+
 btScalar FirstHitCallback::addSingleResult(btCollisionWorld::LocalRayResult& r,
                                            bool normalInWorld) {
-  const int slot = impl->ColliderOf(r.m_collisionObject, ChildOf(r));
-  if (slot <= 0 || (impl->colliders[slot].layerBit & mask) == 0 || StartsInside(r))
+  int slot;
+  btScalar fraction;
+  btVector3 n;
+  if (!AcceptHit(*impl, mask, r, normalInWorld, from, to, slot, fraction, n) ||
+      fraction >= m_closestHitFraction)
     return m_closestHitFraction;
-  m_closestHitFraction = r.m_hitFraction;
+  m_closestHitFraction = fraction;
   m_collisionObject = r.m_collisionObject;
   collider = slot;
-  normal = WorldNormal(r, normalInWorld);
-  return r.m_hitFraction;
+  normal = n;
+  return fraction;
 }
 
 btScalar AllHitsCallback::addSingleResult(btCollisionWorld::LocalRayResult& r,
                                           bool normalInWorld) {
-  const int slot = impl->ColliderOf(r.m_collisionObject, ChildOf(r));
-  if (slot <= 0 || (impl->colliders[slot].layerBit & mask) == 0 || StartsInside(r))
+  int slot;
+  btScalar fraction;
+  btVector3 n;
+  if (!AcceptHit(*impl, mask, r, normalInWorld, from, to, slot, fraction, n))
     return m_closestHitFraction;
   m_collisionObject = r.m_collisionObject;
-  raw->push_back({slot, r.m_hitFraction, WorldNormal(r, normalInWorld)});
+  raw->push_back({slot, fraction, n});
   return m_closestHitFraction;
 }
 
@@ -500,7 +577,6 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 void PhysicsWorld::Impl::TrackTriggers(std::vector<TriggerEvent>& events) {
   scratch.clear();
-  std::vector<std::uint32_t> found;
   for (std::uint32_t t : triggers) {
     ColliderSlot& c = colliders[t];
     if (!c.placed) continue;
@@ -545,6 +621,10 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::SetGravity(const glm::vec3& g) { _impl->world.setGravity(ToBt(g)); }
 glm::vec3 PhysicsWorld::gravity() const { return ToGlm(_impl->world.getGravity()); }
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return _impl->world; }
+btRigidBody* PhysicsWorld::BulletBody(BodyId id) {
+  Impl::BodySlot* b = _impl->Get(id);
+  return b ? b->body.get() : nullptr;
+}
 int PhysicsWorld::bodyCount() const { return _impl->liveBodies; }
 int PhysicsWorld::colliderCount() const { return _impl->liveColliders; }
 
@@ -646,6 +726,9 @@ void PhysicsWorld::SetBodyPose(BodyId id, const PhysicsPose& pose) {
     // The interpolation transform keeps the last step's pose, so the next step still sees
     // the whole move and gives the body the velocity that pushes others.
     body.setWorldTransform(t);
+    if ((t.getOrigin() - body.getInterpolationWorldTransform().getOrigin()).length() >
+        kTeleportDistance)
+      body.setInterpolationWorldTransform(t);
   } else {
     body.setCenterOfMassTransform(t);
     body.activate(true);
@@ -808,7 +891,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc, ShapeError* er
   Impl::ColliderSlot& c = m.colliders[slot];
   c.alive = true;
   c.desc = desc;
-  c.layerBit = 1u << std::clamp(desc.layer, 0, kLayerCount - 1);
+  c.layerBit = 1u << std::clamp(desc.layer, 0, Layers::kCount - 1);
   c.shape = m.BuildShape(desc.shape, desc.scale, slot);
   c.placed = false;
   if (desc.body) m.bodies[desc.body.index].colliders.push_back(slot);
@@ -905,7 +988,7 @@ void PhysicsWorld::SetLayer(ColliderId id, int layer) {
   const bool wasPlaced = c->placed;
   m.Unplace(id.index);
   c->desc.layer = layer;
-  c->layerBit = 1u << std::clamp(layer, 0, kLayerCount - 1);
+  c->layerBit = 1u << std::clamp(layer, 0, Layers::kCount - 1);
   if (wasPlaced) m.Place(id.index);
 }
 
@@ -989,15 +1072,34 @@ bool PhysicsWorld::AreTouching(ColliderId a, ColliderId b) const {
 namespace {
 struct RaySetup {
   btVector3 from, to;
-  float length;
+  float length;  // of the segment cast, which may stop short of the asked distance
   glm::vec3 dir;
 };
-bool MakeRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-             RaySetup& out) {
+// The segment is cut where it leaves the bounds of everything in the world: nothing lies
+// beyond, and Bullet's ray test loses precision with the segment's length (an "unlimited"
+// ray of thousands of units reports near misses as hits).
+bool MakeRay(const btBroadphaseInterface& broadphase, const glm::vec3& origin,
+             const glm::vec3& direction, float maxDistance, RaySetup& out) {
   const float len2 = glm::dot(direction, direction);
   if (!(len2 > 0.0f) || !Finite(origin) || !(maxDistance > 0.0f)) return false;
   out.dir = direction / std::sqrt(len2);
-  out.length = std::isfinite(maxDistance) ? maxDistance : kUnlimitedRayLength;
+  float tMin = 0.0f;
+  float tMax = std::isfinite(maxDistance) ? maxDistance : kUnlimitedRayLength;
+  btVector3 lo, hi;
+  broadphase.getBroadphaseAabb(lo, hi);
+  for (int i = 0; i < 3; ++i) {
+    const float o = origin[i], d = out.dir[i];
+    if (std::abs(d) < 1e-12f) {
+      if (o < lo[i] || o > hi[i]) return false;
+      continue;
+    }
+    float t1 = (lo[i] - o) / d, t2 = (hi[i] - o) / d;
+    if (t1 > t2) std::swap(t1, t2);
+    tMin = std::max(tMin, t1);
+    tMax = std::min(tMax, t2 + 0.01f);
+    if (tMin > tMax) return false;
+  }
+  out.length = tMax;
   out.from = ToBt(origin);
   out.to = ToBt(origin + out.dir * out.length);
   return true;
@@ -1005,12 +1107,14 @@ bool MakeRay(const glm::vec3& origin, const glm::vec3& direction, float maxDista
 }  // namespace
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
-                           float maxDistance, LayerMask mask, WorldHit& hit) const {
+                           float maxDistance, std::uint32_t mask, WorldHit& hit) const {
   RaySetup ray;
-  if (!MakeRay(origin, direction, maxDistance, ray)) return false;
+  if (!MakeRay(_impl->broadphase, origin, direction, maxDistance, ray)) return false;
   FirstHitCallback cb;
   cb.impl = _impl.get();
-  cb.mask = mask.value;
+  cb.mask = mask;
+  cb.from = ray.from;
+  cb.to = ray.to;
   _impl->world.rayTest(ray.from, ray.to, cb);
   if (cb.collider <= 0) {
     if (_recordRays) RecordRay(origin, origin + ray.dir * std::min(ray.length, 100.0f), false);
@@ -1029,17 +1133,19 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
 }
 
 int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                             float maxDistance, LayerMask mask,
+                             float maxDistance, std::uint32_t mask,
                              std::vector<WorldHit>& hits) const {
   hits.clear();
   RaySetup ray;
-  if (!MakeRay(origin, direction, maxDistance, ray)) return 0;
+  if (!MakeRay(_impl->broadphase, origin, direction, maxDistance, ray)) return 0;
   thread_local std::vector<AllHitsCallback::Raw> raw;
   raw.clear();
   AllHitsCallback cb;
   cb.impl = _impl.get();
-  cb.mask = mask.value;
+  cb.mask = mask;
   cb.raw = &raw;
+  cb.from = ray.from;
+  cb.to = ray.to;
   _impl->world.rayTest(ray.from, ray.to, cb);
   // Bullet reports in tree order; nearest first is what callers expect to walk.
   std::sort(raw.begin(), raw.end(), [](const auto& a, const auto& b) {
@@ -1065,7 +1171,7 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
   return static_cast<int>(hits.size());
 }
 
-int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,
+int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::uint32_t mask,
                                 std::vector<ColliderId>& out) const {
   out.clear();
   if (!(radius >= 0.0f) || !Finite(center)) return 0;
@@ -1076,7 +1182,7 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, LayerMask
   OverlapCallback cb;
   cb.impl = _impl.get();
   cb.self = &probe;
-  cb.mask = mask.value;
+  cb.mask = mask;
   cb.out = &out;
   _impl->world.contactTest(&probe, cb);
   std::sort(out.begin(), out.end(),

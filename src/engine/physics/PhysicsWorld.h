@@ -5,11 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/LayerMask.h"
+#include "engine/core/Layers.h"
 #include "engine/physics/PhysicsDebugLines.h"
 #include "engine/physics/PhysicsTypes.h"
 
 class btDiscreteDynamicsWorld;
+class btRigidBody;
 
 namespace df {
 
@@ -85,12 +86,12 @@ class PhysicsWorld {
 
   // Queries. Colliders that contain the ray's origin are not hit, as on the platform.
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-               LayerMask mask, WorldHit& hit) const;
+               std::uint32_t mask, WorldHit& hit) const;
   // Every collider along the ray, nearest first; `hits` is the caller's and is reused.
   int RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                 LayerMask mask, std::vector<WorldHit>& hits) const;
+                 std::uint32_t mask, std::vector<WorldHit>& hits) const;
   // Colliders touching or inside the sphere, triggers included, each once.
-  int OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,
+  int OverlapSphere(const glm::vec3& center, float radius, std::uint32_t mask,
                     std::vector<ColliderId>& out) const;
 
   // Trigger events of the steps since the last ClearEvents(), plus the Exits of colliders
@@ -104,8 +105,10 @@ class PhysicsWorld {
   void SetRecordRays(bool record) { _recordRays = record; }
   void DrawDebug(PhysicsDebugLines& out) const;
 
-  // The world itself, for benchmarks that compare against plain Bullet.
+  // The world itself and a body's Bullet object, for what this wrapper does not cover
+  // (ragdoll joints) and for benchmarks against plain Bullet.
   btDiscreteDynamicsWorld& bullet();
+  btRigidBody* BulletBody(BodyId id);
 
   int bodyCount() const;
   int colliderCount() const;

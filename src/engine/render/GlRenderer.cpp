@@ -400,6 +400,21 @@ void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewP
   glUniform2f(_lit.U("uFogRange"), env.fogStartDistance, env.fogEndDistance);
   glUniform1i(_lit.U("uFog"), env.fog ? 1 : 0);
   glUniform1i(_lit.U("uBaseMap"), 0);
+  int points = int(std::min(frame.pointLights.size(), kMaxPointLights));
+  glUniform1i(_lit.U("uPointCount"), points);
+  if (points > 0) {
+    glm::vec3 pos[kMaxPointLights], col[kMaxPointLights];
+    float range[kMaxPointLights];
+    for (int i = 0; i < points; ++i) {
+      const PointLight& pl = frame.pointLights[std::size_t(i)];
+      pos[i] = pl.position;
+      col[i] = Rgb(pl.color);
+      range[i] = std::max(pl.range, 0.01f);
+    }
+    glUniform3fv(_lit.U("uPointPos"), points, glm::value_ptr(pos[0]));
+    glUniform3fv(_lit.U("uPointColor"), points, glm::value_ptr(col[0]));
+    glUniform1fv(_lit.U("uPointRange"), points, range);
+  }
   glUniform1i(_lit.U("uShadowMap"), 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? _shadowTex : 0);
@@ -409,8 +424,10 @@ void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewP
   auto applyMaterial = [&](const Material& m) {
     if (&m == bound) return;
     bound = &m;
-    glUniform4fv(_lit.U("uBaseColor"), 1, glm::value_ptr(m.baseColor));
-    glUniform3fv(_lit.U("uEmission"), 1, glm::value_ptr(m.emission));
+    glm::vec4 base = m.baseColor.vec();
+    glm::vec3 emission = glm::vec3(m.emission.vec());
+    glUniform4fv(_lit.U("uBaseColor"), 1, glm::value_ptr(base));
+    glUniform3fv(_lit.U("uEmission"), 1, glm::value_ptr(emission));
     glUniform2fv(_lit.U("uUvScale"), 1, glm::value_ptr(m.textureScale));
     glUniform1i(_lit.U("uUnlit"), m.unlit ? 1 : 0);
     glUniform1i(_lit.U("uShadows"), shadows && m.receiveShadows ? 1 : 0);
@@ -679,10 +696,11 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   }
 
   if (!direct) {
+    bool resolveFirst = samples > 1 && sceneSz != out;
+    if (resolveFirst) EnsureTarget(_resolve, sceneSz.x, sceneSz.y, 1, false);  // binds it
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.fbo);
-    if (samples > 1 && sceneSz != out) {
+    if (resolveFirst) {
       // A multisampled source resolves only at its own size; scale in a second blit.
-      EnsureTarget(_resolve, sceneSz.x, sceneSz.y, 1, false);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolve.fbo);
       glBlitFramebuffer(0, 0, sceneSz.x, sceneSz.y, 0, 0, sceneSz.x, sceneSz.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
       glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolve.fbo);

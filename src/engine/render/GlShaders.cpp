@@ -25,10 +25,16 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadowPos;
+// The cofactor matrix is the inverse transpose up to a scale, which the fragment stage
+// normalises away; three cross products instead of an inverse per vertex.
+mat3 NormalMatrix(mat3 m) {
+  mat3 c = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  return dot(m[0], c[0]) < 0.0 ? -c : c;
+}
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  vNormal = NormalMatrix(mat3(model)) * aNormal;
   vWorldPos = world.xyz;
   vUv = aUv * uUvScale;
   vShadowPos = uLightViewProj * world;
@@ -58,6 +64,10 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uFog;
 uniform int uUnlit;
+uniform int uPointCount;
+uniform vec3 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform float uPointRange[4];
 
 float ShadowVisibility(float ndl) {
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
@@ -83,7 +93,16 @@ void main() {
     float ndl = max(dot(n, uToSun), 0.0);
     float vis = 1.0;
     if (uShadows == 1 && ndl > 0.0) vis = mix(1.0, ShadowVisibility(ndl), uShadowStrength);
-    color = albedo.rgb * (uAmbient + uSunColor * (ndl * vis));
+    vec3 light = uAmbient + uSunColor * (ndl * vis);
+    for (int i = 0; i < 4; ++i) {
+      if (i >= uPointCount) break;
+      vec3 d = uPointPos[i] - vWorldPos;
+      float dist = length(d);
+      // Smooth falloff that reaches exactly zero at the range.
+      float f = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
+      light += uPointColor[i] * (max(dot(n, d / max(dist, 1e-4)), 0.0) * f * f);
+    }
+    color = albedo.rgb * light;
   }
   color += uEmission;
   if (uFog == 1) {
@@ -124,10 +143,14 @@ layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
 uniform vec2 uViewport;
 uniform float uWidth;
+mat3 NormalMatrix(mat3 m) {
+  mat3 c = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  return dot(m[0], c[0]) < 0.0 ? -c : c;
+}
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 clip = uViewProj * model * vec4(aPosition, 1.0);
-  vec3 n = transpose(inverse(mat3(model))) * aNormal;
+  vec3 n = NormalMatrix(mat3(model)) * aNormal;
   vec4 clipN = uViewProj * vec4(n, 0.0);
   vec2 dir = clipN.xy;
   float len = length(dir);

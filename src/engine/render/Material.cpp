@@ -9,18 +9,19 @@ std::uint64_t NextMaterialId() {
   static std::atomic<std::uint64_t> next{1};
   return next++;
 }
+bool IsBaseMap(std::string_view p) { return p == Material::kBaseMap || p == "_MainTex"; }
 }  // namespace
 
 Material::Material() : _id(NextMaterialId()) {}
-Material::Material(std::string n, const glm::vec4& c) : name(std::move(n)), baseColor(c), _id(NextMaterialId()) {}
+Material::Material(std::string n, const Color& c) : name(std::move(n)), baseColor(c), _id(NextMaterialId()) {}
 Material::Material(const Material& o)
     : name(o.name), baseColor(o.baseColor), emission(o.emission), blend(o.blend), unlit(o.unlit),
       castShadows(o.castShadows), receiveShadows(o.receiveShadows), doubleSided(o.doubleSided),
       textureScale(o.textureScale), renderQueue(o.renderQueue), _id(NextMaterialId()), _baseMap(o._baseMap) {}
+
 Material& Material::operator=(const Material& o) {
   if (this != &o) {
-    // Keeps its own id: a cache keyed on it must see the new values as a change of slot,
-    // not of identity.
+    // Keeps its own id: batching keys on identity, and this is still the same slot.
     name = o.name;
     baseColor = o.baseColor;
     emission = o.emission;
@@ -37,25 +38,29 @@ Material& Material::operator=(const Material& o) {
 }
 
 bool Material::SetTexture(std::string_view property, const Texture* texture) {
-  if (property == kBaseMap || property == "_MainTex") {
-    _baseMap = texture;
-    return true;
-  }
-  return false;
+  if (!IsBaseMap(property)) return false;
+  _baseMap.Reset();
+  _baseMap.borrowed = texture;
+  return true;
+}
+
+bool Material::SetTexture(std::string_view property, const TextureRef& texture) {
+  if (!IsBaseMap(property)) return false;
+  _baseMap = texture;
+  return true;
 }
 
 const Texture* Material::GetTexture(std::string_view property) const {
-  if (property == kBaseMap || property == "_MainTex") return _baseMap;
-  return nullptr;
+  return IsBaseMap(property) ? _baseMap.get() : nullptr;
 }
 
-bool Material::SetColor(std::string_view property, const glm::vec4& color) {
+bool Material::SetColor(std::string_view property, const Color& color) {
   if (property == kBaseColor || property == "_Color") {
     baseColor = color;
     return true;
   }
   if (property == kEmissionColor) {
-    emission = glm::vec3(color);
+    emission = color;
     return true;
   }
   return false;

@@ -12,7 +12,7 @@ namespace df {
 
 enum class PrimitiveType { Sphere, Capsule, Cylinder, Cube, Plane, Quad, Cone };
 
-Mesh CreatePrimitiveMesh(PrimitiveType type, int segments = 24);
+Mesh CreatePrimitiveMesh(PrimitiveType type, int segments = 16);
 // One shared mesh per type, built on first use.
 const Mesh& SharedPrimitiveMesh(PrimitiveType type);
 std::optional<PrimitiveType> PrimitiveTypeFromName(std::string_view name);

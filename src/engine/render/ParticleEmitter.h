@@ -11,6 +11,12 @@ namespace df {
 struct ColorKey {
   float time;  // 0..1 of a particle's life
   glm::vec4 color;
+
+  template <class V>
+  void Fields(V& v) {
+    v("time", time);
+    v("color", color);
+  }
 };
 
 struct Particle {
@@ -59,8 +65,10 @@ struct ParticleSettings {
     v("emissionRate", emissionRate);
     v("burstCount", burstCount);
     v("maxParticles", maxParticles);
+    v("shape", shape);
     v("shapeAngle", shapeAngle);
     v("shapeRadius", shapeRadius);
+    v("colorOverLifetime", colorOverLifetime);
     v("sizeOverLifetime", sizeOverLifetime);
     v("additive", additive);
     v("seed", seed);

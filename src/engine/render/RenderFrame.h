@@ -34,10 +34,20 @@ struct ParticleDraw {
   const Texture* texture = nullptr;  // nullptr = the built-in soft dot
 };
 
+struct PointLight {
+  glm::vec3 position{0.0f};
+  glm::vec4 color{1.0f};  // intensity already applied
+  float range = 10.0f;
+};
+
+// The lit shader takes this many point lights; the render system keeps the nearest.
+inline constexpr std::size_t kMaxPointLights = 4;
+
 struct RenderFrame {
   CameraView camera;
   RenderEnvironment environment;
   SunLight sun;
+  std::vector<PointLight> pointLights;
   std::vector<DrawItem> items;
   std::vector<OutlineStyle> outlines;
   std::vector<ParticleDraw> particles;
@@ -47,6 +57,7 @@ struct RenderFrame {
 
   void Clear() {
     items.clear();
+    pointLights.clear();
     outlines.clear();
     particles.clear();
     lines = nullptr;

@@ -43,7 +43,8 @@ class Renderer {
 
   const RenderStats& stats() const { return _queue.stats; }
   const DrawQueue& queue() const { return _queue; }
-  glm::ivec2 outputSize() const { return _outputSize; }
+  glm::ivec2 outputSize() const { return _outputSize; }  // as of the last Render()
+  glm::ivec2 currentOutputSize() const { return QueryOutputSize(); }
   // The 3D resolution after the pipeline's render scale.
   glm::ivec2 sceneSize() const;
   std::uint64_t frameCount() const { return _frames; }

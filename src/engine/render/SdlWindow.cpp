@@ -42,8 +42,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& cfg, WindowOpenRe
   if (const char* d = std::getenv("SDL_VIDEODRIVER")) offscreen = offscreen || std::strcmp(d, "offscreen") == 0;
 
   if (g_videoUsers == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    result = {DisplayAvailable() ? WindowOpenStatus::VideoInitFailed : WindowOpenStatus::NoDisplay,
-              std::string("Cannot open a window (") + SDL_GetError() + "): run with --headless to play without one."};
+    if (offscreen)
+      result = {WindowOpenStatus::NoDisplay, std::string("No display, and the off-screen video driver failed (") +
+                                                 SDL_GetError() +
+                                                 "): no screenshot possible; run with --headless to play without a window."};
+    else
+      result = {DisplayAvailable() ? WindowOpenStatus::VideoInitFailed : WindowOpenStatus::NoDisplay,
+                std::string("Cannot open a window (") + SDL_GetError() + "): run with --headless to play without one."};
     return nullptr;
   }
   ++g_videoUsers;

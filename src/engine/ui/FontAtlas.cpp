@@ -21,6 +21,7 @@ namespace {
 constexpr int kStartSize = 512;
 constexpr int kMaxHeight = 4096;
 constexpr int kPad = 1;
+constexpr int kPinPad = 2;  // clear texels around a pinned sprite, so filtering stays inside it
 
 std::unique_ptr<std::vector<unsigned char>> ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -101,6 +102,31 @@ void FontAtlas::Reset(int width, int height) {
   ++_image.revision;
   ++_generation;
   _shelfX = _shelfY = _shelfH = 0;
+  // Pinned sprites go back first, so they keep their place when glyphs start over.
+  for (Pinned& p : _pinned) {
+    if (Place(glm::ivec2(p.image.width, p.image.height) + kPinPad, p.pos)) {
+      p.pos += kPinPad / 2;
+      Blit(p.image, p.pos);
+    }
+  }
+}
+
+void FontAtlas::Blit(const UiImage& src, glm::ivec2 pos) {
+  for (int y = 0; y < src.height; ++y)
+    std::memcpy(&_image.rgba[(static_cast<size_t>(pos.y + y) * _image.width + pos.x) * 4],
+                &src.rgba[static_cast<size_t>(y) * src.width * 4], static_cast<size_t>(src.width) * 4);
+  ++_image.revision;
+}
+
+int FontAtlas::Pin(const UiImage& src) {
+  if (src.width <= 0 || src.height <= 0 || src.rgba.size() < static_cast<size_t>(src.width) * src.height * 4)
+    return -1;
+  glm::ivec2 pos;
+  if (!Place(glm::ivec2(src.width, src.height) + kPinPad, pos)) return -1;
+  pos += kPinPad / 2;
+  Blit(src, pos);
+  _pinned.push_back(Pinned{src, pos});
+  return static_cast<int>(_pinned.size()) - 1;
 }
 
 bool FontAtlas::Place(glm::ivec2 size, glm::ivec2& pos) {

@@ -1,7 +1,8 @@
 #pragma once
 // Glyphs rasterised on demand with stb_truetype into one RGBA8 UiImage (white, coverage in
-// alpha), shelf-packed. The atlas doubles in height when full; every change of layout
-// bumps generation(), so text tessellated before the change can be rebuilt.
+// alpha), shelf-packed. Small sprites can be pinned into the same image so pictures and
+// labels share one batch. The atlas doubles in height when full; every change of layout
+// bumps generation(), so anything tessellated before the change can be rebuilt.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,7 +45,15 @@ class FontAtlas {
   float Kerning(std::uint32_t left, std::uint32_t right, int pixelSize, bool bold) const;
   FontLineMetrics LineMetrics(int pixelSize, bool bold) const;
 
+  // Copies `src` into the atlas for the atlas's whole life (it is placed again whenever the
+  // atlas starts over); -1 when it is too wide or the atlas is full.
+  int Pin(const UiImage& src);
+  glm::ivec2 PinnedPos(int id) const { return _pinned[id].pos; }
+  glm::ivec2 PinnedSize(int id) const { return {_pinned[id].image.width, _pinned[id].image.height}; }
+
   const UiImage& image() const { return _image; }
+  // The atlas image as a sprite image; it does not own the atlas.
+  std::shared_ptr<UiImage> SharedImage() { return std::shared_ptr<UiImage>(std::shared_ptr<void>(), &_image); }
   std::uint64_t generation() const { return _generation; }
   glm::vec2 UvOf(glm::ivec2 pixel) const {
     return glm::vec2(pixel) / glm::vec2(_image.width, _image.height);
@@ -55,7 +64,13 @@ class FontAtlas {
   const Face* FaceFor(bool bold) const;
   bool Place(glm::ivec2 size, glm::ivec2& pos);
   void Reset(int width, int height);
+  void Blit(const UiImage& src, glm::ivec2 pos);
 
+  struct Pinned {
+    UiImage image;
+    glm::ivec2 pos{0};
+  };
+  std::vector<Pinned> _pinned;
   std::unique_ptr<Face> _regular, _bold;
   std::unordered_map<std::uint64_t, FontGlyph> _glyphs;
   UiImage _image;

@@ -1,0 +1,103 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+
+template <class T> bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto r = std::from_chars(text.data(), end, out);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: dayfall [options]\n"
+         "  --headless          run without a window or sound (tests, bots, benchmarks)\n"
+         "  --level N           start level N through the weapons menu's default choice\n"
+         "  --seed S            seed of the game's random generator (default 1)\n"
+         "  --fixed-dt          advance exactly 1/60 s per frame, whatever the clock says\n"
+         "  --frames N          stop after N frames\n"
+         "  --seconds S         stop after S seconds of game time\n"
+         "  --screenshot FILE   write a PNG of the last frame (with --frames)\n"
+         "  --autoplay          a bot steers toward targets and stage triggers\n"
+         "  --debug-draw        draw colliders, triggers, rays and the navigation mesh\n"
+         "  --size WxH          window size (default 1280x720)\n"
+         "  --data DIR          content folder (default: the data folder of the build)\n"
+         "  --save-dir DIR      where the save record lives (default $XDG_DATA_HOME/dayfall)\n"
+         "  --help, --version\n";
+}
+
+std::filesystem::path DefaultSaveDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "dayfall";
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".local" / "share" / "dayfall";
+  }
+  return std::filesystem::current_path() / "save";
+}
+
+ParseResult ParseArguments(const std::vector<std::string>& args) {
+  ParseResult r;
+  AppOptions& o = r.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        r.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--fixed-dt") o.fixedDt = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--debug-draw") o.debugDraw = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--level") {
+      int n = 0;
+      if (!value(v)) break;
+      if (!ParseNumber(v, n) || n < 1 || n > 366) { r.error = "--level takes a day number 1..366"; break; }
+      o.level = n;
+    } else if (a == "--frames") {
+      std::int64_t n = 0;
+      if (!value(v)) break;
+      if (!ParseNumber(v, n) || n < 0) { r.error = "--frames takes a whole number"; break; }
+      o.frames = n;
+    } else if (a == "--seconds") {
+      if (!value(v)) break;
+      char* end = nullptr;
+      const double s = std::strtod(v.c_str(), &end);
+      if (!end || *end || s < 0) { r.error = "--seconds takes a number of seconds"; break; }
+      o.seconds = s;
+    } else if (a == "--seed") {
+      if (!value(v)) break;
+      if (!ParseNumber(v, o.seed)) { r.error = "--seed takes a whole number"; break; }
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) break;
+    } else if (a == "--size") {
+      if (!value(v)) break;
+      const size_t x = v.find('x');
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) || !ParseNumber(v.substr(x + 1), o.height) ||
+          o.width < 64 || o.height < 64) {
+        r.error = "--size takes WIDTHxHEIGHT";
+        break;
+      }
+    } else if (a == "--data") {
+      if (!value(v)) break;
+      o.dataDir = v;
+    } else if (a == "--save-dir") {
+      if (!value(v)) break;
+      o.saveDir = v;
+    } else {
+      r.error = "unknown option " + a + " (see --help)";
+      break;
+    }
+  }
+  if (r.error.empty() && !o.screenshot.empty() && !o.frames) r.error = "--screenshot needs --frames N";
+  return r;
+}

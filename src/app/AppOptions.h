@@ -1,0 +1,35 @@
+#pragma once
+// Command-line flags of the game.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+  bool headless = false;
+  bool fixedDt = false;
+  bool autoplay = false;
+  bool debugDraw = false;
+  bool help = false;
+  bool version = false;
+  std::optional<int> level;
+  std::optional<std::int64_t> frames;
+  std::optional<double> seconds;
+  std::uint64_t seed = 1;
+  std::string screenshot;
+  std::filesystem::path dataDir;
+  std::filesystem::path saveDir;
+  int width = 1280;
+  int height = 720;
+};
+
+struct ParseResult {
+  AppOptions options;
+  std::string error;  // one line; empty when the arguments were fine
+};
+
+ParseResult ParseArguments(const std::vector<std::string>& args);
+std::string UsageText();
+// $XDG_DATA_HOME/dayfall, or ~/.local/share/dayfall.
+std::filesystem::path DefaultSaveDir();

@@ -1,0 +1,152 @@
+#include "app/GameApp.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "app/GameRuntime.h"
+#include "engine/core/ContentError.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/render/SdlWindow.h"
+
+#ifndef DAYFALL_DEFAULT_DATA_DIR
+#define DAYFALL_DEFAULT_DATA_DIR "data"
+#endif
+
+namespace {
+
+// The window pumps SDL's queue once a frame; input events go on to the SDL input source.
+class WindowInputSource : public df::InputSource {
+ public:
+  explicit WindowInputSource(df::Window& window) : _window(window) {}
+  void Poll(df::Input& input) override {
+    _window.SetEventHandler([&](const SDL_Event& e) { _sdl.Handle(e, input); });
+    _window.PollEvents();
+  }
+  df::SdlInputSource& sdl() { return _sdl; }
+
+ private:
+  df::Window& _window;
+  df::SdlInputSource _sdl;
+};
+
+std::filesystem::path DataDir(const AppOptions& o) {
+  if (!o.dataDir.empty()) return o.dataDir;
+  if (const char* env = std::getenv("DAYFALL_DATA"); env && *env) return env;
+  return DAYFALL_DEFAULT_DATA_DIR;
+}
+
+}  // namespace
+
+int RunGame(const AppOptions& options) {
+  const std::filesystem::path dataDir = DataDir(options);
+  if (!std::filesystem::is_directory(dataDir)) {
+    std::fprintf(stderr, "dayfall: no content folder at %s (use --data DIR)\n", dataDir.string().c_str());
+    return 2;
+  }
+
+  // The window comes first: without a display there is nothing else to set up.
+  std::unique_ptr<df::Window> window;
+  if (!options.headless) {
+    df::WindowConfig cfg;
+    cfg.width = options.width;
+    cfg.height = options.height;
+    cfg.offscreenWithoutDisplay = !options.screenshot.empty();
+    df::WindowOpenResult opened;
+    window = df::SdlWindow::Open(cfg, opened);
+    if (!opened.ok()) {
+      if (opened.status == df::WindowOpenStatus::NoDisplay) {
+        std::fprintf(stderr, "dayfall: no display to open a window on; run with --headless to play without one\n");
+      } else {
+        std::fprintf(stderr, "dayfall: %s\n", opened.message.c_str());
+      }
+      return 1;
+    }
+  }
+
+  df::EngineOptions eo;
+  eo.dataDir = dataDir;
+  eo.saveDir = options.saveDir.empty() ? DefaultSaveDir() : options.saveDir;
+  eo.seed = options.seed;
+  eo.headless = options.headless;
+  df::Engine engine(eo);
+  if (!engine.prefs.movedAside().empty()) {
+    std::fprintf(stderr, "dayfall: the save file could not be read; it was kept as %s and the game starts fresh\n",
+                 engine.prefs.movedAside().string().c_str());
+  }
+
+  std::unique_ptr<df::Renderer> renderer;
+  glm::ivec2 screen(options.width, options.height);
+  if (window) {
+    df::RendererCreateResult created = df::CreateRenderer(*window);
+    if (!created.renderer) {
+      std::fprintf(stderr, "dayfall: %s\n", created.message.c_str());
+      return 1;
+    }
+    renderer = std::move(created.renderer);
+    screen = window->drawableSize();
+  } else {
+    renderer = std::make_unique<df::HeadlessRenderer>(screen);
+  }
+  std::unique_ptr<WindowInputSource> windowInput;
+  if (window) windowInput = std::make_unique<WindowInputSource>(*window);
+  GameRuntime runtime(engine, window.get(), std::move(renderer), screen, windowInput.get());
+
+  std::string loadError;
+  engine.scenes.onLoadError = [&](const std::string& e) {
+    loadError = e;
+    engine.Quit();
+  };
+  try {
+    engine.scenes.LoadScene("Splash");
+  } catch (const df::ContentError& e) {
+    std::fprintf(stderr, "dayfall: %s\n", e.what());
+    return 2;
+  }
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  std::int64_t frames = 0;
+  int exitCode = 0;
+  try {
+    for (;;) {
+      const auto now = Clock::now();
+      float dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      if (options.fixedDt || frames == 0) dt = 1.0f / 60.0f;
+      engine.RunFrame(dt);
+      ++frames;
+      if (window && window->quitRequested()) engine.Quit();
+      const bool limitReached = (options.frames && frames >= *options.frames) ||
+                                (options.seconds && engine.time.time >= *options.seconds);
+      if (limitReached && !options.screenshot.empty()) {
+        const df::ScreenshotResult shot = runtime.renderer->SaveScreenshot(options.screenshot);
+        if (!shot.ok) {
+          std::fprintf(stderr, "dayfall: %s\n", shot.message.c_str());
+          exitCode = 1;
+        }
+      }
+      if (window) window->SwapBuffers();
+      if (limitReached || engine.quitRequested()) break;
+      // Pace to the target rate unless the display's vsync already does, or time is fixed.
+      const int target = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
+      if (!options.fixedDt && !(window && window->vsync())) {
+        const auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+        std::this_thread::sleep_until(frameEnd);
+      }
+    }
+    engine.Shutdown();
+  } catch (const df::ContentError& e) {
+    std::fprintf(stderr, "dayfall: %s\n", e.what());
+    return 2;
+  }
+  if (!loadError.empty()) {
+    std::fprintf(stderr, "dayfall: %s\n", loadError.c_str());
+    return 2;
+  }
+  return exitCode;
+}

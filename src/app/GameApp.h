@@ -1,0 +1,6 @@
+#pragma once
+#include "app/AppOptions.h"
+
+// Builds the engine with its backends and systems, loads the splash scene and runs the frame
+// loop until the player quits or a frame or time limit is reached. Returns the exit code.
+int RunGame(const AppOptions& options);

@@ -1,0 +1,41 @@
+#pragma once
+// The engine's backends and systems as the game runs them, in frame order. The app builds one
+// over a window; tests and bots build one headless and drive the same code.
+#include <memory>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Analytics.h"
+#include "engine/platform/Application.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
+
+namespace df {
+class Window;
+}
+
+// Registers every component type the game's content can name.
+void RegisterAllTypes(df::TypeRegistry& types);
+
+class GameRuntime {
+ public:
+  // `window` null: headless, with a screen of `screenSize` pixels and silent audio.
+  GameRuntime(df::Engine& engine, df::Window* window, std::unique_ptr<df::Renderer> renderer,
+              glm::ivec2 screenSize, df::InputSource* inputSource);
+  ~GameRuntime();
+
+  df::Engine& engine;
+  df::Application app;
+  df::MemoryAnalytics analytics;
+  std::unique_ptr<df::Renderer> renderer;
+  df::InputSystem input;
+  df::UiSystem ui;
+  df::PhysicsSystem physics;
+  df::NavMeshSystem nav;
+  df::RenderSystem render;
+  df::AudioSystem audio;
+};

@@ -1,0 +1,112 @@
+#include "engine/anim/BodyBuilder.h"
+#include <map>
+#include <memory>
+#include "engine/anim/AnimationLibrary.h"
+#include "engine/anim/Pose.h"
+#include "engine/core/ComponentType.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#if DAYFALL_ANIM_HAS_RENDER
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/MeshRenderer.h"
+#endif
+
+namespace df {
+
+DF_COMPONENT_IMPL(Body)
+
+namespace {
+
+#if DAYFALL_ANIM_HAS_RENDER
+std::shared_ptr<const Mesh> Primitive(PartShape s) {
+  PrimitiveType t = PrimitiveType::Cube;
+  switch (s) {
+    case PartShape::Box: t = PrimitiveType::Cube; break;
+    case PartShape::Capsule: t = PrimitiveType::Capsule; break;
+    case PartShape::Sphere: t = PrimitiveType::Sphere; break;
+    case PartShape::Cylinder: t = PrimitiveType::Cylinder; break;
+  }
+  // The shared primitive lives for the program; the pointer owns nothing.
+  return std::shared_ptr<const Mesh>(std::shared_ptr<const Mesh>{}, &SharedPrimitiveMesh(t));
+}
+
+// One material per body and region, shared by every character of that body.
+std::shared_ptr<Material> RegionMaterial(const BodyDescription& body, const std::string& region) {
+  static std::map<std::pair<std::string, std::string>, std::shared_ptr<Material>> cache;
+  auto& m = cache[{body.name, region}];
+  if (!m) m = std::make_shared<Material>(body.name + "/" + region, Color::FromVec(body.Color(region)));
+  return m;
+}
+#endif
+
+Vec3 MeshScale(const BodyPart& p) {
+  // Capsules and cylinders are 2 high and 1 across; cubes and spheres 1.
+  if (p.shape == PartShape::Capsule || p.shape == PartShape::Cylinder) {
+    glm::vec3 s = p.size;
+    // The long axis is the mesh's Y; parts along X turn in AddPiece.
+    if (s.x > s.y && s.x >= s.z) return {s.y, s.x * 0.5f, s.z};
+    return {s.x, s.y * 0.5f, s.z};
+  }
+  return p.size;
+}
+
+GameObject* AddPiece(World& world, Transform& bone, const BodyDescription& body, const BodyPart& p) {
+  GameObject* go = world.CreateGameObject(p.name, &bone);
+  Quat r = EulerDegrees(p.euler);
+  if ((p.shape == PartShape::Capsule || p.shape == PartShape::Cylinder) && p.size.x > p.size.y && p.size.x >= p.size.z)
+    r = r * glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1));
+  go->transform().SetLocalPositionAndRotation(p.center, r);
+  go->transform().SetLocalScale(MeshScale(p));
+#if DAYFALL_ANIM_HAS_RENDER
+  MeshRenderer* mr = go->AddComponent<MeshRenderer>();
+  mr->SetMesh(Primitive(p.shape));
+  mr->SetSharedMaterial(RegionMaterial(body, p.color));
+#endif
+  return go;
+}
+
+}  // namespace
+
+Transform* BuildBody(GameObject& root, const Skeleton& sk, const BodyDescription& body) {
+  World& world = root.world();
+  std::vector<Transform*> bones(sk.BoneCount(), nullptr);
+  for (int b = 0; b < sk.BoneCount(); ++b) {
+    Transform* parent = sk.bones[b].parent < 0 ? &root.transform() : bones[sk.bones[b].parent];
+    GameObject* go = world.CreateGameObject(sk.bones[b].name, parent);
+    go->transform().SetLocalPositionAndRotation(body.restPositions[b], sk.bones[b].restRotation);
+    bones[b] = &go->transform();
+  }
+  for (const BodyPart& p : body.parts) AddPiece(world, *bones[p.bone], body, p);
+  return bones.empty() ? nullptr : bones[0];
+}
+
+GameObject* BuildLoosePiece(Transform& parent, const Skeleton& sk, const BodyDescription& body,
+                            const std::string& bone, const std::string& name) {
+  int b0 = sk.FindBone(bone);
+  if (b0 < 0) return nullptr;
+  World& world = parent.gameObject().world();
+  GameObject* piece = world.CreateGameObject(name, &parent);
+  // The piece keeps the limb's rest shape: a bone chain of its own, rooted at the piece.
+  std::vector<Transform*> made(sk.BoneCount(), nullptr);
+  for (int b = b0; b < sk.BoneCount(); ++b) {
+    if (!sk.IsInSubtree(b, b0)) continue;
+    Transform* p = b == b0 ? &piece->transform() : made[sk.bones[b].parent];
+    GameObject* go = world.CreateGameObject(sk.bones[b].name + "Loose", p);
+    go->transform().SetLocalPosition(b == b0 ? Vec3(0.0f) : body.restPositions[b]);
+    made[b] = &go->transform();
+  }
+  for (const BodyPart& p : body.parts)
+    if (made[p.bone]) AddPiece(world, *made[p.bone], body, p);
+  piece->SetActive(false);
+  return piece;
+}
+
+void Body::Awake() {
+  AnimationLibrary* lib = AnimationLibrary::Current();
+  if (!lib || body.empty()) return;
+  const Skeleton& sk = lib->skeleton();
+  if (!sk.bones.empty() && transform().Find(sk.bones[0].name)) return;
+  BuildBody(gameObject(), sk, lib->Body(body));
+}
+
+}  // namespace df

@@ -1,0 +1,478 @@
+#include "engine/nav/NavCrowd.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourPathCorridor.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace df {
+
+namespace {
+
+constexpr int kMaxCorners = 4;
+constexpr float kTopologyInterval = 0.5f;  // s between corridor topology passes
+constexpr float kDesyncDistance = 0.5f;    // crowd and corridor disagree this much: plan again
+constexpr float kMaxAgentRadius = 2.0f;
+
+const float* Ptr(const glm::vec3& v) { return &v.x; }
+float* Ptr(glm::vec3& v) { return &v.x; }
+glm::vec3 Vec(const float* p) { return {p[0], p[1], p[2]}; }
+float Dist2D(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+}  // namespace
+
+struct NavCrowd::Agent {
+  bool used = false;
+  std::uint32_t generation = 1;
+  int crowdIndex = -1;
+  NavAgentParams params;
+  NavAgentState state;
+  dtPathCorridor corridor;
+  float topologyTimer = 0.0f;
+  // Corners ahead along the corridor, refreshed after every move.
+  float cornerVerts[kMaxCorners * 3] = {};
+  unsigned char cornerFlags[kMaxCorners] = {};
+  dtPolyRef cornerPolys[kMaxCorners] = {};
+  int ncorners = 0;
+  bool endVisible = false;       // the last corner found is the goal
+  float visibleDistance = 0.0f;  // along the corners found
+  mutable bool remainingKnown = false;
+  mutable float remaining = 0.0f;
+  bool velocityOverride = false;
+  glm::vec3 overrideVelocity{0.0f};
+};
+
+NavCrowd::NavCrowd() = default;
+
+NavCrowd::~NavCrowd() { Clear(); }
+
+void NavCrowd::Clear() {
+  dtFreeCrowd(_crowd);
+  _crowd = nullptr;
+  _agents.reset();
+  _capacity = _count = 0;
+  _filterCount = 0;
+  _mesh = nullptr;
+}
+
+NavStatus NavCrowd::Init(const NavMesh& mesh, int maxAgents) {
+  Clear();
+  if (!mesh.valid()) return NavStatus::Fail(NavStatusCode::BuildFailed, "navigation crowd: no mesh");
+  _crowd = dtAllocCrowd();
+  if (!_crowd || !_crowd->init(maxAgents, kMaxAgentRadius, mesh.detourMesh())) {
+    Clear();
+    return NavStatus::Fail(NavStatusCode::BuildFailed, "navigation crowd: could not allocate");
+  }
+  _mesh = &mesh;
+  _capacity = maxAgents;
+  _agents = std::make_unique<Agent[]>(maxAgents);
+  for (int i = 0; i < maxAgents; ++i) _agents[i].corridor.init(NavMesh::kMaxPathPolygons);
+  _scratchPolys.resize(NavMesh::kMaxPathPolygons);
+  _scratchStraight.resize(NavMesh::kMaxPathCorners * 3);
+  _filterMasks[0] = kNavAllAreas;
+  _filterCount = 1;
+  NavMesh::MakeFilter(kNavAllAreas, *_crowd->getEditableFilter(0));
+  return NavStatus::Ok();
+}
+
+NavCrowd::Agent* NavCrowd::Get(NavAgentId id) const {
+  if (!_agents || id.index >= static_cast<std::uint32_t>(_capacity)) return nullptr;
+  Agent& a = _agents[id.index];
+  return (a.used && a.generation == id.generation) ? &a : nullptr;
+}
+
+int NavCrowd::FilterIndex(int areaMask) {
+  for (int i = 0; i < _filterCount; ++i)
+    if (_filterMasks[i] == areaMask) return i;
+  if (_filterCount >= DT_CROWD_MAX_QUERY_FILTER_TYPE) return 0;  // out of filters: all areas
+  _filterMasks[_filterCount] = areaMask;
+  NavMesh::MakeFilter(areaMask, *_crowd->getEditableFilter(_filterCount));
+  return _filterCount++;
+}
+
+const dtQueryFilter* NavCrowd::FilterOf(const Agent& a) const {
+  return _crowd->getFilter(_crowd->getAgent(a.crowdIndex)->params.queryFilterType);
+}
+
+dtCrowdAgentParams NavCrowd::DetourParams(const NavAgentParams& params) {
+  dtCrowdAgentParams p{};
+  p.radius = std::max(0.05f, params.radius);
+  p.height = std::max(0.1f, params.height);
+  p.maxAcceleration = std::max(0.0f, params.acceleration);
+  p.maxSpeed = std::max(0.0f, params.speed);
+  p.collisionQueryRange = std::max(p.radius * 12.0f, 2.0f);
+  p.pathOptimizationRange = p.radius * 30.0f;
+  p.separationWeight = 0.0f;  // collisions already push apart; separation makes crowds jitter
+  p.updateFlags = params.avoidance ? DT_CROWD_OBSTACLE_AVOIDANCE : 0;
+  p.obstacleAvoidanceType = 0;
+  p.queryFilterType = static_cast<unsigned char>(FilterIndex(params.areaMask));
+  return p;
+}
+
+NavAgentId NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params) {
+  if (!_crowd) return {};
+  int slot = -1;
+  for (int i = 0; i < _capacity; ++i)
+    if (!_agents[i].used) {
+      slot = i;
+      break;
+    }
+  if (slot < 0) return {};
+  glm::vec3 onMesh;
+  if (!_mesh->FindNearestPoly(position, _mesh->queryExtents(), params.areaMask, &onMesh)) return {};
+
+  Agent& a = _agents[slot];
+  a.params = params;
+  const dtCrowdAgentParams p = DetourParams(params);
+  const int ci = _crowd->addAgent(Ptr(onMesh), &p);
+  if (ci < 0) return {};
+  const dtCrowdAgent* ag = _crowd->getAgent(ci);
+  if (ag->state != DT_CROWDAGENT_STATE_WALKING) {
+    _crowd->removeAgent(ci);
+    return {};
+  }
+  a.used = true;
+  a.crowdIndex = ci;
+  a.corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+  a.state = NavAgentState{};
+  a.topologyTimer = 0.0f;
+  a.velocityOverride = false;
+  a.ncorners = 0;
+  a.endVisible = false;
+  a.remainingKnown = false;
+  _crowd->requestMoveVelocity(ci, Ptr(a.state.velocity));
+  SyncState(a);
+  ++_count;
+  return {static_cast<std::uint32_t>(slot), a.generation};
+}
+
+void NavCrowd::RemoveAgent(NavAgentId id) {
+  Agent* a = Get(id);
+  if (!a) return;
+  _crowd->removeAgent(a->crowdIndex);
+  a->used = false;
+  a->crowdIndex = -1;
+  ++a->generation;
+  --_count;
+}
+
+void NavCrowd::SetParams(NavAgentId id, const NavAgentParams& params) {
+  if (Agent* a = Get(id)) {
+    a->params = params;
+    const dtCrowdAgentParams p = DetourParams(params);
+    _crowd->updateAgentParameters(a->crowdIndex, &p);
+  }
+}
+
+const NavAgentParams* NavCrowd::Params(NavAgentId id) const {
+  const Agent* a = Get(id);
+  return a ? &a->params : nullptr;
+}
+
+const NavAgentState* NavCrowd::State(NavAgentId id) const {
+  const Agent* a = Get(id);
+  return a ? &a->state : nullptr;
+}
+
+bool NavCrowd::Plan(Agent& a, glm::vec3 target) {
+  const dtCrowdAgent* ag = _crowd->getAgent(a.crowdIndex);
+  const dtQueryFilter* filter = FilterOf(a);
+  dtNavMeshQuery* q = _mesh->detourQuery();
+  const glm::vec3 pos = Vec(ag->npos);
+  const dtPolyRef startRef = ag->corridor.getFirstPoly();
+  dtPolyRef endRef = 0;
+  glm::vec3 end = target;
+  const glm::vec3 ext = _mesh->queryExtents();
+  q->findNearestPoly(Ptr(target), Ptr(ext), filter, &endRef, Ptr(end));
+  if (!startRef || !endRef) return false;
+  int n = 0;
+  const dtStatus st = q->findPath(startRef, endRef, Ptr(pos), Ptr(end), filter, _scratchPolys.data(), &n,
+                                  NavMesh::kMaxPathPolygons);
+  if (dtStatusFailed(st) || n == 0) return false;
+  const bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || _scratchPolys[n - 1] != endRef;
+  a.state.destination = end;
+  if (partial) q->closestPointOnPoly(_scratchPolys[n - 1], Ptr(end), Ptr(end), nullptr);
+  a.corridor.reset(startRef, ag->npos);
+  a.corridor.setCorridor(Ptr(end), _scratchPolys.data(), n);
+  a.state.hasPath = true;
+  a.state.pathStatus = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+  a.topologyTimer = 0.0f;
+  RefreshCorners(a);
+  return true;
+}
+
+bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 target) {
+  Agent* a = Get(id);
+  if (!a) return false;
+  if (Plan(*a, target)) return true;
+  ResetPath(id);
+  return false;
+}
+
+bool NavCrowd::SetPath(NavAgentId id, const NavMeshPath& path) {
+  Agent* a = Get(id);
+  if (!a) return false;
+  if (path.meshRevision != _mesh->revision() || path.status == NavMeshPathStatus::PathInvalid ||
+      path.polygons.empty()) {
+    ResetPath(id);
+    return false;
+  }
+  const dtCrowdAgent* ag = _crowd->getAgent(a->crowdIndex);
+  const dtPolyRef here = ag->corridor.getFirstPoly();
+  // The path was planned from where the agent stood a moment ago; join it where it passes
+  // the agent's polygon, or plan afresh to its end if it never does.
+  const auto it = std::find(path.polygons.begin(), path.polygons.end(), here);
+  if (it == path.polygons.end()) {
+    if (!Plan(*a, path.target)) {
+      ResetPath(id);
+      return false;
+    }
+    return true;
+  }
+  const int skip = static_cast<int>(it - path.polygons.begin());
+  a->corridor.reset(here, ag->npos);
+  a->corridor.setCorridor(Ptr(path.target), path.polygons.data() + skip,
+                          static_cast<int>(path.polygons.size()) - skip);
+  a->state.hasPath = true;
+  a->state.pathStatus = path.status;
+  a->state.destination = path.target;
+  a->topologyTimer = 0.0f;
+  RefreshCorners(*a);
+  return true;
+}
+
+void NavCrowd::ResetPath(NavAgentId id) {
+  Agent* a = Get(id);
+  if (!a) return;
+  const dtCrowdAgent* ag = _crowd->getAgent(a->crowdIndex);
+  a->corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+  a->state.hasPath = false;
+  a->state.pathStatus = NavMeshPathStatus::PathInvalid;
+  RefreshCorners(*a);
+}
+
+bool NavCrowd::CalculatePath(NavAgentId id, glm::vec3 target, NavMeshPath& path) const {
+  const Agent* a = Get(id);
+  if (!a) {
+    path.ClearCorners();
+    return false;
+  }
+  return _mesh->CalculatePath(a->state.position, target, path, a->params.areaMask);
+}
+
+void NavCrowd::RefreshCorners(Agent& a) {
+  a.remainingKnown = false;
+  a.ncorners = 0;
+  a.endVisible = false;
+  a.visibleDistance = 0.0f;
+  const glm::vec3 pos = Vec(a.corridor.getPos());
+  if (!a.state.hasPath) {
+    a.state.steeringTarget = pos;
+    a.state.destination = pos;
+    a.remaining = 0.0f;
+    a.remainingKnown = true;
+    return;
+  }
+  a.ncorners = a.corridor.findCorners(a.cornerVerts, a.cornerFlags, a.cornerPolys, kMaxCorners,
+                                      _mesh->detourQuery(), FilterOf(a));
+  glm::vec3 prev = pos;
+  for (int i = 0; i < a.ncorners; ++i) {
+    const glm::vec3 c = Vec(&a.cornerVerts[i * 3]);
+    a.visibleDistance += glm::distance(prev, c);
+    prev = c;
+  }
+  // No corner left means the goal is within a centimetre of the agent.
+  a.endVisible = a.ncorners == 0 || (a.cornerFlags[a.ncorners - 1] & DT_STRAIGHTPATH_END);
+  if (a.ncorners == 0) a.visibleDistance = glm::distance(pos, Vec(a.corridor.getTarget()));
+  if (a.endVisible && a.visibleDistance < 1e-4f) a.visibleDistance = 0.0f;  // snapped on: float dust
+  a.state.steeringTarget = a.ncorners > 0 ? Vec(a.cornerVerts) : Vec(a.corridor.getTarget());
+  if (a.endVisible) {
+    a.remaining = a.visibleDistance;
+    a.remainingKnown = true;
+  }
+}
+
+float NavCrowd::RemainingDistance(NavAgentId id) const {
+  const Agent* a = Get(id);
+  if (!a || !a->state.hasPath) return 0.0f;
+  if (a->remainingKnown) return a->remaining;
+  // Far from the goal only the first corners are known; walk the whole corridor on demand.
+  int n = 0;
+  _mesh->detourQuery()->findStraightPath(a->corridor.getPos(), a->corridor.getTarget(), a->corridor.getPath(),
+                                         a->corridor.getPathCount(), _scratchStraight.data(), nullptr, nullptr,
+                                         &n, NavMesh::kMaxPathCorners, 0);
+  float d = 0.0f;
+  glm::vec3 prev = Vec(a->corridor.getPos());
+  for (int i = 0; i < n; ++i) {
+    const glm::vec3 c = Vec(&_scratchStraight[i * 3]);
+    d += glm::distance(prev, c);
+    prev = c;
+  }
+  a->remaining = d;
+  a->remainingKnown = true;
+  return d;
+}
+
+bool NavCrowd::GetPath(NavAgentId id, NavMeshPath& out) const {
+  out.ClearCorners();
+  const Agent* a = Get(id);
+  if (!a || !a->state.hasPath) return false;
+  int n = 0;
+  _mesh->detourQuery()->findStraightPath(a->corridor.getPos(), a->corridor.getTarget(), a->corridor.getPath(),
+                                         a->corridor.getPathCount(), _scratchStraight.data(), nullptr, nullptr,
+                                         &n, NavMesh::kMaxPathCorners, 0);
+  out.corners.resize(n);
+  std::memcpy(out.corners.data(), _scratchStraight.data(), sizeof(float) * 3 * n);
+  out.polygons.assign(a->corridor.getPath(), a->corridor.getPath() + a->corridor.getPathCount());
+  out.status = a->state.pathStatus;
+  out.target = Vec(a->corridor.getTarget());
+  out.meshRevision = _mesh->revision();
+  return true;
+}
+
+void NavCrowd::SetVelocity(NavAgentId id, glm::vec3 velocity) {
+  if (Agent* a = Get(id)) {
+    a->velocityOverride = true;
+    a->overrideVelocity = velocity;
+    a->state.velocity = velocity;
+  }
+}
+
+glm::vec3 NavCrowd::Move(NavAgentId id, glm::vec3 position) {
+  Agent* a = Get(id);
+  if (!a) return position;
+  dtCrowdAgent* ag = _crowd->getEditableAgent(a->crowdIndex);
+  const dtQueryFilter* filter = FilterOf(*a);
+  ag->corridor.movePosition(Ptr(position), _mesh->detourQuery(), filter);
+  dtVcopy(ag->npos, ag->corridor.getPos());
+  ag->corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+  if (a->state.hasPath) {
+    a->corridor.movePosition(ag->npos, _mesh->detourQuery(), filter);
+    if (Dist2D(Vec(a->corridor.getPos()), Vec(ag->npos)) > kDesyncDistance) Plan(*a, a->state.destination);
+  } else {
+    a->corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+  }
+  RefreshCorners(*a);
+  SyncState(*a);
+  return a->state.position;
+}
+
+bool NavCrowd::Warp(NavAgentId id, glm::vec3 position) {
+  Agent* a = Get(id);
+  if (!a) return false;
+  glm::vec3 onMesh;
+  const dtPolyRef ref = _mesh->FindNearestPoly(position, _mesh->queryExtents(), a->params.areaMask, &onMesh);
+  if (!ref) return false;
+  dtCrowdAgent* ag = _crowd->getEditableAgent(a->crowdIndex);
+  ag->corridor.reset(ref, Ptr(onMesh));
+  ag->boundary.reset();
+  dtVcopy(ag->npos, Ptr(onMesh));
+  dtVset(ag->vel, 0, 0, 0);
+  dtVset(ag->nvel, 0, 0, 0);
+  dtVset(ag->dvel, 0, 0, 0);
+  a->velocityOverride = false;
+  const bool hadPath = a->state.hasPath;
+  const glm::vec3 goal = a->state.destination;
+  a->corridor.reset(ref, Ptr(onMesh));
+  a->state.hasPath = false;
+  if (hadPath && !Plan(*a, goal)) a->state.pathStatus = NavMeshPathStatus::PathInvalid;
+  RefreshCorners(*a);
+  SyncState(*a);
+  return true;
+}
+
+void NavCrowd::SyncState(Agent& a) {
+  const dtCrowdAgent* ag = _crowd->getAgent(a.crowdIndex);
+  a.state.position = Vec(ag->npos);
+  if (!a.velocityOverride) a.state.velocity = Vec(ag->vel);
+  a.state.desiredVelocity = Vec(ag->nvel);
+  if (!a.state.hasPath) {
+    a.state.steeringTarget = a.state.position;
+    a.state.destination = a.state.position;
+  }
+}
+
+void NavCrowd::Update(float dt) {
+  if (!_crowd || !(dt > 0.0f)) return;
+  for (int i = 0; i < _capacity; ++i) {
+    Agent& a = _agents[i];
+    if (!a.used) continue;
+    dtCrowdAgent* ag = _crowd->getEditableAgent(a.crowdIndex);
+    glm::vec3 desired(0.0f);
+    if (a.state.hasPath && ag->state == DT_CROWDAGENT_STATE_WALKING) {
+      const float stop = std::max(0.0f, a.params.stoppingDistance);
+      if (a.endVisible && a.visibleDistance <= std::max(stop, kArriveDistance)) {
+        if (a.visibleDistance <= kArriveDistance) {
+          // Arrived: land on the goal and stand, so the remaining distance reads 0 and the
+          // velocity exactly zero, as arrival tests expect.
+          const glm::vec3 goal = Vec(a.corridor.getTarget());
+          ag->corridor.movePosition(Ptr(goal), _mesh->detourQuery(), FilterOf(a));
+          dtVcopy(ag->npos, ag->corridor.getPos());
+          dtVset(ag->vel, 0, 0, 0);
+          a.corridor.movePosition(ag->npos, _mesh->detourQuery(), FilterOf(a));
+          a.velocityOverride = false;
+          RefreshCorners(a);
+          a.remaining = 0.0f;
+          a.remainingKnown = true;
+        }
+        // Within the stopping distance: want nothing, acceleration brakes to a standstill.
+      } else if (a.ncorners > 0) {
+        glm::vec3 dir = Vec(a.cornerVerts) - Vec(ag->npos);
+        dir.y = 0.0f;
+        const float len = glm::length(dir);
+        if (len > 1e-5f) {
+          float speed = a.params.speed;
+          if (a.endVisible) {
+            const float left = std::max(0.0f, a.visibleDistance - stop);
+            if (a.params.autoBraking) speed = std::min(speed, std::sqrt(2.0f * a.params.acceleration * left));
+            if (stop <= kArriveDistance) speed = std::min(speed, left / dt);  // land, do not overshoot
+          }
+          desired = dir / len * speed;
+        }
+      }
+    }
+    _crowd->requestMoveVelocity(a.crowdIndex, Ptr(desired));
+    if (a.velocityOverride) {
+      dtVcopy(ag->vel, Ptr(a.overrideVelocity));
+      a.velocityOverride = false;
+    }
+  }
+
+  _crowd->update(dt, nullptr);
+
+  dtNavMeshQuery* q = _mesh->detourQuery();
+  for (int i = 0; i < _capacity; ++i) {
+    Agent& a = _agents[i];
+    if (!a.used) continue;
+    const dtCrowdAgent* ag = _crowd->getAgent(a.crowdIndex);
+    if (a.state.hasPath) {
+      const dtQueryFilter* filter = FilterOf(a);
+      a.corridor.movePosition(ag->npos, q, filter);
+      if (Dist2D(Vec(a.corridor.getPos()), Vec(ag->npos)) > kDesyncDistance) {
+        // Pushed off the corridor (a crowd squeeze): plan again from where it stands.
+        Plan(a, a.state.destination);
+      } else {
+        if (a.ncorners > 0) {
+          const float* next = &a.cornerVerts[std::min(1, a.ncorners - 1) * 3];
+          a.corridor.optimizePathVisibility(next, ag->params.pathOptimizationRange, q, filter);
+        }
+        a.topologyTimer += dt;
+        if (a.topologyTimer >= kTopologyInterval) {
+          a.topologyTimer = 0.0f;
+          a.corridor.optimizePathTopology(q, filter);
+        }
+      }
+    } else {
+      a.corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+    }
+    RefreshCorners(a);
+    SyncState(a);
+  }
+}
+
+}  // namespace df

@@ -1,0 +1,6 @@
+#pragma once
+// Makes the physics components loadable by type name.
+namespace df {
+class TypeRegistry;
+void RegisterPhysicsTypes(TypeRegistry& registry);
+}  // namespace df

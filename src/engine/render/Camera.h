@@ -1,0 +1,53 @@
+#pragma once
+// A camera on an object: its transform gives the pose, and the conversions between world,
+// viewport and screen are the same math with or without a window.
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/MathUtil.h"
+#include "engine/render/CameraView.h"
+
+namespace df {
+
+class Camera : public Component {
+  DF_COMPONENT(Camera)
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+  float depth = 0.0f;  // among several enabled cameras the highest draws
+
+  template <class V>
+  void Fields(V& v) {
+    v("fieldOfView", fieldOfView);
+    v("nearClipPlane", nearClipPlane);
+    v("farClipPlane", farClipPlane);
+    v("backgroundColor", backgroundColor);
+    v("depth", depth);
+  }
+
+  // The first enabled camera on a shown object tagged "MainCamera", or nullptr.
+  static Camera* main();
+  // The camera that draws: the main one, else the enabled camera of highest depth.
+  static Camera* Rendering();
+
+  CameraView View() const;
+  int pixelWidth() const;
+  int pixelHeight() const;
+  float aspect() const;
+
+  Vec3 WorldToScreenPoint(const Vec3& p) const { return View().WorldToScreenPoint(p); }
+  Vec3 WorldToViewportPoint(const Vec3& p) const { return View().WorldToViewportPoint(p); }
+  Vec3 ViewportToWorldPoint(const Vec3& p) const { return View().ViewportToWorldPoint(p); }
+  Vec3 ScreenToWorldPoint(const Vec3& p) const { return View().ScreenToWorldPoint(p); }
+  Vec3 ScreenToViewportPoint(const Vec3& p) const { return View().ScreenToViewportPoint(p); }
+  Vec3 ViewportToScreenPoint(const Vec3& p) const { return View().ViewportToScreenPoint(p); }
+  Ray ScreenPointToRay(const Vec3& p) const { return View().ScreenPointToRay(p); }
+  Ray ViewportPointToRay(const Vec3& p) const { return View().ViewportPointToRay(p); }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Camera() override;
+};
+
+}  // namespace df

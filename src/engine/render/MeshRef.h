@@ -1,0 +1,26 @@
+#pragma once
+// A mesh held by a field: a built-in shape by name ("Cube", "Sphere", "Capsule",
+// "Cylinder", "Plane", "Quad", "Cone"), or a mesh built by code.
+#include <memory>
+#include <string>
+
+#include "engine/core/Fields.h"
+#include "engine/render/Mesh.h"
+
+namespace df {
+
+struct MeshRef {
+  std::shared_ptr<const Mesh> ptr;
+  std::string name;  // the shape's name when it came from data
+  const Mesh* get() const { return ptr.get(); }
+  explicit operator bool() const { return ptr != nullptr; }
+};
+
+template <> struct FieldTraits<MeshRef> {
+  static constexpr const char* kKind = "mesh";
+  static void Read(MeshRef& f, const Json& j, ReadContext& ctx);
+  static Json Write(const MeshRef& f) { return f.name.empty() ? Json(nullptr) : Json(f.name); }
+  static void Copy(MeshRef& d, const MeshRef& s, CloneContext&) { d = s; }
+};
+
+}  // namespace df

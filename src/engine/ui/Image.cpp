@@ -1,0 +1,5 @@
+#include "engine/ui/Image.h"
+
+namespace df {
+DF_COMPONENT_IMPL(Image)
+}  // namespace df

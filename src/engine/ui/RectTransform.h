@@ -1,0 +1,62 @@
+#pragma once
+// Anchored layout of an interface object inside its parent's rectangle. Scale and the z
+// rotation come from the object's Transform (so a banner turned with SetLocalEulerAngles
+// turns on screen); the results of the last layout are kept for hit tests and game code.
+#include "engine/core/ComponentType.h"
+#include "engine/ui/RectLayout.h"
+
+namespace df {
+
+class RectTransform : public Component {
+  DF_COMPONENT(RectTransform)
+ public:
+  Vec2 anchorMin{0.5f};
+  Vec2 anchorMax{0.5f};
+  Vec2 pivot{0.5f};
+  Vec2 anchoredPosition{0.0f};
+  Vec2 sizeDelta{100.0f};
+
+  template <class V> void Fields(V& v) {
+    v("anchorMin", anchorMin);
+    v("anchorMax", anchorMax);
+    v("pivot", pivot);
+    v("anchoredPosition", anchoredPosition);
+    v("sizeDelta", sizeDelta);
+  }
+
+  // Offsets a UiAnimator applies on top of the data; neutral otherwise. Alpha multiplies
+  // this object and everything under it, as a fader group would.
+  float animAlpha = 1.0f;
+  Vec2 animScale{1.0f};
+  Vec2 animOffset{0.0f};
+  float animRotation = 0.0f;
+  void ResetAnimation() {
+    animAlpha = 1.0f;
+    animScale = Vec2(1.0f);
+    animOffset = Vec2(0.0f);
+    animRotation = 0.0f;
+  }
+
+  // Last layout: the rectangle in local canvas units and its map to screen pixels.
+  bool laidOut() const { return _laidOut; }
+  const UiRect& rect() const { return _rect; }
+  const UiAffine& localToScreen() const { return _toScreen; }
+  // Screen-space bounds (pixels, origin bottom left) and the pivot's screen position.
+  UiRect ScreenRect() const;
+  Vec2 ScreenPosition() const;
+  // Moves the pivot to a screen position by changing anchoredPosition (for markers that
+  // follow world points); uses the parent's last layout.
+  void SetScreenPosition(Vec2 pixels);
+  // The layout fields with the animation offsets and the Transform's scale and z rotation.
+  RectLayoutData LayoutData() const;
+
+ private:
+  friend class UiSystem;
+  bool _laidOut = false;
+  UiRect _rect;
+  UiAffine _toScreen;
+  UiRect _parentRect;
+  UiAffine _parentToScreen;
+};
+
+}  // namespace df

@@ -1,0 +1,314 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiAnimator.h"
+#include "engine/ui/UiRegistry.h"
+
+namespace df {
+
+void RegisterUiTypes(TypeRegistry& types) {
+  types.Add<Canvas>();
+  types.Add<RectTransform>();
+  types.Add<Image>();
+  types.Add<Text>();
+  types.Add<Button>();
+  types.Add<CanvasGroup>();
+  types.Add<UiAnimator>();
+  types.Add<Joystick>();
+}
+
+namespace {
+
+template <class T> T* Enabled(const GameObject& go) {
+  T* c = go.GetComponent<T>();
+  return c && c->enabled() ? c : nullptr;
+}
+
+bool HasCanvasAbove(const GameObject& go) {
+  for (const Transform* t = go.transform().parent(); t; t = t->parent())
+    if (t->gameObject().GetComponent<Canvas>()) return true;
+  return false;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : _engine(engine) {
+  LoadFont(FontAtlas::kDefaultRegular, FontAtlas::kDefaultBold, &_fontError);
+  _engine.SetService<UiSystem>(this);
+  _engine.SetService<UiDrawList>(&_drawList);
+  _engine.AddSystem(*this);
+}
+
+UiSystem::~UiSystem() {
+  _engine.RemoveSystem(*this);
+  if (_engine.GetService<UiSystem>() == this) _engine.SetService<UiSystem>(nullptr);
+  if (_engine.GetService<UiDrawList>() == &_drawList) _engine.SetService<UiDrawList>(nullptr);
+  if (_blockerInstalledOn && _engine.GetService<Input>() == _blockerInstalledOn)
+    _blockerInstalledOn->SetTouchBlocker(nullptr);
+}
+
+bool UiSystem::LoadFont(const std::string& regularPath, const std::string& boldPath, std::string* error) {
+  std::string err;
+  bool ok = _font.Load(regularPath, boldPath, &err);
+  _fontError = ok ? std::string() : err;
+  if (error) *error = err;
+  return ok;
+}
+
+void UiSystem::SetScreenSize(Vec2 pixels) {
+  _screen = pixels;
+  if (Input* in = input()) in->SetScreenSize(pixels);
+}
+
+Input* UiSystem::input() const { return _engine.GetService<Input>(); }
+
+GameObject* UiSystem::Raycast(Vec2 p) const {
+  int h = UiHitTestTopmost(_hits, p);
+  return h >= 0 ? _hitInfo[h].object.Get() : nullptr;
+}
+
+bool UiSystem::BlocksTouch(Vec2 p) const { return UiHitTestTopmost(_hits, p) >= 0; }
+
+void UiSystem::BeginFrame() {
+  Input* in = input();
+  if (!in) return;
+  if (_blockerInstalledOn != in) {
+    // From the next input frame on, touches over the interface keep off the joystick.
+    in->SetTouchBlocker([this](glm::vec2 p) { return BlocksTouch(p); });
+    in->SetScreenSize(_screen);
+    _blockerInstalledOn = in;
+  }
+  ProcessTouches(*in);
+}
+
+void UiSystem::ProcessTouches(Input& in) {
+  auto live = [](Button* b) { return b && b->isActiveAndEnabled() && b->IsInteractable(); };
+  auto buttonAt = [this](Vec2 p) -> Button* {
+    int h = UiHitTestTopmost(_hits, p);
+    return h >= 0 ? _hitInfo[h].button.Get() : nullptr;
+  };
+  for (int i = 0; i < in.touchCount(); ++i) {
+    Touch t = in.GetTouch(i);
+    if (t.phase == TouchPhase::Began) {
+      Button* b = buttonAt(t.position);
+      if (live(b)) _presses.push_back(Press{t.fingerId, Ref<Button>(b)});
+    }
+    auto it = std::find_if(_presses.begin(), _presses.end(), [&](const Press& p) { return p.finger == t.fingerId; });
+    if (it == _presses.end()) continue;
+    Button* b = it->button.Get();
+    if (!b) {
+      _presses.erase(it);
+      continue;
+    }
+    bool over = buttonAt(t.position) == b;
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+      b->_pressed = false;
+      _presses.erase(it);
+      // A click needs the finger to come up on the button it went down on.
+      if (t.phase == TouchPhase::Ended && over && live(b)) b->Click();
+    } else {
+      b->_pressed = over;
+    }
+  }
+  // Fingers that vanished without an end (input released everything) press nothing.
+  std::erase_if(_presses, [&](const Press& p) {
+    for (int i = 0; i < in.touchCount(); ++i)
+      if (in.GetTouch(i).fingerId == p.finger) return false;
+    if (Button* b = p.button.Get()) b->_pressed = false;
+    return true;
+  });
+
+  for (size_t i = 0; i < _shortcuts.size(); ++i) {
+    Button* b = _shortcuts[i].Get();
+    if (live(b) && in.GetButtonDown(b->shortcut)) b->Click();
+  }
+}
+
+void UiSystem::LateUpdate(float) {
+  UiRegistry<UiAnimator>::Collect(_engine.world, _animators);
+  for (UiAnimator* a : _animators) {
+    if (!a->isActiveAndEnabled()) continue;  // hidden by an earlier one's event
+    a->Tick(a->unscaledTime ? _engine.time.unscaledDeltaTime : _engine.time.deltaTime);
+  }
+  Rebuild();
+}
+
+void UiSystem::Rebuild() {
+  Input* in = input();
+  // The input service tracks the window (its source sees resizes); follow it.
+  if (in && _blockerInstalledOn == in) _screen = in->screenSize();
+  // Once the game has shown a touch layout with a stick, the stick is live only while one
+  // is shown; before that (bots, tests without an interface) it stays on.
+  UiRegistry<Joystick>::Collect(_engine.world, _joysticks);
+  _sawJoystick |= !_joysticks.empty();
+  if (in && _sawJoystick) in->joystick().settings.enabled = !_joysticks.empty();
+  // Glyphs first met while tessellating can grow the atlas and move its uvs: lay out once
+  // more in that case (the glyphs are cached by then).
+  for (int pass = 0; pass < 2; ++pass) {
+    std::uint64_t generation = _font.generation();
+    BuildOnce();
+    if (_font.generation() == generation) break;
+  }
+}
+
+void UiSystem::BuildOnce() {
+  _builder.Begin(_drawList);
+  _hits.clear();
+  _hitInfo.clear();
+  _shortcuts.clear();
+  _stickConfigured = false;
+
+  UiRegistry<Canvas>::Collect(_engine.world, _canvases);
+  std::erase_if(_canvases, [](Canvas* c) { return !c->enabled() || HasCanvasAbove(c->gameObject()); });
+  // Insertion sort: stable, and no buffer as std::stable_sort might take.
+  for (size_t i = 1; i < _canvases.size(); ++i)
+    for (size_t j = i; j > 0 && _canvases[j - 1]->sortingOrder > _canvases[j]->sortingOrder; --j)
+      std::swap(_canvases[j - 1], _canvases[j]);
+
+  for (Canvas* c : _canvases) {
+    float s = CanvasScale(c->ScaleData(), _screen);
+    c->_scale = s;
+    UiRect root{Vec2(0.0f), _screen / s};
+    Walk(c->gameObject(), root, UiAffine::Scale(Vec2(s)), UiGroupState{}, nullptr, s, true);
+  }
+  _builder.End();
+}
+
+void UiSystem::Walk(GameObject& go, const UiRect& parentRect, const UiAffine& parentToScreen,
+                    UiGroupState group, Button* nearest, float s, bool isRoot) {
+  if (!go.activeSelf()) return;
+  RectTransform* rt = go.GetComponent<RectTransform>();
+  Button* btn = Enabled<Button>(go);
+
+  UiRect rect = parentRect;
+  UiAffine toScreen = parentToScreen;
+  if (!isRoot) {
+    RectLayoutData d;
+    if (rt) {
+      d = rt->LayoutData();
+    } else {  // a plain object in the tree stretches over its parent
+      d.anchorMin = Vec2(0.0f);
+      d.anchorMax = Vec2(1.0f);
+      d.sizeDelta = Vec2(0.0f);
+    }
+    if (btn && btn->_pressed) d.scale *= btn->pressedScale;
+    RectLayoutResult r = LayoutRect(d, parentRect);
+    rect = r.rect;
+    toScreen = parentToScreen * r.localToParent;
+  }
+  if (rt) {
+    rt->_laidOut = true;
+    rt->_rect = rect;
+    rt->_toScreen = toScreen;
+    rt->_parentRect = parentRect;
+    rt->_parentToScreen = parentToScreen;
+  }
+
+  if (CanvasGroup* cg = Enabled<CanvasGroup>(go))
+    group = group.Under(cg->alpha, cg->interactable, cg->blocksRaycasts, cg->ignoreParentGroups);
+  if (rt) group.alpha *= rt->animAlpha;
+  if (btn) {
+    btn->_groupInteractable = group.interactable;
+    if (!btn->shortcut.empty()) _shortcuts.push_back(Ref<Button>(btn));
+    nearest = btn;
+  }
+  Vec4 tint = btn ? btn->CurrentTint().vec() : Vec4(1.0f);
+
+  if (Image* img = Enabled<Image>(go)) {
+    ImageMeshData d;
+    d.sprite = img->overrideSprite() ? img->overrideSprite()
+               : img->sprite.empty()   ? _sprites.Find(UiSpriteLibrary::kSolidName)
+                                       : _sprites.Find(img->sprite);
+    d.color = img->color.vec() * tint;
+    d.color.w *= group.alpha;
+    d.type = img->type;
+    d.fillMethod = img->fillMethod;
+    d.fillOrigin = img->fillOrigin;
+    d.fillAmount = img->fillAmount;
+    d.fillClockwise = img->fillClockwise;
+    d.preserveAspect = img->preserveAspect;
+    d.canvasScale = s;
+    BuildImageMesh(d, rect, toScreen, _builder);
+    if (img->raycastTarget) AddHit(go, rect, toScreen, group, nearest);
+  }
+
+  if (Text* txt = Enabled<Text>(go)) {
+    txt->Refresh(_font, rect.size, s);
+    if (group.alpha > 0.0f && !txt->_quads.empty()) {
+      std::vector<UiVertex>& v = _builder.Vertices(&_font.image());
+      for (const TextGlyphQuad& q : txt->_quads) {
+        Vec4 c = q.color * tint;
+        c.w *= group.alpha;
+        auto vert = [&](Vec2 p, Vec2 uv) { return UiVertex{toScreen.Apply(rect.min + p), uv, c}; };
+        UiVertex bl = vert(q.min, {q.uvMin.x, q.uvMax.y});
+        UiVertex br = vert({q.max.x, q.min.y}, q.uvMax);
+        UiVertex tr = vert(q.max, {q.uvMax.x, q.uvMin.y});
+        UiVertex tl = vert({q.min.x, q.max.y}, q.uvMin);
+        v.insert(v.end(), {bl, br, tr, bl, tr, tl});
+      }
+    }
+    if (txt->raycastTarget) AddHit(go, rect, toScreen, group, nearest);
+  }
+
+  if (Joystick* js = Enabled<Joystick>(go)) DrawJoystick(*js, rect, toScreen, group, s);
+
+  for (Transform* child : go.transform().children())
+    Walk(child->gameObject(), rect, toScreen, group, nearest, s, false);
+}
+
+void UiSystem::AddHit(GameObject& go, const UiRect& rect, const UiAffine& toScreen, const UiGroupState& group,
+                      Button* nearest) {
+  // Squashed to nothing (scale 0): it cannot be touched.
+  if (std::abs(toScreen.Determinant()) < 1e-12f) return;
+  UiHitElement e;
+  e.rect = rect;
+  e.screenToLocal = toScreen.Inverse();
+  e.group = group;
+  e.id = static_cast<int>(_hitInfo.size());
+  _hits.push_back(e);
+  _hitInfo.push_back(HitInfo{Ref<GameObject>(&go), Ref<Button>(nearest)});
+}
+
+void UiSystem::DrawJoystick(Joystick& js, const UiRect& rect, const UiAffine& toScreen, const UiGroupState& group,
+                            float s) {
+  Input* in = input();
+  if (!in) return;
+  VirtualJoystick& stick = in->joystick();
+  if (!_stickConfigured) {  // the first shown stick decides
+    _stickConfigured = true;
+    stick.settings.radius = js.radius * s;
+    stick.settings.deadZone = js.deadZone;
+    stick.settings.leftHand = js.leftHand;
+    stick.settings.maxStartHeight = js.maxStartHeight;
+  }
+  Vec2 base, knob;
+  if (stick.active()) {
+    base = stick.origin();
+    knob = stick.knob();
+  } else if (js.showIdle) {
+    base = knob = toScreen.Apply(rect.center());
+  } else {
+    return;
+  }
+  auto draw = [&](const std::string& sprite, Color color, Vec2 center, float size) {
+    ImageMeshData d;
+    d.sprite = _sprites.Find(sprite);
+    d.color = color.vec();
+    d.color.w *= group.alpha;
+    float px = size * s;
+    BuildImageMesh(d, UiRect{center - Vec2(px * 0.5f), Vec2(px)}, UiAffine{}, _builder);
+  };
+  draw(js.baseSprite, js.baseColor, base, js.baseSize);
+  draw(js.knobSprite, js.knobColor, knob, js.knobSize);
+}
+
+}  // namespace df

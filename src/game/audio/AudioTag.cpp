@@ -1,0 +1,3 @@
+#include "game/audio/AudioTag.h"
+
+DF_COMPONENT_IMPL(AudioTag)

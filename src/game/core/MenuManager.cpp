@@ -1,0 +1,47 @@
+#include "game/core/MenuManager.h"
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
+#include "game/audio/GiveMeTheMusic.h"
+#include "game/core/Black.h"
+#include "game/core/GlobalVars.h"
+#include "game/core/QualitySettings.h"
+#include "game/core/SceneryTextures.h"
+
+DF_COMPONENT_IMPL(MenuManager)
+
+void MenuManager::Awake() {
+  df::Engine& e = df::Engine::Current();
+  e.resources.UnloadUnusedAssets();
+  GlobalVars* g = e.world.FindObjectOfType<GlobalVars>(true);
+  if (!g) {
+    if (df::GameObject* made = e.resources.Instantiate("GlobalVars")) g = made->GetComponentInChildren<GlobalVars>(true);
+  }
+  globalVars = g;
+  if (!g || !g->gameData) return;
+  GameDatas& data = *g->gameData;
+  if (g->gameConfig && data.levelInd < static_cast<int>(g->gameConfig->levelOrder.size())) {
+    data.randomizeLevel = false;
+  }
+  giveMeTheMusic = e.world.FindObjectOfType<GiveMeTheMusic>();
+  if (g->qualitySettings) g->qualitySettings->SetQuality(SceneNames::Menu);
+  g->ShowInterface(SceneNames::Menu);
+  if (data.levelInd > 2) {
+    if (g->gameConfig) SetSceneryTextures(*g->gameConfig, 0);
+    e.resources.Instantiate("MenuEnv");
+    if (g->black) g->black->BlackOut();
+  } else {
+    g->currentLevelInd = data.levelInd;
+    g->currentYear = data.year;
+    if (g->black) {
+      g->black->OpenScene("Weapons");
+      g->black->BlackDef();
+    }
+  }
+}
+
+void MenuManager::Start() {
+  if (giveMeTheMusic) giveMeTheMusic->PlayMusic(0);
+  // The automatic opening of the check-in panel at progress 7 and beyond comes with the
+  // check-in calendar, which owns that panel.
+}

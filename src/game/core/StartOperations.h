@@ -1,0 +1,31 @@
+#pragma once
+// Loads the save record when created (or sets the first-run defaults) and writes it when the
+// application is paused or quits. Lives on a persistent object from the splash scene on.
+#include "engine/core/Component.h"
+#include "engine/core/Resources.h"
+#include "game/core/GameConfig.h"
+#include "game/core/GameDatas.h"
+
+class StartOperations : public df::Component {
+  DF_COMPONENT(StartOperations)
+ public:
+  df::AssetRef<GameDatas> gameData;
+  df::AssetRef<GameConfig> gameConfig;
+
+  template <class V> void Fields(V& v) {
+    v("gameData", gameData);
+    v("gameConfig", gameConfig);
+  }
+
+  void Awake() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+  void LoadData();
+  void SaveData();
+
+  // First-run quality from the screen width in pixels.
+  static int QualityForScreenWidth(int width);
+  // The first-run defaults, in the order they are set.
+  static void SetFirstRunDefaults(GameDatas& data, const GameConfig& config, int screenWidth);
+};

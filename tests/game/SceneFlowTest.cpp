@@ -1,0 +1,118 @@
+#include "GameHarness.h"
+#include "engine/core/ComponentType.h"
+#include "engine/platform/Haptics.h"
+#include "engine/ui/Text.h"
+#include "game/audio/VibrationController.h"
+#include "game/core/GlobalVars.h"
+#include "game/core/QualitySettings.h"
+#include "game/core/StartOperations.h"
+
+namespace {
+
+GlobalVars* FindGlobals(dftest::GameHarness& h) { return h.engine->world.FindObjectOfType<GlobalVars>(true); }
+
+TEST(SceneFlow, SplashToMenuToWeaponsToLevelAndSaveAtQuit) {
+  dftest::GameHarness h("flow");
+  h.engine->scenes.LoadScene("Splash");
+  // Progress level 1: the menu forwards at once to the weapons scene, then on to the level.
+  ASSERT_TRUE(h.RunUntilScene("Menu"));
+  GlobalVars* g = FindGlobals(h);
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(h.RunUntilScene("Weapons", 30));
+  EXPECT_EQ(g->currentLevelInd, 1);
+  ASSERT_TRUE(h.RunUntilScene("Level"));
+  EXPECT_EQ(FindGlobals(h), g);  // the persistent object survived every change
+
+  g->gameData->coinCount = 4321;
+  h.engine->Pause(false);  // resuming saves nothing
+  EXPECT_FALSE(h.engine->prefs.HasKey("All"));
+  h.engine->Pause(true);
+  EXPECT_TRUE(h.engine->prefs.HasKey("All"));
+  h.engine->Shutdown();
+  auto& events = h.runtime->analytics.events;
+  EXPECT_EQ(events, (std::vector<std::string>{"l_Cmpltd_0", "l_Plyd_0", "gmOverC_0", "fopl_0"}));
+}
+
+TEST(SceneFlow, SecondRunLoadsTheRecordAndSendsFirstQuitOnlyOnce) {
+  {
+    dftest::GameHarness h("rerun");
+    h.engine->scenes.LoadScene("Splash");
+    ASSERT_TRUE(h.RunUntilScene("Menu"));
+    FindGlobals(h)->gameData->coinCount = 77;
+    FindGlobals(h)->gameData->levelInd = 5;
+    h.engine->Shutdown();
+  }
+  dftest::GameHarness h("rerun", {1280, 720}, true);
+  h.engine->scenes.LoadScene("Splash");
+  ASSERT_TRUE(h.RunUntilScene("Menu"));
+  h.Frames(60);
+  EXPECT_EQ(h.engine->world.activeScene().name, "Menu");  // progress 5: the menu stays
+  GlobalVars* g = FindGlobals(h);
+  EXPECT_EQ(g->gameData->coinCount, 77);
+  h.engine->Shutdown();
+  for (const auto& e : h.runtime->analytics.events) EXPECT_EQ(e.rfind("fopl_", 0), std::string::npos) << e;
+}
+
+TEST(SceneFlow, MenuForwardsAtProgressTwoButNotThree) {
+  for (int progress : {2, 3}) {
+    dftest::GameHarness h("forward" + std::to_string(progress));
+    h.engine->scenes.LoadScene("Splash");
+    h.Frames(2);
+    GameDatas& data = *h.engine->resources.LoadAsset<GameDatas>("Config/GameDatas");
+    data.levelInd = progress;
+    ASSERT_TRUE(h.RunUntilScene("Menu"));
+    h.Frames(30);
+    GlobalVars* g = FindGlobals(h);
+    if (progress == 2) {
+      EXPECT_EQ(h.engine->world.activeScene().name, "Weapons");
+      EXPECT_EQ(g->currentLevelInd, 2);
+    } else {
+      EXPECT_EQ(h.engine->world.activeScene().name, "Menu");
+      EXPECT_TRUE(g->menuUI->activeSelf());
+      EXPECT_FALSE(g->gameUI->activeSelf());
+      EXPECT_NE(h.engine->world.Find("MenuEnv"), nullptr);
+    }
+  }
+}
+
+TEST(SceneFlow, FirstRunQualityFollowsTheScreenAndChangeQualityIgnoresTheSelectedIndex) {
+  dftest::GameHarness h("quality", {1024, 600});
+  h.engine->scenes.LoadScene("Splash");
+  h.Frames(1);
+  GameDatas& data = *h.engine->resources.LoadAsset<GameDatas>("Config/GameDatas");
+  EXPECT_EQ(data.qualityInd, 1);
+  EXPECT_EQ(data.coinCount, 600);  // 6 x (10 + 20 + 30 + 40) in the shipped configuration
+  data.levelInd = 3;
+  ASSERT_TRUE(h.RunUntilScene("Menu"));
+  h.Frames(2);
+  GlobalVars* g = FindGlobals(h);
+  ASSERT_TRUE(g->qualitySettings);
+  QualitySettings& q = *g->qualitySettings;
+  ASSERT_EQ(q.qualityTexts.size(), 3u);
+  EXPECT_EQ(q.qualityTexts[1]->color, q.qualityTextColors[1]);
+  EXPECT_EQ(q.qualityTexts[0]->color, q.qualityTextColors[0]);
+  EXPECT_EQ(h.runtime->render.settings().textureMipLimit(), 1);
+
+  df::Haptics* haptics = &df::Haptics::Get();
+  const int pulses = haptics->requestCount();
+  q.ChangeQuality(1);  // already selected: no sound, no haptic, nothing changes
+  EXPECT_EQ(haptics->requestCount(), pulses);
+  EXPECT_EQ(data.qualityInd, 1);
+  q.ChangeQuality(2);
+  EXPECT_EQ(haptics->requestCount(), pulses + 1);
+  EXPECT_EQ(data.qualityInd, 2);
+  EXPECT_EQ(q.qualityTexts[2]->color, q.qualityTextColors[1]);
+  EXPECT_EQ(h.runtime->render.settings().textureMipLimit(), 0);
+}
+
+TEST(SceneFlow, StoredEmptyUnlockedWeaponsGetThreeEntries) {
+  dftest::GameHarness h("unlocked");
+  h.engine->prefs.SetString("All", R"({"levelInd": 4, "unlockedWeapons": []})");
+  h.engine->scenes.LoadScene("Splash");
+  ASSERT_TRUE(h.RunUntilScene("Menu"));
+  GlobalVars* g = FindGlobals(h);
+  EXPECT_EQ(g->gameData->levelInd, 4);
+  EXPECT_EQ(g->gameData->unlockedWeapons, (std::vector<bool>(3, false)));
+}
+
+}  // namespace

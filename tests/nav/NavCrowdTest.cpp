@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "NavTestLevel.h"
+#include "engine/nav/NavCrowd.h"
+
+using namespace df;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class CrowdTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    mesh = new NavMesh;
+    navtest::Build(navtest::WallLevel(), *mesh);
+  }
+  static void TearDownTestSuite() { delete mesh; }
+  void SetUp() override { ASSERT_TRUE(crowd.Init(*mesh).ok()); }
+
+  NavAgentId Add(glm::vec3 p, NavAgentParams params = {}) {
+    NavAgentId id = crowd.AddAgent(p, params);
+    EXPECT_TRUE(id.valid());
+    return id;
+  }
+  // Steps until the agent stands at its goal as the controllers test it: no path pending,
+  // remaining distance within the stopping distance, and a zero velocity.
+  int StepsToArrive(NavAgentId id, int maxSteps) {
+    for (int i = 0; i < maxSteps; ++i) {
+      crowd.Update(kDt);
+      const NavAgentState& s = *crowd.State(id);
+      if (crowd.RemainingDistance(id) <= crowd.Params(id)->stoppingDistance && s.velocity == glm::vec3(0.0f))
+        return i;
+    }
+    return -1;
+  }
+
+  float Dist(NavAgentId a, NavAgentId b) {
+    return glm::distance(glm::vec2(crowd.State(a)->position.x, crowd.State(a)->position.z),
+                         glm::vec2(crowd.State(b)->position.x, crowd.State(b)->position.z));
+  }
+
+  static NavMesh* mesh;
+  NavCrowd crowd;
+};
+NavMesh* CrowdTest::mesh = nullptr;
+
+TEST_F(CrowdTest, AgentArrivesWithinStoppingDistanceAndComesToRest) {
+  for (float stop : {0.0f, 0.5f, 2.0f}) {
+    SCOPED_TRACE(testing::Message() << "stopping distance " << stop);
+    NavAgentParams params;
+    params.stoppingDistance = stop;
+    const NavAgentId id = Add({-10.0f, 0.0f, -6.0f}, params);
+    const glm::vec3 goal(6.0f, 0.0f, -6.0f);
+    ASSERT_TRUE(crowd.SetDestination(id, goal));
+    EXPECT_EQ(crowd.State(id)->pathStatus, NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(crowd.RemainingDistance(id), 16.0f, 0.1f);
+
+    float topSpeed = 0.0f, lastSpeed = 0.0f;
+    bool slowedDown = true;
+    int arrived = -1;
+    for (int i = 0; i < 60 * 20 && arrived < 0; ++i) {
+      crowd.Update(kDt);
+      const NavAgentState& s = *crowd.State(id);
+      const float speed = glm::length(s.velocity);
+      topSpeed = std::max(topSpeed, speed);
+      // Over the last metres before the stop the speed only falls.
+      if (crowd.RemainingDistance(id) < stop + 0.5f && speed > lastSpeed + 1e-4f) slowedDown = false;
+      lastSpeed = speed;
+      if (crowd.RemainingDistance(id) <= stop && s.velocity == glm::vec3(0.0f)) arrived = i;
+    }
+    ASSERT_GE(arrived, 0) << "never came to rest";
+    // 16 m at 3.5 m/s is about 4.6 s; acceleration and braking add a little.
+    EXPECT_LT(arrived, 60 * 7);
+    EXPECT_LE(topSpeed, 3.5f + 1e-3f);
+    EXPECT_GT(topSpeed, 3.4f);
+    EXPECT_TRUE(slowedDown);
+    const NavAgentState& s = *crowd.State(id);
+    EXPECT_TRUE(s.hasPath);  // arrival keeps the path; the velocity says it is done
+    const float d = glm::distance(s.position, goal);
+    EXPECT_LE(d, stop + 0.01f);
+    EXPECT_GE(d, stop * 0.5f);  // it stopped near the stopping distance, not on the goal
+    // And it stays there.
+    for (int i = 0; i < 60; ++i) crowd.Update(kDt);
+    EXPECT_EQ(crowd.State(id)->velocity, glm::vec3(0.0f));
+    EXPECT_NEAR(glm::distance(crowd.State(id)->position, s.position), 0.0f, 1e-4f);
+    crowd.RemoveAgent(id);
+  }
+}
+
+TEST_F(CrowdTest, AgentWalksAroundTheWallNotThroughIt) {
+  const NavAgentId id = Add({0.0f, 0.0f, -5.0f});
+  ASSERT_TRUE(crowd.SetDestination(id, {0.0f, 0.0f, 5.0f}));
+  EXPECT_GT(crowd.RemainingDistance(id), 25.0f);
+  glm::vec3 prev = crowd.State(id)->position;
+  for (int i = 0; i < 60 * 15; ++i) {
+    crowd.Update(kDt);
+    const glm::vec3 p = crowd.State(id)->position;
+    if ((prev.z < 0.0f) != (p.z < 0.0f)) EXPECT_GT(p.x, 12.0f) << "crossed the wall at x = " << p.x;
+    // The steering target is the next corner, ahead of the agent.
+    if (crowd.State(id)->velocity != glm::vec3(0.0f))
+      EXPECT_GT(glm::distance(crowd.State(id)->steeringTarget, p), 0.0f);
+    prev = p;
+  }
+  EXPECT_LT(glm::distance(crowd.State(id)->position, glm::vec3(0.0f, 0.0f, 5.0f)), 0.05f);
+}
+
+TEST_F(CrowdTest, UnreachableGoalGivesPartialPathAndTheAgentStopsAtItsEnd) {
+  const NavAgentId id = Add({0.0f, 0.0f, -5.0f});
+  ASSERT_TRUE(crowd.SetDestination(id, navtest::kIslandCenter));
+  EXPECT_EQ(crowd.State(id)->pathStatus, NavMeshPathStatus::PathPartial);
+  ASSERT_GE(StepsToArrive(id, 60 * 20), 0);
+  const glm::vec3 p = crowd.State(id)->position;
+  EXPECT_NEAR(p.y, 0.0f, 0.1f);  // beside the platform, on the floor
+  EXPECT_LT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(14.0f, 14.0f)), 7.0f);
+  EXPECT_EQ(crowd.State(id)->pathStatus, NavMeshPathStatus::PathPartial);
+}
+
+TEST_F(CrowdTest, CrossingAgentsKeepApart) {
+  struct Case {
+    const char* name;
+    glm::vec3 fromA, toA, fromB, toB;
+  };
+  const Case cases[] = {
+      {"head-on", {-8, 0, -8}, {8, 0, -8}, {8, 0, -8}, {-8, 0, -8}},
+      {"crossing", {-8, 0, -8}, {8, 0, -8}, {0, 0, -16}, {0, 0, 0 - 2}},
+      {"one standing in the way", {-8, 0, -8}, {8, 0, -8}, {0, 0, -8}, {0, 0, -8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NavAgentId a = Add(c.fromA);
+    const NavAgentId b = Add(c.fromB);
+    ASSERT_TRUE(crowd.SetDestination(a, c.toA));
+    ASSERT_TRUE(crowd.SetDestination(b, c.toB));
+    float closest = 1e9f;
+    for (int i = 0; i < 60 * 15; ++i) {
+      crowd.Update(kDt);
+      closest = std::min(closest, Dist(a, b));
+    }
+    // Two radii of 0.5: centres never come much closer than 1 m.
+    EXPECT_GT(closest, 0.9f);
+    EXPECT_LT(glm::distance(crowd.State(a)->position, c.toA), 0.3f);
+    EXPECT_LT(glm::distance(crowd.State(b)->position, c.toB), 1.2f);
+    crowd.RemoveAgent(a);
+    crowd.RemoveAgent(b);
+  }
+}
+
+TEST_F(CrowdTest, FollowsAGivenPathAndClearsIt) {
+  const NavAgentId id = Add({0.0f, 0.0f, -5.0f});
+  NavMeshPath path;
+  ASSERT_TRUE(crowd.CalculatePath(id, {0.0f, 0.0f, 5.0f}, path));
+  ASSERT_EQ(path.status, NavMeshPathStatus::PathComplete);
+  ASSERT_TRUE(crowd.SetPath(id, path));
+  EXPECT_TRUE(crowd.State(id)->hasPath);
+  EXPECT_NEAR(crowd.RemainingDistance(id), [&] {
+    float d = 0;
+    for (size_t i = 1; i < path.corners.size(); ++i) d += glm::distance(path.corners[i - 1], path.corners[i]);
+    return d;
+  }(), 0.05f);
+  for (int i = 0; i < 60; ++i) crowd.Update(kDt);
+  EXPECT_GT(glm::length(crowd.State(id)->velocity), 3.0f);
+
+  crowd.ResetPath(id);
+  EXPECT_FALSE(crowd.State(id)->hasPath);
+  EXPECT_EQ(crowd.RemainingDistance(id), 0.0f);
+  for (int i = 0; i < 60; ++i) crowd.Update(kDt);
+  EXPECT_EQ(crowd.State(id)->velocity, glm::vec3(0.0f));  // braked to a stop without a path
+
+  // A path from another mesh, or an invalid one, is refused and clears the current path.
+  ASSERT_TRUE(crowd.SetDestination(id, {5.0f, 0.0f, -5.0f}));
+  NavMeshPath stale = path;
+  stale.meshRevision += 1000;
+  EXPECT_FALSE(crowd.SetPath(id, stale));
+  EXPECT_FALSE(crowd.State(id)->hasPath);
+  // A goal far from the mesh is refused too.
+  EXPECT_FALSE(crowd.SetDestination(id, {0.0f, 40.0f, 0.0f}));
+  EXPECT_FALSE(crowd.State(id)->hasPath);
+}
+
+TEST_F(CrowdTest, MovesAreBlockedByWallsWarpsAreNot) {
+  const NavAgentId id = Add({0.0f, 0.0f, -3.0f});
+  // Sliding towards the far side of the wall stops at its eroded face.
+  const glm::vec3 moved = crowd.Move(id, {0.0f, 0.0f, 3.0f});
+  EXPECT_NEAR(moved.z, -1.0f, 0.05f);
+  EXPECT_TRUE(crowd.Warp(id, {0.0f, 0.0f, 3.0f}));
+  EXPECT_NEAR(crowd.State(id)->position.z, 3.0f, 1e-3f);
+  EXPECT_FALSE(crowd.Warp(id, {0.0f, 30.0f, 3.0f}));  // nothing near: the agent stays
+  EXPECT_NEAR(crowd.State(id)->position.z, 3.0f, 1e-3f);
+  // No agent off the mesh.
+  EXPECT_FALSE(crowd.AddAgent({0.0f, 30.0f, 0.0f}, {}).valid());
+}
+
+TEST_F(CrowdTest, VelocitySetFromOutsideMovesTheAgent) {
+  // Root motion hands the agent its velocity every step; the agent moves by it.
+  NavAgentParams params;
+  params.acceleration = 0.0f;  // nothing blends it away: the move is exactly the given velocity
+  const NavAgentId id = Add({-5.0f, 0.0f, -5.0f}, params);
+  for (int i = 0; i < 60; ++i) {
+    crowd.SetVelocity(id, {1.5f, 0.0f, 0.0f});
+    crowd.Update(kDt);
+  }
+  EXPECT_NEAR(crowd.State(id)->position.x, -3.5f, 0.02f);
+  EXPECT_NEAR(crowd.State(id)->position.z, -5.0f, 0.02f);
+}
+
+TEST_F(CrowdTest, RemovedAgentsReadAsGoneEvenWhenTheirSlotIsReused) {
+  const NavAgentId a = Add({0.0f, 0.0f, -5.0f});
+  crowd.RemoveAgent(a);
+  const NavAgentId b = Add({1.0f, 0.0f, -5.0f});
+  EXPECT_EQ(a.index, b.index);
+  EXPECT_FALSE(crowd.Alive(a));
+  EXPECT_EQ(crowd.State(a), nullptr);
+  EXPECT_FALSE(crowd.SetDestination(a, {5.0f, 0.0f, -5.0f}));
+  EXPECT_TRUE(crowd.Alive(b));
+  EXPECT_EQ(crowd.AgentCount(), 1);
+}
+
+}  // namespace
