@@ -13,6 +13,21 @@
 
 namespace animtest {
 
+// Stand-ins for the game's state behaviours, so the shipped controllers load here.
+struct NamedState : df::StateMachineBehaviour {
+  std::string animName;
+  template <class V> void Fields(V& v) { v("animName", animName); }
+};
+struct PlainState : df::StateMachineBehaviour {};
+
+inline void RegisterStubBehaviours(df::StateBehaviourRegistry& r) {
+  for (const char* n : {"PlayerActiveState", "EnemyIdleState", "EnemyRunState", "EnemyCoveredState",
+                        "EnemyAimedState", "EnemySeeEnemyStartState", "ZombieRushState", "ZombieStandState",
+                        "ZombieHitState", "ZombieAttackState"})
+    r.Add<PlainState>(n);
+  for (const char* n : {"ZombieIdleState", "ZombieWalkState", "ZombieRunState"}) r.Add<NamedState>(n);
+}
+
 class AnimFixture : public ::testing::Test {
  protected:
   df::Engine engine;

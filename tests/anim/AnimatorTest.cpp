@@ -2,6 +2,7 @@
 // entry and exit, root motion moves the object or goes to its root-motion callback, IK
 // turns the posed bones, scaled bones hide their pieces.
 #include <cmath>
+#include <fstream>
 #include "AnimFixture.h"
 #include "AnimTestUtil.h"
 #include "engine/anim/AimIK.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -98,6 +99,33 @@ TEST(BankContent, VoicesWeaponsAndMusic) {
     auto clip = Bank().Find("music/" + tr["name"].get<std::string>());
     ASSERT_TRUE(clip);
     EXPECT_GT(clip->length(), 15.0f);
+  }
+}
+
+// A loop's seam is heard once per pass: the jump from its last sample back to its first must
+// look like any other step inside the clip, not like an outlier among them.
+TEST(BankContent, LoopsAreSeamless) {
+  json t = Table();
+  std::vector<std::string> loops;
+  for (auto& tr : t["music"]["tracks"]) loops.push_back("music/" + tr["name"].get<std::string>());
+  for (auto& e : t["sfx"])
+    if (e["loop"].get<bool>())
+      for (int v = 0; v < e["variants"].get<int>(); ++v)
+        loops.push_back("sfx/" + e["name"].get<std::string>() + "/" + std::to_string(v));
+  for (auto& [fam, def] : t["weapons"]["families"].items())
+    if (def["parts"].contains("burst"))
+      for (int v = 0; v < def["parts"]["burst"].get<int>(); ++v) loops.push_back("weapon/" + fam + "/burst/" + std::to_string(v));
+  ASSERT_GE(loops.size(), 10u);
+  for (const std::string& name : loops) {
+    auto clip = Bank().Find(name);
+    ASSERT_TRUE(clip) << name;
+    const auto& s = clip->samples();
+    std::vector<int> steps;
+    for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(int(s[i]) - int(s[i - 1])));
+    std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
+    int usual = steps[steps.size() * 999 / 1000];
+    int seam = std::abs(int(s.front()) - int(s.back()));
+    EXPECT_LE(seam, usual) << name;
   }
 }
 

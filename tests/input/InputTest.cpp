@@ -289,3 +289,18 @@ TEST(Input, KeyNames) {
   EXPECT_EQ(KeyFromName("grenade"), Key::None);
   EXPECT_EQ(KeyName(Key::LeftArrow), "LeftArrow");
 }
+
+TEST(Input, QueuedEventsArriveNextFrameWithTheirEdges) {
+  Frames f;
+  f.Step();
+  f.input.Queue(InputEvent::Pointer(T::PointerDown, 4, {100, 100}));  // between frames, as a bot does
+  f.input.Queue(InputEvent::KeyPress(Key::G));
+  EXPECT_EQ(f.input.touchCount(), 0);
+  f.Step();
+  ASSERT_EQ(f.input.touchCount(), 1);
+  EXPECT_EQ(f.input.GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_TRUE(f.input.GetKeyDown(Key::G));
+  EXPECT_TRUE(f.input.joystick().active());
+  f.Step();
+  EXPECT_FALSE(f.input.GetKeyDown(Key::G));
+}

@@ -93,7 +93,7 @@ TEST_F(PhysicsComponentsTest, WalkingThroughAVolumeCallsBothSidesAfterTheStep) {
   for (TriggerLog* l : {volumeLog, playerLog}) {
     EXPECT_EQ(l->enter, 1);
     EXPECT_EQ(l->exit, 1);
-    EXPECT_NEAR(l->stay, inside - 1, 1);
+    EXPECT_NEAR(l->stay, inside, 1);
   }
   // The enter arrives after that step's physics-step callbacks, not before.
   auto enter = std::find(log.begin(), log.end(), "Player:enter:Volume");
@@ -356,10 +356,13 @@ TEST_F(PhysicsComponentsTest, DebugLinesShowCollidersAndRays) {
   Steps(1);
   physics.SetDebugDraw(true);
   Physics::Raycast({0, 0.5f, 0}, {0, 0, 1});
-  PhysicsDebugLines lines;
-  physics.DrawDebug(lines);
+  // The frame's render phase refreshes the list the renderer reads.
+  Steps(1);
+  const PhysicsDebugLines& lines = physics.debugLines();
   ASSERT_GE(lines.segments.size(), 13u);
   EXPECT_NEAR(lines.segments.back().to.z, 4.5f, 1e-3f);
+  physics.SetDebugDraw(false);
+  EXPECT_TRUE(physics.debugLines().segments.empty());
 }
 
 }  // namespace dftest

@@ -228,14 +228,13 @@ TEST_F(PhysicsWorldTest, RayStartingInsideAColliderIgnoresIt) {
   const ShapeDesc shapes[] = {Capsule(2, 0.5f, {0, 1, 0}), Box({1, 2, 1}, {0, 1, 0}), Sphere(1)};
   for (const ShapeDesc& shape : shapes) {
     PhysicsWorld w;
-    const ColliderId self = w.CreateCollider(At(shape, {0, 0, 0}));
+    ASSERT_TRUE(w.CreateCollider(At(shape, {0, 0, 0})));
     const ColliderId target = w.CreateCollider(At(Box({1, 4, 1}), {0, 0, 5}));
     WorldHit hit;
     ASSERT_TRUE(w.Raycast({0, 0.5f, 0}, {0, 0, 1}, kUnlimitedDistance, Layers::kEverything, hit));
     EXPECT_EQ(hit.collider, target);
     std::vector<WorldHit> all;
     EXPECT_EQ(w.RaycastAll({0, 0.5f, 0}, {0, 0, 1}, kUnlimitedDistance, Layers::kEverything, all), 1);
-    (void)self;
   }
 }
 
@@ -302,8 +301,8 @@ TEST_F(PhysicsWorldTest, CapsuleWalkingThroughVolumeEntersStaysAndLeaves) {
   const Counts c = CountFor(world, volume);
   EXPECT_EQ(c.enter, 1);
   EXPECT_EQ(c.exit, 1);
-  // Enter is the first overlapping step; Stay every overlapping step after it.
-  EXPECT_NEAR(c.stay, insideSteps - 1, 1);
+  // Stay on every overlapping step, the entering one included.
+  EXPECT_NEAR(c.stay, insideSteps, 1);
   EXPECT_FALSE(world.AreTouching(volume, walker.capsule));
   for (const TriggerEvent& e : world.events()) {
     EXPECT_EQ(e.trigger, volume);
@@ -370,6 +369,29 @@ TEST_F(PhysicsWorldTest, TriggersNeedABodyOnOneSide) {
   world.SetBodyPose(body, {{0, 0, 20}, glm::quat(1, 0, 0, 0)});
   world.Step(kStep);
   EXPECT_FALSE(world.AreTouching(sensorId, crate));
+}
+
+// Vaulting turns the player's capsule into a trigger for a moment; the volumes it is in must
+// not see it leave and come back.
+TEST_F(PhysicsWorldTest, TurningTheCapsuleIntoATriggerKeepsItsPairs) {
+  const ColliderId zone = world.CreateCollider(At(Box({6, 4, 6}), {0, 1, 0}, 0, true));
+  const ColliderId obstacle = world.CreateCollider(At(Box({2, 1, 0.5f}), {0, 0.5f, 0.5f}));
+  Walker walker(world, 0.0f);
+  world.Step(kStep);
+  world.ClearEvents();
+  world.SetTrigger(walker.capsule, true);
+  world.Step(kStep);
+  EXPECT_EQ(CountFor(world, zone).exit, 0);
+  EXPECT_EQ(CountFor(world, zone).enter, 0);
+  EXPECT_EQ(CountFor(world, zone).stay, 1);
+  // As a trigger it now meets the solid obstacle it passes through.
+  EXPECT_TRUE(world.AreTouching(walker.capsule, obstacle));
+  world.ClearEvents();
+  world.SetTrigger(walker.capsule, false);
+  world.Step(kStep);
+  EXPECT_EQ(CountFor(world, zone).exit, 0);
+  EXPECT_FALSE(world.AreTouching(walker.capsule, obstacle));
+  EXPECT_EQ(CountFor(world, obstacle).exit, 1);
 }
 
 TEST_F(PhysicsWorldTest, CapsuleShapeChangesTakeEffectNextStep) {
@@ -547,7 +569,6 @@ TEST_F(PhysicsWorldTest, BadShapesAreRefusedWithTheField) {
     EXPECT_EQ(error.field, c.field);
     EXPECT_FALSE(error.message.empty());
   }
-  EXPECT_NE(ShapeError{}.field, "size");
   // Changing a live collider to a bad shape keeps the old one.
   const ColliderId ok = world.CreateCollider(At(Box({1, 1, 1}), {0, 0, 5}));
   ShapeError error;

@@ -178,5 +178,27 @@ TEST(SpriteFactory, ShapesHaveSoftEdgesAndSolidInsides) {
   EXPECT_EQ(alpha(ring, 32, 32), 0);
   EXPECT_EQ(alpha(ring, 32, 3), 255);
   EXPECT_EQ(SpriteFactory::ByName("nope").image, nullptr);
+  EXPECT_EQ(SpriteFactory::ByName("icon_nope").image, nullptr);
+  // Icons: ink where the shape is, clear around it. The pause bars leave a gap between them;
+  // the play triangle points right (its tip row is inked near the right, clear at the left's tip height).
+  for (const char* n : {"pause", "play", "plus", "cross", "check", "arrow_left", "arrow_right", "home", "star"}) {
+    UiSprite icon = SpriteFactory::Icon(n, 96);
+    ASSERT_NE(icon.image, nullptr) << n;
+    int inked = 0;
+    for (int y = 0; y < 96; ++y)
+      for (int x = 0; x < 96; ++x) inked += alpha(icon, x, y) > 128;
+    EXPECT_GT(inked, 96 * 96 / 20) << n;
+    EXPECT_LT(inked, 96 * 96 / 2) << n;
+    EXPECT_EQ(alpha(icon, 1, 1), 0) << n;
+  }
+  UiSprite pause = SpriteFactory::Icon("pause", 96);
+  EXPECT_EQ(alpha(pause, 48, 48), 0);
+  EXPECT_EQ(alpha(pause, 32, 48), 255);
+  UiSprite play = SpriteFactory::Icon("play", 96);
+  EXPECT_EQ(alpha(play, 72, 48), 255);
+  EXPECT_EQ(alpha(play, 30, 14), 0);  // top-left corner beside the slanted edge
+  UiSprite star = SpriteFactory::Icon("star", 96);
+  EXPECT_EQ(alpha(star, 48, 20), 255);  // inside the top point, not just its outline
+  EXPECT_EQ(alpha(star, 30, 20), 0);    // between the top point and the upper-left one
   EXPECT_NE(SpriteFactory::ByName("joystick_base").image, nullptr);
 }

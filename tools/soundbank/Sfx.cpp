@@ -406,13 +406,6 @@ Buf WeaponSelect(Ctx& c) {
 
 // --- weather -------------------------------------------------------------------------
 
-// Loops get their tails folded back onto the start so the seam cannot be heard.
-Buf FoldLoop(Buf b, size_t loopLen) {
-  Buf out(loopLen, 0.0f);
-  MixWrap(out, b, 0);
-  return out;
-}
-
 Buf Thunder(Ctx& c) {
   float dur = 5.5f;
   Buf b(Samples(dur, c.rate));
@@ -432,19 +425,27 @@ Buf Thunder(Ctx& c) {
 }
 
 Buf Rain(Ctx& c) {
-  size_t len = Samples(8.0f, c.rate);
-  Buf b(len + Samples(0.3f, c.rate), 0.0f);
+  size_t len = Samples(8.0f, c.rate), xf = Samples(0.25f, c.rate);
+  Buf bed(len + xf);
   Pink pk;
   Biquad hp, lp;
   hp.Set(Biquad::HP, 600, 0.7, c.rate);
   lp.Set(Biquad::LP, 9000, 0.7, c.rate);
-  for (size_t i = 0; i < len; ++i) b[i] = lp.Run(hp.Run(pk.Run(c.rng.Noise()))) * 0.5f;
+  for (float& x : bed) x = lp.Run(hp.Run(pk.Run(c.rng.Noise()))) * 0.5f;
+  // The bed runs on past the loop; that overrun is faded into the start, so the last sample
+  // steps into the first exactly as it stepped into the overrun.
+  Buf b(len, 0.0f);
+  for (size_t i = 0; i < len; ++i) b[i] = bed[i];
+  for (size_t i = 0; i < xf; ++i) {
+    float a = float(i) / float(xf);
+    b[i] = bed[i] * a + bed[len + i] * (1 - a);
+  }
   for (int k = 0; k < 900; ++k) {  // individual drops on roofs and puddles
     float f = c.rng.Range(1500, 6000);
     Ctx s{Rng(c.rng.Next()), c.rate, 0};
-    MixInto(b, Modal(s, {f}, {0.004f}, {1}, 0.02f), size_t(c.rng.Uniform() * len), c.rng.Range(0.02f, 0.12f));
+    MixWrap(b, Modal(s, {f}, {0.004f}, {1}, 0.02f), size_t(c.rng.Uniform() * len), c.rng.Range(0.02f, 0.12f));
   }
-  return FoldLoop(std::move(b), len);
+  return b;
 }
 
 Buf Wind(Ctx& c) {

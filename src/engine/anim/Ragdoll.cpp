@@ -127,12 +127,13 @@ void Ragdoll::Build(Animator& animator) {
     rb->angularDrag = stateSettings.deadAngularDrag;
     if (i == Hips) {
       BoxCollider* bc = go->AddComponent<BoxCollider>();
-      bc->size = Vec3(0.3f, 0.2f, 0.2f);
-      volumes[i] = 0.3f * 0.2f * 0.2f;
+      bc->size = Vec3(0.3f, 0.12f, 0.2f);
+      volumes[i] = 0.3f * 0.16f * 0.2f;
     } else {
       CapsuleCollider* cc = go->AddComponent<CapsuleCollider>();
-      // Shortened so neighbours do not overlap at the joint and push each other apart.
-      float h = std::max(len - s.radius, 2.0f * s.radius);
+      // Recessed from both joints so bent neighbours do not overlap there: contacts
+      // between them would fight the joint and hold it open.
+      float h = std::max(len - 1.8f * s.radius, 2.0f * s.radius);
       cc->radius = s.radius;
       cc->height = h;
       cc->direction = 1;
@@ -229,12 +230,21 @@ void Ragdoll::AfterAnimation(float dt) {
     tt.SetRotation(glm::slerp(tt.rotation(), want, w));
     if (m.parent < 0) tt.SetPosition(glm::mix(tt.position(), pt.position() + pt.rotation() * m.targetPosOffset, w));
   }
-  // The chest rides on the spine body: let it go slack with it.
+  // The chest and neck ride on the spine body: they go slack with it, so the head sits
+  // where the spine body carries it.
   if (!muscles.empty())
     if (GameObject* spine = muscles[Spine].target.Get())
       for (Transform* c : spine->transform().children())
-        if (c->gameObject().name == "Chest")
+        if (c->gameObject().name == "Chest") {
           c->SetLocalRotation(glm::slerp(c->localRotation(), Quat(1, 0, 0, 0), w));
+          for (Transform* n : c->children())
+            if (n->gameObject().name == "Neck") n->SetLocalRotation(glm::slerp(n->localRotation(), Quat(1, 0, 0, 0), w));
+        }
+  // Re-apply the head: its parent chain just changed.
+  if (muscles.size() > Head)
+    if (GameObject* t = muscles[Head].target.Get())
+      if (GameObject* p = muscles[Head].physical.Get())
+        t->transform().SetRotation(glm::slerp(t->transform().rotation(), p->transform().rotation() * muscles[Head].targetOffset, w));
 }
 
 void Ragdoll::FixedUpdate() {
@@ -275,7 +285,7 @@ void Ragdoll::ApplyJoints(float dt) {
     b.invInertia = R * D * glm::transpose(R);
   }
   const float beta = 0.25f;
-  for (int it = 0; it < 8; ++it) {
+  for (int it = 0; it < 12; ++it) {
     for (size_t i = 1; i < n; ++i) {
       const Muscle& m = muscles[i];
       BodyState& A = bodies[m.parent];

@@ -55,7 +55,7 @@ AudioBackend* AudioSource::Live() const {
   return (_backend && AudioDevice::IsOpen() && AudioDevice::Generation() == _generation) ? _backend : nullptr;
 }
 
-void AudioSource::EnsureVoice() {
+void AudioSource::EnsureVoice(bool main) {
   AudioBackend& b = AudioDevice::Backend();
   if (!Live()) {
     _voice = 0;
@@ -64,7 +64,7 @@ void AudioSource::EnsureVoice() {
     _backend = &b;
     _generation = AudioDevice::Generation();
   }
-  if (!_voice) _voice = b.CreateVoice();
+  if (main && !_voice) _voice = b.CreateVoice();
 }
 
 void AudioSource::Sync() {
@@ -91,7 +91,7 @@ void AudioSource::Sync() {
 
 void AudioSource::Play() {
   if (!clip) return;
-  EnsureVoice();
+  EnsureVoice(true);
   if (!_voice) return;
   Sync();
   _backend->Play(_voice);
@@ -99,7 +99,7 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
   if (!oneShot) return;
-  EnsureVoice();
+  EnsureVoice(false);
   // Take a free one-shot voice, else the oldest.
   int slot = -1;
   for (int i = 0; i < kOneShots && slot < 0; ++i)

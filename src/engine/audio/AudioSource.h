@@ -52,7 +52,8 @@ public:
 private:
   static constexpr int kOneShots = 4;
   void Sync();
-  void EnsureVoice();
+  // Binds the source to the open backend; the main voice is made only when asked for.
+  void EnsureVoice(bool main);
   void ReleaseVoices();
   // The backend the voices were made on, if it is still the one open.
   AudioBackend* Live() const;

@@ -66,6 +66,7 @@ OpenALBackend::~OpenALBackend() {
 unsigned OpenALBackend::Buffer(const AudioClipPtr& clip) {
   auto it = _buffers.find(clip->serial());
   if (it != _buffers.end()) return it->second;
+  alGetError();  // clear, so the check below reports this upload only
   ALuint buf = 0;
   alGenBuffers(1, &buf);
   alBufferData(buf, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip->samples().data(),

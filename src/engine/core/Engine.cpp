@@ -72,7 +72,8 @@ void Engine::RunFrame(float realDeltaSeconds) {
   for (EngineSystem* s : _systems) s->BeginFrame();
   // 2. fixed steps due: physics-step callbacks, the physics step, trigger callbacks
   RunFixedSteps();
-  // 3. frame callbacks
+  // 3. frame callbacks, with navigation agents stepped just before them
+  for (EngineSystem* s : _systems) s->PreUpdate(time.deltaTime);
   world.DispatchUpdate();
   for (EngineSystem* s : _systems) s->Update(time.deltaTime);
   // 4. animation

@@ -53,6 +53,11 @@ void Input::BeginFrame() {
     _touches[w++] = r;
   }
   _touchCount = w;
+
+  // Swap first: a handler of a queued event may queue more, for the frame after.
+  _feeding.swap(_queued);
+  for (const InputEvent& e : _feeding) Feed(e);
+  _feeding.clear();
 }
 
 void Input::SetKey(Key k, bool fromPad, bool down) {

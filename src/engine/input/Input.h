@@ -51,6 +51,9 @@ class Input {
   void BeginFrame();
   void Feed(const InputEvent& e);
   void EndFrame();
+  // For code outside the frame's source (a bot steering the stick in a windowed run): the
+  // event is fed at the start of the next frame, so its edges are not lost.
+  void Queue(const InputEvent& e) { _queued.push_back(e); }
 
   // Keys.
   bool GetKey(Key k) const;
@@ -125,6 +128,8 @@ class Input {
 
   VirtualJoystick _joystick;
   std::function<bool(glm::vec2)> _blocker;
+  std::vector<InputEvent> _queued;
+  std::vector<InputEvent> _feeding;
   glm::vec2 _axes{0.0f};
 };
 

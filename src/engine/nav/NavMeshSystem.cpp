@@ -125,7 +125,7 @@ void NavMeshSystem::Unregister(NavMeshAgent& agent) {
   std::erase_if(_agents, [&](const Ref<NavMeshAgent>& r) { return r.Get() == &agent || !r; });
 }
 
-void NavMeshSystem::BeginFrame() { Step(_engine.time.deltaTime); }
+void NavMeshSystem::PreUpdate(float dt) { Step(dt); }
 
 void NavMeshSystem::Step(float dt) {
   std::erase_if(_agents, [](const Ref<NavMeshAgent>& r) { return !r; });

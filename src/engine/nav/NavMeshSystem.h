@@ -65,8 +65,8 @@ class NavMeshSystem final : public EngineSystem {
   // The mesh and every agent's path ahead, for --debug-draw.
   void BuildDebugMesh(NavDebugMesh& out) const;
 
-  void BeginFrame() override;
-  // One step of every agent with the given scaled time; BeginFrame calls it with the frame's.
+  void PreUpdate(float dt) override;
+  // One step of every agent with the given scaled time; PreUpdate calls it with the frame's, after the physics steps and before the frame callbacks.
   void Step(float dt);
 
  private:

@@ -303,12 +303,20 @@ void PhysicsSystem::FixedStep(float dt) {
   WriteBack();
 }
 
+void PhysicsSystem::Present() {
+  if (!_debugDraw) return;
+  _debugLines.Clear();
+  _world.DrawDebug(_debugLines);
+}
+
 // ---- trigger callbacks -----------------------------------------------------------------
 
 void PhysicsSystem::Deliver(const TriggerEvent& e) {
   auto* a = static_cast<Collider*>(_world.ColliderUser(e.trigger));
   auto* b = static_cast<Collider*>(_world.ColliderUser(e.other));
   if (!a || !b) return;
+  // A pair that a callback of this pass already ended stays ended; its Exit is queued.
+  if (e.phase == TriggerPhase::Stay && !_world.AreTouching(e.trigger, e.other)) return;
   const Ref<Collider> ra(a), rb(b);
   // The collider's own object hears it, and so does its body's object when that is another.
   auto sendBoth = [&](Collider& self, Collider& other) {

@@ -60,8 +60,17 @@ class PhysicsSystem : public EngineSystem {
   int OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
                     std::uint32_t layerMask);
 
-  // Debug view: colliders, triggers and the rays cast since the last call.
-  void SetDebugDraw(bool on) { _world.SetRecordRays(on); }
+  // Debug view (--debug-draw): while on, each Present() refills debugLines() with the
+  // colliders, the triggers and the rays cast since the previous frame, for the renderer's
+  // line list. DrawDebug fills a list of the caller's instead.
+  void SetDebugDraw(bool on) {
+    _debugDraw = on;
+    _world.SetRecordRays(on);
+    _debugLines.Clear();
+  }
+  bool debugDraw() const { return _debugDraw; }
+  void Present() override;
+  const PhysicsDebugLines& debugLines() const { return _debugLines; }
   void DrawDebug(PhysicsDebugLines& out) const { _world.DrawDebug(out); }
 
   PhysicsWorld& world() { return _world; }
@@ -104,6 +113,8 @@ class PhysicsSystem : public EngineSystem {
   bool _delivering = false;
   std::vector<TriggerEvent> _queue;  // being delivered
   size_t _cursor = 0;
+  bool _debugDraw = false;
+  PhysicsDebugLines _debugLines;
   std::vector<WorldHit> _hitScratch;
   std::vector<ColliderId> _overlapScratch;
 };

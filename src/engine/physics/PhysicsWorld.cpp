@@ -239,8 +239,10 @@ struct PhysicsWorld::Impl {
     return -1;
   }
 
-  // Mass, inertia, bounds and the ray filter bits after the compound changed.
-  void RefreshBody(BodySlot& b) {
+  // Mass, inertia, bounds and the ray filter bits after the compound changed. A child that
+  // only moved (an animated hit zone) keeps the body's contacts; a changed set of children
+  // drops them, since Bullet's cached pair data describes the old compound.
+  void RefreshBody(BodySlot& b, bool childrenChanged = true) {
     std::uint32_t bits = 0;
     for (std::uint32_t ci : b.colliders) {
       const ColliderSlot& c = colliders[ci];
@@ -256,8 +258,8 @@ struct PhysicsWorld::Impl {
     }
     if (b.inWorld) {
       body.getBroadphaseHandle()->m_collisionFilterGroup = static_cast<int>(bits);
-      // Cached child algorithms and manifolds belong to the old compound.
-      world.getPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(), &dispatcher);
+      if (childrenChanged)
+        world.getPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(), &dispatcher);
       world.updateSingleAabb(&body);
       body.activate(true);
     }
@@ -371,11 +373,18 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // The trigger side first when only one of the two is a trigger.
+  TriggerEvent Event(TriggerPhase phase, std::uint64_t key) const {
+    const std::uint32_t a = PairFirst(key), b = PairSecond(key);
+    if (!colliders[a].desc.isTrigger && colliders[b].desc.isTrigger) return {phase, IdOf(b), IdOf(a)};
+    return {phase, IdOf(a), IdOf(b)};
+  }
+
   // Exit for every pair the collider is in; the pairs are forgotten.
   void ReleasePairs(std::uint32_t slot, std::vector<TriggerEvent>& events) {
     auto it = std::remove_if(pairs.begin(), pairs.end(), [&](std::uint64_t key) {
       if (PairFirst(key) != slot && PairSecond(key) != slot) return false;
-      events.push_back({TriggerPhase::Exit, IdOf(PairFirst(key)), IdOf(PairSecond(key))});
+      events.push_back(Event(TriggerPhase::Exit, key));
       return true;
     });
     pairs.erase(it, pairs.end());
@@ -588,24 +597,24 @@ void PhysicsWorld::Impl::TrackTriggers(std::vector<TriggerEvent>& events) {
     cb.found = &found;
     world.contactTest(c.object.get(), cb);
     for (std::uint32_t o : found) {
-      // Two triggers meet once, under the lower slot.
-      if (colliders[o].desc.isTrigger) scratch.push_back(PairKey(std::min(t, o), std::max(t, o)));
-      else scratch.push_back(PairKey(t, o));
+      // Lower slot first whatever is the trigger, so two triggers meet once and a pair
+      // survives either side turning into a trigger or back (a capsule passing a vault).
+      scratch.push_back(PairKey(std::min(t, o), std::max(t, o)));
     }
   }
   std::sort(scratch.begin(), scratch.end());
   scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
 
   // Merge old and new pair lists: both → Stay, new only → Enter, old only → Exit.
-  auto emit = [&](TriggerPhase phase, std::uint64_t key) {
-    events.push_back({phase, IdOf(PairFirst(key)), IdOf(PairSecond(key))});
-  };
+  auto emit = [&](TriggerPhase phase, std::uint64_t key) { events.push_back(Event(phase, key)); };
   std::size_t i = 0, j = 0;
   while (i < pairs.size() || j < scratch.size()) {
     if (j == scratch.size() || (i < pairs.size() && pairs[i] < scratch[j])) {
       emit(TriggerPhase::Exit, pairs[i++]);
     } else if (i == pairs.size() || scratch[j] < pairs[i]) {
-      emit(TriggerPhase::Enter, scratch[j++]);
+      // Stay follows on the entering step too: "every step while inside" includes the first.
+      emit(TriggerPhase::Enter, scratch[j]);
+      emit(TriggerPhase::Stay, scratch[j++]);
     } else {
       emit(TriggerPhase::Stay, scratch[j++]);
       ++i;
@@ -996,7 +1005,7 @@ void PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
   Impl& m = *_impl;
   Impl::ColliderSlot* c = m.Get(id);
   if (!c || c->desc.isTrigger == isTrigger) return;
-  m.ReleasePairs(id.index, _events);
+  // Pairs are kept: the next step ends those that no longer involve a trigger.
   const bool wasPlaced = c->placed;
   m.Unplace(id.index);
   c->desc.isTrigger = isTrigger;
@@ -1015,7 +1024,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const PhysicsPose& pose) {
     Impl::BodySlot& b = m.bodies[c->desc.body.index];
     const int child = m.ChildIndex(b, c->shape.get());
     if (child >= 0) b.compound->updateChildTransform(child, Impl::ShapeFrame(*c), true);
-    m.RefreshBody(b);
+    m.RefreshBody(b, false);
     return;
   }
   c->object->setWorldTransform(m.StandaloneTransform(*c));

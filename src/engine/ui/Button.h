@@ -2,7 +2,10 @@
 // A button: clicked when a touch that went down on it comes up on it, or when its gamepad
 // shortcut goes down. A click calls each bound handler by name on the components of its
 // target object (as data: target path + handler name, with an optional argument), then the
-// listeners code added.
+// listeners code added. In data:
+//   { "component": "Button", "shortcut": "pause",
+//     "onClick": [ { "target": "Hud", "handler": "Pause" },
+//                  { "target": "Menu", "handler": "CheckinClaimBtn", "argument": 2 } ] }
 #include <functional>
 #include <string>
 #include <vector>

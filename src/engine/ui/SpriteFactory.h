@@ -20,9 +20,13 @@ UiSprite JoystickBase(int diameter);
 UiSprite JoystickKnob(int diameter);
 // A plain white texel, for solid rectangles that must share a batch with sprites.
 UiSprite White();
+// Line icons on a transparent square: "pause", "play", "plus", "cross", "check",
+// "arrow_left", "arrow_right", "home", "star". Empty sprite for another name.
+UiSprite Icon(std::string_view name, int size = 96);
 
 // By name, for data: "rounded", "rounded_outline", "circle", "ring", "joystick_base",
-// "joystick_knob", "white". Empty sprite for an unknown name.
+// "joystick_knob", "white", and "icon_" followed by an Icon name. Empty sprite for an
+// unknown name.
 UiSprite ByName(std::string_view name);
 
 }  // namespace SpriteFactory

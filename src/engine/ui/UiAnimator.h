@@ -3,6 +3,15 @@
 // named triggers ("Out", "Scale", "NO"...), all in data. Tracks drive the RectTransform
 // animation offsets, an Image's fill or an object's activity, on this object or children
 // by path. It restarts from its default state whenever its object is shown again.
+// A closing panel, in data (a controller may also be a path into assets/):
+//   { "component": "UiAnimator", "controller": { "defaultState": "In",
+//     "states": [ { "name": "In", "next": "Idle", "tracks": [ { "property": "alpha",
+//                     "keys": [ { "time": 0, "value": 0 }, { "time": 0.2, "value": 1 } ] } ] },
+//                 { "name": "Idle" },
+//                 { "name": "Out", "tracks": [ { "property": "scale", "smooth": true,
+//                     "keys": [ { "time": 0, "value": 1 }, { "time": 0.2, "value": 0 } ] } ],
+//                   "events": [ { "time": 0.2, "name": "Deactivate" } ] } ],
+//     "transitions": [ { "from": "*", "to": "Out", "trigger": "Out" } ] } }
 #include <string>
 #include <vector>
 #include "engine/core/ComponentType.h"

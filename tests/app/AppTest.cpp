@@ -1,0 +1,106 @@
+// The game binary end to end: flags, a headless boot that saves, and bad content stopping the
+// load with one line and a non-zero exit.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/AppOptions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode;
+  std::string output;
+};
+
+RunResult RunGame(const std::string& args) {
+  const std::string cmd = std::string(DAYFALL_BINARY_DIR) + "/src/app/dayfall " + args + " 2>&1";
+  RunResult r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 512> buf;
+  while (fgets(buf.data(), buf.size(), p)) r.output += buf.data();
+  const int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+fs::path Scratch(const std::string& name) {
+  fs::path p = fs::temp_directory_path() / ("dayfall-app-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(p);
+  return p;
+}
+
+TEST(AppOptions, ParsesFlagsAndRefusesNonsense) {
+  ParseResult ok = ParseArguments({"--headless", "--frames", "600", "--seed", "7", "--fixed-dt", "--level", "3",
+                                   "--save-dir", "/tmp/x", "--size", "800x600"});
+  ASSERT_TRUE(ok.error.empty()) << ok.error;
+  EXPECT_TRUE(ok.options.headless);
+  EXPECT_EQ(*ok.options.frames, 600);
+  EXPECT_EQ(ok.options.seed, 7u);
+  EXPECT_EQ(*ok.options.level, 3);
+  EXPECT_EQ(ok.options.width, 800);
+  for (auto bad : std::vector<std::vector<std::string>>{
+           {"--frames"}, {"--frames", "-3"}, {"--level", "0"}, {"--level", "400"}, {"--nope"},
+           {"--screenshot", "a.png"}, {"--size", "10x10"}, {"--seconds", "abc"}}) {
+    EXPECT_FALSE(ParseArguments(bad).error.empty()) << bad[0];
+  }
+}
+
+TEST(App, HeadlessBootSavesAndASecondRunKeepsTheRecord) {
+  const fs::path save = Scratch("boot");
+  RunResult first = RunGame("--headless --fixed-dt --frames 600 --save-dir " + save.string());
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  std::ifstream in(save / "prefs.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_NE(text.str().find("\"All\""), std::string::npos);
+  ASSERT_NE(text.str().find("coinCount"), std::string::npos);
+  RunResult second = RunGame("--headless --fixed-dt --frames 120 --save-dir " + save.string());
+  EXPECT_EQ(second.exitCode, 0) << second.output;
+  fs::remove_all(save);
+
+  RunResult help = RunGame("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("--headless"), std::string::npos);
+}
+
+TEST(App, BadContentStopsWithOneLineNamingThePlace) {
+  const fs::path data = Scratch("data");
+  fs::copy(fs::path(DAYFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"scenes/Splash.json", "{\"objects\": [", "data/scenes/Splash.json: malformed JSON"},
+      {"scenes/Splash.json", R"({"objects": [{"name": "Boot", "components": [{"component": "Nope"}]}]})",
+       "data/scenes/Splash.json: Boot: unknown component type \"Nope\""},
+      {"scenes/Splash.json", R"({"objects": [{"name": "Boot", "components": [{"component": "ExitScript", "exitPanel": "Gone"}]}]})",
+       "data/scenes/Splash.json: Boot: field 'ExitScript.exitPanel': reference to a missing object \"Gone\""},
+      {"scenes/Splash.json", R"({"objects": [{"name": "Boot", "template": "../../../etc/passwd"}]})",
+       "resource path must stay inside the data folder"},
+      {"assets/Config/GameConfig.json", R"({"levelOrder": "many"})", "data/assets/Config/GameConfig.json"},
+  };
+  for (const Case& c : cases) {
+    fs::copy(fs::path(DAYFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ofstream(data / c.file) << c.text;
+    RunResult r = RunGame("--headless --fixed-dt --frames 300 --data " + data.string() + " --save-dir " +
+                      (data / "save").string());
+    EXPECT_NE(r.exitCode, 0) << c.file;
+    EXPECT_LT(r.exitCode, 128) << "crashed: " << r.output;
+    EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  }
+  fs::remove_all(data);
+}
+
+}  // namespace
