@@ -11,7 +11,9 @@
 #include "app/GameRuntime.h"
 #include "engine/core/ContentError.h"
 #include "engine/input/SdlInputSource.h"
+#include "engine/platform/Haptics.h"
 #include "engine/render/SdlWindow.h"
+#include "game/core/LevelLaunch.h"
 
 #ifndef DAYFALL_DEFAULT_DATA_DIR
 #define DAYFALL_DEFAULT_DATA_DIR "data"
@@ -24,7 +26,11 @@ class WindowInputSource : public df::InputSource {
  public:
   explicit WindowInputSource(df::Window& window) : _window(window) {}
   void Poll(df::Input& input) override {
-    _window.SetEventHandler([&](const SDL_Event& e) { _sdl.Handle(e, input); });
+    _window.SetEventHandler([&](const SDL_Event& e) {
+      // Pads plugged in or out also matter to rumble.
+      df::Haptics::Get().HandleEvent(e);
+      _sdl.Handle(e, input);
+    });
     _window.PollEvents();
   }
   df::SdlInputSource& sdl() { return _sdl; }
@@ -95,6 +101,10 @@ int RunGame(const AppOptions& options) {
   std::unique_ptr<WindowInputSource> windowInput;
   if (window) windowInput = std::make_unique<WindowInputSource>(*window);
   GameRuntime runtime(engine, window.get(), std::move(renderer), screen, windowInput.get());
+
+  LevelLaunch launch;
+  if (options.level) launch.level = *options.level;
+  engine.SetService<LevelLaunch>(&launch);
 
   std::string loadError;
   engine.scenes.onLoadError = [&](const std::string& e) {

@@ -9,7 +9,7 @@
 #include "game/core/GlobalVars.h"
 #include "game/core/MenuManager.h"
 #include "game/core/QualitySettings.h"
-#include "game/core/SceneTimer.h"
+#include "game/core/QuickStart.h"
 #include "game/core/SplashManager.h"
 #include "game/core/StartOperations.h"
 
@@ -24,5 +24,5 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<Black>();
   types.Add<BlackAnimatorEvent>();
   types.Add<ExitScript>();
-  types.Add<SceneTimer>();
+  types.Add<QuickStart>();
 }

@@ -6,6 +6,8 @@
 #include "AnimFixture.h"
 #include "engine/anim/BodyDescription.h"
 #include "engine/anim/ClipAuthoring.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTypes.h"
 
 using namespace animtest;
 
@@ -123,8 +125,49 @@ TEST_F(Library, EveryBodyTypeBuildsTwentyBonesWithPieces) {
     }
     EXPECT_EQ(bones, anim.library.skeleton().BoneCount()) << b;
   }
+  // A loose copy of a limb: hidden, the limb's pieces and nothing else.
+  df::GameObject* holder = engine.world.CreateGameObject("Pieces");
+  df::GameObject* arm = df::BuildLoosePiece(holder->transform(), anim.library.skeleton(), anim.library.Body("Zombie"),
+                                            "LeftLowerArm", "LeftLowerArmLoose");
+  ASSERT_NE(arm, nullptr);
+  EXPECT_FALSE(arm->activeSelf());
+  std::vector<df::Transform*> todo{&arm->transform()};
+  std::set<std::string> names;
+  while (!todo.empty()) {
+    df::Transform* t = todo.back();
+    todo.pop_back();
+    names.insert(t->gameObject().name);
+    for (df::Transform* c : t->children()) todo.push_back(c);
+  }
+  EXPECT_TRUE(names.count("LeftLowerArmPart"));
+  EXPECT_TRUE(names.count("LeftHandPart"));
+  EXPECT_FALSE(names.count("LeftUpperArmPart"));
   // Silhouettes differ: the fat zombie is much wider than the plain one.
   EXPECT_GT(anim.library.Body("ZombieFat").girth, anim.library.Body("Zombie").girth * 1.3f);
+}
+
+TEST_F(Library, BodyTemplateDataBuildsTheSameTreeThroughTheContentLoader) {
+  auto dir = std::filesystem::temp_directory_path() / ("dayfall-body-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "templates");
+  df::Json t = {{"name", "Character"},
+                {"children", df::Json::array({df::BodyTemplateJson(anim.library.skeleton(), anim.library.Body("Soldier"))})}};
+  std::ofstream(dir / "templates" / "Character.json") << t.dump(1);
+  df::RegisterRenderTypes(engine.types);
+  engine.resources.SetDataRoot(dir);
+  df::GameObject* go = engine.resources.Instantiate("Character");
+  ASSERT_NE(go, nullptr);
+  df::Transform* hand = go->transform().Find("Hips/Spine/Chest/RightShoulder/RightUpperArm/RightLowerArm/RightHand");
+  ASSERT_NE(hand, nullptr);
+  df::Transform* piece = hand->Find("RightHandPart");
+  ASSERT_NE(piece, nullptr);
+  EXPECT_NE(piece->gameObject().GetComponent<df::MeshRenderer>(), nullptr);
+  ASSERT_NE(go->transform().Find("Hips/Spine/Chest/Neck/Head/Helmet"), nullptr);
+  // Same rest pose as the code builder.
+  df::GameObject* built = engine.world.CreateGameObject("Built");
+  df::BuildBody(*built, anim.library.skeleton(), anim.library.Body("Soldier"));
+  df::Transform* builtHand = built->transform().Find("Hips/Spine/Chest/RightShoulder/RightUpperArm/RightLowerArm/RightHand");
+  EXPECT_LT(glm::length(builtHand->position() - hand->position()), 1e-4f);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

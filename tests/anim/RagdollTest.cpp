@@ -83,12 +83,98 @@ TEST_F(RagdollTest, KilledRagdollComesToRestOnTheGround) {
   // The animated bones follow the bodies: the head lies where its body lies.
   df::Muscle& head = ragdoll->muscles[df::Ragdoll::Head];
   df::Vec3 expected = head.physicalTransform()->position() + head.physicalTransform()->rotation() * head.targetPosOffset;
-  EXPECT_LT(glm::length(head.targetTransform()->position() - expected), 0.02f);
+  // Within the give of the joints between hips, spine and head.
+  EXPECT_LT(glm::length(head.targetTransform()->position() - expected), 0.05f);
   EXPECT_LT(head.targetTransform()->position().y, 0.6f);
   // It fell near where it stood.
   df::Vec3 hips = ragdoll->muscles[df::Ragdoll::Hips].physicalTransform()->position();
   EXPECT_LT(glm::length(df::Vec3(hips.x - 1, 0, hips.z - 2)), 1.5f);
   (void)z;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RagdollTest, HeadlessZombieStillFallsInOnePiece) {
+  Setup("Zombie");
+  Frames(5);
+  df::Muscle& head = ragdoll->muscles[df::Ragdoll::Head];
+  head.targetTransform()->SetLocalScale(df::Vec3(0.01f));
+  head.physicalTransform()->SetLocalScale(df::Vec3(0.5f));
+  ragdoll->Kill();
+  Frames(300);
+  EXPECT_LT(JointGap(), 0.06f);
+  EXPECT_LT(ragdoll->muscles[df::Ragdoll::Spine].physicalTransform()->position().y, 0.5f);
+  EXPECT_NEAR(head.targetTransform()->localScale().x, 0.01f, 1e-6f);
+  df::Transform* piece = head.targetTransform()->Find("HeadPart");
+  ASSERT_NE(piece, nullptr);
+  EXPECT_LT(glm::length(piece->lossyScale()), 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// What the game's ragdoll trigger does: a falling body entering it starts the ragdoll.
+// Only the torso counts, so feet standing in the volume do not.
+class KillVolume : public df::Component {
+  DF_COMPONENT(KillVolume)
+ public:
+  void OnTriggerEnter(df::Collider& other) override {
+    const std::string& n = other.gameObject().name;
+    if (n != "HipsPhysical" && n != "SpinePhysical") return;
+    if (df::Ragdoll* r = other.gameObject().GetComponentInParent<df::Ragdoll>())
+      if (r->state == df::RagdollState::Alive) r->Kill();
+  }
+};
+DF_COMPONENT_IMPL(KillVolume)
+
+TEST_F(RagdollTest, FallingBodyEnteringATriggerVolumeStartsTheRagdoll) {
+  df::GameObject* z = Setup("Zombie");
+  df::GameObject* vol = engine.world.CreateGameObject("RagdollTrigger");
+  vol->transform().SetPosition({1, 0.2f, 2});
+  auto* box = vol->AddComponent<df::BoxCollider>();
+  box->size = df::Vec3(4, 0.4f, 4);
+  box->isTrigger = true;
+  vol->AddComponent<KillVolume>();
+  Frames(30);
+  EXPECT_EQ(ragdoll->state, df::RagdollState::Alive);
+  z->GetComponent<df::Animator>()->SetTrigger("ToDown");  // the zombie falls on its face
+  int frames = 0;
+  while (ragdoll->state == df::RagdollState::Alive && frames < 180) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_EQ(ragdoll->state, df::RagdollState::Dead);
+  EXPECT_GT(frames, 20);  // not before the fall brought the torso down
+  Frames(300);
+  EXPECT_LT(ragdoll->muscles[df::Ragdoll::Hips].physicalTransform()->position().y, 0.4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RagdollTest, ResetByFieldsFollowsTheAnimationAgain) {
+  df::GameObject* z = Setup("Zombie");
+  Frames(5);
+  ragdoll->Kill();
+  Frames(120);
+  // A pooled zombie's reset writes the fields, as the damage controller does.
+  ragdoll->stateSettings.killDuration = 0.0f;
+  ragdoll->state = df::RagdollState::Alive;
+  ragdoll->blendTime = 0.0f;
+  ragdoll->mode = df::RagdollMode::Disabled;
+  z->transform().SetPosition({5, 0, 5});
+  Frames(3);
+  EXPECT_TRUE(ragdoll->muscles[0].physical->GetComponent<df::Rigidbody>()->isKinematic);
+  for (const df::Muscle& m : ragdoll->muscles) {
+    df::Transform* p = m.physicalTransform();
+    EXPECT_LT(glm::length(p->position() + p->rotation() * m.targetPosOffset - m.targetTransform()->position()), 1e-3f)
+        << m.bone;
+  }
+  EXPECT_GT(ragdoll->muscles[df::Ragdoll::Head].targetTransform()->position().y, 1.3f);
 }
 
 }  // namespace

@@ -135,3 +135,33 @@ TEST_F(SdlInput, KeyboardMouseAndFingers) {
   ASSERT_EQ(input.touchCount(), 2);
   EXPECT_EQ(input.GetTouch(1).position, glm::vec2(100, 700));
 }
+
+TEST(SdlInputWindow, ResizeSetsTheScreenSize) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_Window* w = SDL_CreateWindow("t", 0, 0, 640, 360, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(w, nullptr) << SDL_GetError();
+  Input input;
+  SdlInputSource source;
+  SDL_SetWindowSize(w, 1024, 512);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.windowID = SDL_GetWindowID(w);
+  EXPECT_FALSE(source.Handle(e, input));  // the platform still sees it
+  EXPECT_EQ(input.screenSize(), glm::vec2(1024, 512));
+  // Mouse positions scale from window units to the screen's pixels, y from the bottom.
+  SDL_Event m{};
+  m.type = SDL_MOUSEBUTTONDOWN;
+  m.button.button = SDL_BUTTON_LEFT;
+  m.button.windowID = SDL_GetWindowID(w);
+  m.button.x = 512;
+  m.button.y = 128;
+  input.BeginFrame();
+  source.Handle(m, input);
+  input.EndFrame();
+  ASSERT_EQ(input.touchCount(), 1);
+  EXPECT_EQ(input.GetTouch(0).position, glm::vec2(512, 384));
+  SDL_DestroyWindow(w);
+  SDL_Quit();
+}

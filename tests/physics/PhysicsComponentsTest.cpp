@@ -192,6 +192,14 @@ TEST_F(PhysicsComponentsTest, RayHitOnAChildColliderNamesTheBodysTransform) {
   ASSERT_TRUE(Physics::Raycast({0, 1.0f, 0}, {0, 0, 1}, hit, Physics::kInfinity, shot));
   EXPECT_EQ(hit.collider, enemy->GetComponent<CapsuleCollider>());
   EXPECT_EQ(hit.transform, &enemy->transform());
+  // Something on "Ignore Raycast" in front is skipped by the default mask only.
+  GameObject* glass = Box("Glass", {3, 1, 5}, {1, 1, 0.1f});
+  glass->layer = Layers::NameToLayer("Ignore Raycast");
+  Steps(1);
+  ASSERT_TRUE(Physics::Raycast({3, 1, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.transform, &crate->transform());
+  ASSERT_TRUE(Physics::Raycast({3, 1, 0}, {0, 0, 1}, hit, Physics::kInfinity, Layers::kEverything));
+  EXPECT_EQ(hit.transform, &glass->transform());
   // A static collider is its own transform.
   ASSERT_TRUE(Physics::Raycast({3, 1, 0}, {0, 0, 1}, hit));
   EXPECT_EQ(hit.transform, &crate->transform());
@@ -335,6 +343,32 @@ TEST_F(PhysicsComponentsTest, NegativeSizesFailTheLoadNamingTheObject) {
   EXPECT_FLOAT_EQ(capsule->height, 1.5f);
   EXPECT_TRUE(capsule->isTrigger);
   EXPECT_EQ(ok->GetComponent<Rigidbody>()->constraints, RigidbodyConstraints::FreezeRotation);
+
+  // Constraints by name read the same as the number; a bad one names itself.
+  struct ConstraintCase {
+    const char* json;
+    RigidbodyConstraints want;
+    bool ok;
+  };
+  const ConstraintCase constraintCases[] = {
+      {R"("FreezeRotation")", RigidbodyConstraints::FreezeRotation, true},
+      {R"(["FreezeRotation", "FreezePositionY"])",
+       RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY, true},
+      {"116", RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY, true},
+      {R"("FreezeEverything")", RigidbodyConstraints::None, false},
+      {"1", RigidbodyConstraints::None, false},
+  };
+  for (const ConstraintCase& c : constraintCases) {
+    ReadContext cctx;
+    const std::string text = std::string(R"({"name": "Player", "components": [{"component": "Rigidbody", "constraints": )") +
+                             c.json + "}]}";
+    if (!c.ok) {
+      EXPECT_THROW(engine.resources.ReadObject(Json::parse(text), nullptr, cctx), ContentError) << c.json;
+      continue;
+    }
+    GameObject* go = engine.resources.ReadObject(Json::parse(text), nullptr, cctx);
+    EXPECT_EQ(go->GetComponent<Rigidbody>()->constraints, c.want) << c.json;
+  }
 }
 
 // Physics brought up after a scene is already running picks up what is there.

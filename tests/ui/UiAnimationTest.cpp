@@ -117,3 +117,25 @@ TEST(UiAnimation, ValidateNamesTheFault) {
   c.transitions[2].conditions[0].op = ">";
   EXPECT_NE(c.Validate().find("operator"), std::string::npos);
 }
+
+TEST(UiAnimation, EventsAtTimeZeroFireOnceOnEntry) {
+  UiAnimController c;
+  c.defaultState = "A";
+  c.states = {{"A", 0.1f, false, "B", {}, {{0.0f, "EnterA"}}},
+              {"B", 0.0f, false, "", {}, {{0.0f, "EnterB"}}},
+              {"C", 0.5f, true, "", {}, {{0.0f, "LoopC"}}}};
+  c.transitions = {{"*", "C", "Go", {}}};
+  UiAnimPlayer p;
+  p.Bind(&c);
+  std::vector<std::string> ev;
+  auto on = [&](const std::string& e) { ev.push_back(e); };
+  p.Update(0.05f, on);  // the default state's entry event
+  p.Update(0.05f, on);  // A ends: B is entered
+  p.Update(0.05f, on);  // ... and its entry event fires
+  p.Update(0.05f, on);
+  EXPECT_EQ(ev, (std::vector<std::string>{"EnterA", "EnterB"}));
+  ev.clear();
+  p.SetTrigger("Go");
+  p.Update(1.2f, on);  // entry at 0, then loops at 0.5 and 1.0
+  EXPECT_EQ(ev, (std::vector<std::string>{"LoopC", "LoopC", "LoopC"}));
+}

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include "engine/anim/BodyBuilder.h"
+#include "engine/anim/BodyDescription.h"
 #include "engine/anim/ClipAuthoring.h"
 #include "engine/anim/ClipLibrary.h"
 
@@ -10,13 +12,15 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: dayfall_clips --skeleton SKELETON.json --in DESCRIPTION.json --out LIBRARY.json\n"
-               "       dayfall_clips --check ... (exit 1 when LIBRARY.json is out of date)\n");
+               "       dayfall_clips --check ... (exit 1 when LIBRARY.json is out of date)\n"
+               "       dayfall_clips --skeleton SKELETON.json --body BODY.json --out OBJECT.json\n"
+               "         (the body's bone tree and pieces as template data)\n");
   return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string skeletonPath, inPath, outPath;
+  std::string skeletonPath, inPath, outPath, bodyPath;
   bool check = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -28,16 +32,29 @@ int main(int argc, char** argv) {
     if (a == "--skeleton" && next(skeletonPath)) continue;
     if (a == "--in" && next(inPath)) continue;
     if (a == "--out" && next(outPath)) continue;
+    if (a == "--body" && next(bodyPath)) continue;
     if (a == "--check") {
       check = true;
       continue;
     }
     return Usage();
   }
-  if (skeletonPath.empty() || inPath.empty() || outPath.empty()) return Usage();
-
   df::AnimError err;
   df::Skeleton skeleton;
+  if (!bodyPath.empty() && !skeletonPath.empty() && !outPath.empty()) {
+    df::Json bj;
+    df::BodyDescription body;
+    if (!df::Skeleton::LoadFile(skeletonPath, skeleton, err) || !df::ReadJsonFile(bodyPath, bj, err) ||
+        !df::BodyDescription::FromJson(bj, bodyPath, skeleton, body, err)) {
+      std::fprintf(stderr, "%s\n", err.Describe().c_str());
+      return 1;
+    }
+    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+    out << df::BodyTemplateJson(skeleton, body).dump(1) << "\n";
+    return out ? 0 : 1;
+  }
+  if (skeletonPath.empty() || inPath.empty() || outPath.empty()) return Usage();
+
   df::Json desc, library;
   if (!df::Skeleton::LoadFile(skeletonPath, skeleton, err) || !df::ReadJsonFile(inPath, desc, err) ||
       !df::BuildClipLibrary(desc, inPath, skeleton, library, err)) {

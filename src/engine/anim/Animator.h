@@ -54,6 +54,7 @@ class Animator : public Component {
   bool IsInTransition(int layer) const { return _instance.IsInTransition(layer); }
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const { return _instance.GetCurrentStateInfo(layer); }
   AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const { return _instance.GetNextStateInfo(layer); }
+  AnimatorStateInfo GetCurrentStateInfo(int layer) const { return _instance.GetCurrentStateInfo(layer); }
   bool Play(std::string_view state, int layer = 0, float normalizedTime = 0.0f) {
     return _instance.Play(state, layer, normalizedTime);
   }

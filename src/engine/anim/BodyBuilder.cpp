@@ -1,4 +1,6 @@
 #include "engine/anim/BodyBuilder.h"
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include "engine/anim/AnimationLibrary.h"
@@ -99,6 +101,61 @@ GameObject* BuildLoosePiece(Transform& parent, const Skeleton& sk, const BodyDes
     if (made[p.bone]) AddPiece(world, *made[p.bone], body, p);
   piece->SetActive(false);
   return piece;
+}
+
+Json BodyTemplateJson(const Skeleton& sk, const BodyDescription& body) {
+  auto vec = [](const glm::vec3& v) { return Json::array({v.x, v.y, v.z}); };
+  auto meshName = [](PartShape s) {
+    switch (s) {
+      case PartShape::Box: return "Cube";
+      case PartShape::Capsule: return "Capsule";
+      case PartShape::Sphere: return "Sphere";
+      case PartShape::Cylinder: return "Cylinder";
+    }
+    return "Cube";
+  };
+  std::vector<Json> nodes(sk.BoneCount());
+  for (int b = 0; b < sk.BoneCount(); ++b) {
+    nodes[b] = Json::object();
+    nodes[b]["name"] = sk.bones[b].name;
+    nodes[b]["position"] = vec(body.restPositions[b]);
+    nodes[b]["children"] = Json::array();
+  }
+  for (const BodyPart& p : body.parts) {
+    Quat r = EulerDegrees(p.euler);
+    if ((p.shape == PartShape::Capsule || p.shape == PartShape::Cylinder) && p.size.x > p.size.y && p.size.x >= p.size.z)
+      r = r * glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1));
+    glm::vec4 c = body.Color(p.color);
+    Json piece = {{"name", p.name},
+                  {"position", vec(p.center)},
+                  {"rotation", vec(ToEulerDegrees(r))},
+                  {"scale", vec(MeshScale(p))},
+                  {"components", Json::array({{{"component", "MeshRenderer"},
+                                               {"mesh", meshName(p.shape)},
+                                               {"materials", Json::array({{{"name", body.name + "/" + p.color},
+                                                                          {"baseColor", Json::array({c.x, c.y, c.z, c.w})}}})}}})}};
+    nodes[p.bone]["children"].push_back(piece);
+  }
+  // Children after their own pieces, deepest first so each is complete when attached.
+  for (int b = sk.BoneCount() - 1; b > 0; --b) {
+    Json& parent = nodes[sk.bones[b].parent]["children"];
+    parent.push_back(nodes[b]);
+  }
+  // Bones were appended in reverse; put them back in skeleton order after the pieces.
+  std::function<void(Json&)> order = [&](Json& n) {
+    Json& ch = n["children"];
+    std::vector<Json> pieces, bones;
+    for (Json& c : ch) (c.contains("components") ? pieces : bones).push_back(c);
+    std::reverse(bones.begin(), bones.end());
+    ch = Json::array();
+    for (Json& c : pieces) ch.push_back(c);
+    for (Json& c : bones) {
+      order(c);
+      ch.push_back(c);
+    }
+  };
+  order(nodes[0]);
+  return nodes[0];
 }
 
 void Body::Awake() {

@@ -18,6 +18,11 @@ Transform* BuildBody(GameObject& root, const Skeleton& skeleton, const BodyDescr
 GameObject* BuildLoosePiece(Transform& parent, const Skeleton& skeleton, const BodyDescription& body,
                             const std::string& bone, const std::string& name);
 
+// The same tree as template data (the object format of scenes and templates): a "Hips"
+// object with its bones and pieces below, for character templates whose fields point at
+// bones by path ("Hips/Spine/Chest/RightShoulder/RightUpperArm/RightLowerArm/RightHand").
+Json BodyTemplateJson(const Skeleton& skeleton, const BodyDescription& body);
+
 // Data form: a Body component builds the tree when it wakes, unless the bones are there.
 class Body : public Component {
   DF_COMPONENT(Body)

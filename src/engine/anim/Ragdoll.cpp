@@ -7,6 +7,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #if DAYFALL_ANIM_HAS_PHYSICS
 #include "engine/physics/BoxCollider.h"
@@ -81,6 +82,9 @@ void Ragdoll::Build(Animator& animator) {
   animator.Rebind();
   World& world = gameObject().world();
   GameObject* root = world.CreateGameObject("Ragdoll", &transform());
+  int layer = boneLayer;
+  if (layer < 0) layer = Layers::NameToLayer("Collider");
+  if (layer < 0) layer = gameObject().layer;
   _root = Ref<GameObject>(root);
   float volumes[MuscleCount] = {};
   float total = 0.0f;
@@ -113,7 +117,7 @@ void Ragdoll::Build(Animator& animator) {
     m.swingLimit = s.swing;
     m.target = Ref<GameObject>(&t->gameObject());
     GameObject* go = world.CreateGameObject(std::string(s.bone) + "Physical", &root->transform());
-    go->layer = boneLayer;
+    go->layer = layer;
     Quat rot = FromToRotation(Vec3(0, 1, 0), dir);
     Vec3 mid = (a + b) * 0.5f;
     if (i == Hips) {
@@ -158,7 +162,8 @@ void Ragdoll::Build(Animator& animator) {
     m.anchorInSelf = glm::inverse(self.rotation()) * (joint - self.position());
     m.restRelative = glm::inverse(par.rotation()) * self.rotation();
   }
-  SetKinematic(state == RagdollState::Alive);
+  _dynamic = state == RagdollState::Dead;
+  SetKinematic(!_dynamic);
 #endif
 }
 
@@ -186,17 +191,23 @@ void Ragdoll::Kill(const RagdollStateSettings& settings) {
   mode = RagdollMode::Active;
   if (state == RagdollState::Dead) return;
   state = RagdollState::Dead;
-  _sinceKill = 0.0f;
-  // Start the bodies from where the animation has them now.
-  FollowTargets(true);
-  SetKinematic(false);
+  SyncBodies();
 }
 
 void Ragdoll::Resurrect() {
   state = RagdollState::Alive;
-  _sinceKill = 0.0f;
-  SetKinematic(true);
+  mode = RagdollMode::Disabled;
+  SyncBodies();
+}
+
+void Ragdoll::SyncBodies() {
+  bool dead = state == RagdollState::Dead;
+  if (dead == _dynamic || !built()) return;
+  // Either way the bodies start from where the animation has the bones now.
   FollowTargets(true);
+  SetKinematic(!dead);
+  _dynamic = dead;
+  _sinceKill = 0.0f;
 }
 
 void Ragdoll::FollowTargets(bool) {
@@ -213,6 +224,7 @@ void Ragdoll::FollowTargets(bool) {
 
 void Ragdoll::AfterAnimation(float dt) {
   if (!built()) return;
+  SyncBodies();
   if (state == RagdollState::Alive) {
     FollowTargets(false);
     return;
@@ -248,7 +260,7 @@ void Ragdoll::AfterAnimation(float dt) {
 }
 
 void Ragdoll::FixedUpdate() {
-  if (state == RagdollState::Dead && built()) ApplyJoints(Engine::Current().time.fixedDeltaTime);
+  if (state == RagdollState::Dead && _dynamic && built()) ApplyJoints(Engine::Current().time.fixedDeltaTime);
 }
 
 void Ragdoll::ApplyJoints(float dt) {

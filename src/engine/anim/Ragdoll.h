@@ -51,7 +51,9 @@ class Ragdoll : public Component {
   RagdollState state = RagdollState::Alive;
   float blendTime = 0.0f;
   RagdollStateSettings stateSettings;
-  int boneLayer = 0;        // physics layer of the physical bones
+  // Physics layer of the physical bones; -1 takes the layer named "Collider", which the
+  // game's shot rays leave out, so bones block nothing aimed at the character's hit zones.
+  int boneLayer = -1;
   float totalMass = 60.0f;  // shared out by volume
   bool buildOnStart = true; // build muscles from the animator's bones when it starts
 
@@ -97,7 +99,12 @@ class Ragdoll : public Component {
   void SetKinematic(bool kinematic);
   void ApplyJoints(float dt);
 
+  // Brings the bodies in line with `state` when gameplay set the fields directly (a pooled
+  // zombie's reset writes state alive and mode disabled).
+  void SyncBodies();
+
   Ref<GameObject> _root;
+  bool _dynamic = false;
   float _sinceKill = 0.0f;
   bool _registered = false;
 };

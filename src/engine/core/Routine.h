@@ -76,16 +76,16 @@ struct WaitAwaiter {
 };
 }  // namespace detail
 
-inline detail::WaitAwaiter NextFrame() { return {RoutineWait{WaitKind::NextFrame}}; }
-inline detail::WaitAwaiter WaitSeconds(double s) { return {RoutineWait{WaitKind::GameSeconds, s}}; }
+inline detail::WaitAwaiter NextFrame() { return {RoutineWait{WaitKind::NextFrame, 0.0, {}, 0}}; }
+inline detail::WaitAwaiter WaitSeconds(double s) { return {RoutineWait{WaitKind::GameSeconds, s, {}, 0}}; }
 inline detail::WaitAwaiter WaitRealSeconds(double s) {
-  return {RoutineWait{WaitKind::RealSeconds, s}};
+  return {RoutineWait{WaitKind::RealSeconds, s, {}, 0}};
 }
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> p) {
-  return {RoutineWait{WaitKind::Until, 0.0, std::move(p)}};
+  return {RoutineWait{WaitKind::Until, 0.0, std::move(p), 0}};
 }
 inline detail::WaitAwaiter WaitWhile(std::function<bool()> p) {
-  return {RoutineWait{WaitKind::Until, 0.0, [p = std::move(p)] { return !p(); }}};
+  return {RoutineWait{WaitKind::Until, 0.0, [p = std::move(p)] { return !p(); }, 0}};
 }
 // Waits until another started routine has finished.
 inline detail::WaitAwaiter WaitFor(RoutineHandle h) {

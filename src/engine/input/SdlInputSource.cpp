@@ -143,6 +143,14 @@ bool SdlInputSource::Handle(const SDL_Event& e, Input& input) {
     case SDL_WINDOWEVENT:
       // Keys held while focus left would otherwise stay down for good.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAll();
+      // The screen follows the window's drawable size; the interface follows the input.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (SDL_Window* w = SDL_GetWindowFromID(e.window.windowID)) {
+          int pw = 0, ph = 0;
+          SDL_GetWindowSizeInPixels(w, &pw, &ph);
+          if (pw > 0 && ph > 0) input.SetScreenSize(glm::vec2(pw, ph));
+        }
+      }
       return false;
     default:
       return false;

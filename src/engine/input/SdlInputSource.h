@@ -1,7 +1,9 @@
 #pragma once
 // Pumps the SDL event queue into Input: keyboard, mouse (one pointer), touch fingers and
 // game controllers (opened as they are attached). Events it does not use (quit, window
-// changes) go to `onOtherEvent` so the platform layer sees them without a second pump.
+// changes) go to `onOtherEvent` so the platform layer sees them without a second pump; a
+// platform that pumps itself hands each event to Handle instead. Window resizes set the
+// input's screen size (and so the interface's).
 #include <functional>
 #include <vector>
 #include <SDL.h>

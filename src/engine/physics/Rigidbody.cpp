@@ -8,6 +8,41 @@ namespace df {
 
 DF_COMPONENT_IMPL(Rigidbody)
 
+void FieldTraits<RigidbodyConstraints>::Read(RigidbodyConstraints& f, const Json& j,
+                                             ReadContext& ctx) {
+  static constexpr std::pair<const char*, RigidbodyConstraints> kNames[] = {
+      {"None", RigidbodyConstraints::None},
+      {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
+      {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
+      {"FreezePositionZ", RigidbodyConstraints::FreezePositionZ},
+      {"FreezeRotationX", RigidbodyConstraints::FreezeRotationX},
+      {"FreezeRotationY", RigidbodyConstraints::FreezeRotationY},
+      {"FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ},
+      {"FreezePosition", RigidbodyConstraints::FreezePosition},
+      {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
+      {"FreezeAll", RigidbodyConstraints::FreezeAll},
+  };
+  auto byName = [&](const Json& n) {
+    if (!n.is_string()) ctx.Fail("expected a constraint name");
+    for (const auto& [name, bits] : kNames)
+      if (n.get<std::string>() == name) return bits;
+    ctx.Fail("unknown constraint \"" + n.get<std::string>() + "\"");
+  };
+  if (j.is_number_unsigned() || j.is_number_integer()) {
+    const auto v = j.get<long long>();
+    if (v < 0 || (v & ~static_cast<long long>(RigidbodyConstraints::FreezeAll)) != 0)
+      ctx.Fail("not a set of constraint bits (" + std::to_string(v) + ")");
+    f = static_cast<RigidbodyConstraints>(v);
+  } else if (j.is_string()) {
+    f = byName(j);
+  } else if (j.is_array()) {
+    f = RigidbodyConstraints::None;
+    for (const Json& n : j) f = f | byName(n);
+  } else {
+    ctx.Fail("expected constraint bits, a name or a list of names");
+  }
+}
+
 bool Rigidbody::Sync() {
   if (!_system || _slot < 0) return false;
   _system->PushBody(*this);

@@ -2,13 +2,25 @@
 // A simulated body. Colliders on its object and on its children move with it. Settings are
 // plain fields; they (and moves of the transform by code) reach the simulation at the next
 // step, or at once when a velocity or force call needs them current.
+#include <string>
+
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/MathUtil.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace df {
 
 class PhysicsSystem;
+
+// Data writes constraints as the platform's number (112) or by name, alone or as a list:
+// "FreezeRotation", ["FreezeRotation", "FreezePositionY"].
+template <> struct FieldTraits<RigidbodyConstraints> {
+  static constexpr const char* kKind = "flags";
+  static void Read(RigidbodyConstraints& f, const Json& j, ReadContext& ctx);
+  static Json Write(const RigidbodyConstraints& f) { return static_cast<std::uint32_t>(f); }
+  static void Copy(RigidbodyConstraints& d, const RigidbodyConstraints& s, CloneContext&) { d = s; }
+};
 
 
 class Rigidbody : public Component {
@@ -20,7 +32,6 @@ class Rigidbody : public Component {
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool isKinematic = false;
-  // Bit set as numbered in PhysicsTypes.h (112 freezes rotation, 4 the height).
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
 
   template <class V> void Fields(V& v) {

@@ -142,6 +142,7 @@ void UiAnimPlayer::Enter(int state) {
   _state = state;
   _time = 0.0f;
   _ended = false;
+  _fresh = true;
   Evaluate();
 }
 
@@ -167,15 +168,14 @@ void UiAnimPlayer::Update(float dt, const std::function<void(const std::string&)
     if (!fromOk || !ConditionsMet(t)) continue;
     if (!t.trigger.empty()) ResetTrigger(t.trigger);
     Enter(to);
-    // Events at time 0 of the new state fire in this update.
-    for (const UiAnimEvent& e : _controller->states[_state].events)
-      if (e.time <= 0.0f && onEvent) onEvent(e.name);
     break;
   }
 
   const UiAnimState& s = _controller->states[_state];
   float duration = Duration(s);
-  float before = _time;
+  // A state just entered also fires its events at time 0.
+  float before = _fresh ? -1e-6f : _time;
+  _fresh = false;
   float after = _time + std::max(dt, 0.0f);
   if (s.loop && duration > 0.0f) {
     for (const UiAnimEvent& e : s.events) {
@@ -186,7 +186,7 @@ void UiAnimPlayer::Update(float dt, const std::function<void(const std::string&)
         if (et > before && et <= after && onEvent) onEvent(e.name);
       }
     }
-    _time = std::fmod(after, duration);
+    _time = std::fmod(std::max(after, 0.0f), duration);
   } else {
     for (const UiAnimEvent& e : s.events)
       if (e.time > before && e.time <= after && onEvent) onEvent(e.name);

@@ -126,6 +126,7 @@ class UiAnimPlayer {
   int _state = -1;
   float _time = 0.0f;
   bool _ended = false;
+  bool _fresh = false;  // entered since the last update: its time-0 events are still due
   std::vector<std::string> _triggers;
   std::vector<Param> _params;
   std::vector<Output> _outputs;

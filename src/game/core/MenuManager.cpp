@@ -5,6 +5,7 @@
 #include "game/audio/GiveMeTheMusic.h"
 #include "game/core/Black.h"
 #include "game/core/GlobalVars.h"
+#include "game/core/LevelLaunch.h"
 #include "game/core/QualitySettings.h"
 #include "game/core/SceneryTextures.h"
 
@@ -26,12 +27,16 @@ void MenuManager::Awake() {
   giveMeTheMusic = e.world.FindObjectOfType<GiveMeTheMusic>();
   if (g->qualitySettings) g->qualitySettings->SetQuality(SceneNames::Menu);
   g->ShowInterface(SceneNames::Menu);
-  if (data.levelInd > 2) {
+  // A level asked for at launch is played once, as if chosen in the chapter calendar.
+  LevelLaunch* launch = e.GetService<LevelLaunch>();
+  const int launchLevel = launch ? launch->level : 0;
+  if (launch) launch->level = 0;
+  if (data.levelInd > 2 && launchLevel == 0) {
     if (g->gameConfig) SetSceneryTextures(*g->gameConfig, 0);
     e.resources.Instantiate("MenuEnv");
     if (g->black) g->black->BlackOut();
   } else {
-    g->currentLevelInd = data.levelInd;
+    g->currentLevelInd = launchLevel > 0 ? launchLevel : data.levelInd;
     g->currentYear = data.year;
     if (g->black) {
       g->black->OpenScene("Weapons");

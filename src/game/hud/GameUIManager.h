@@ -1,0 +1,177 @@
+#pragma once
+// The level HUD and its end-of-level screens: ammunition, coins, boost bars, grenade button,
+// day and date, pause, level complete and game over. It lives on the persistent HUD root and
+// is reset each time a level switches it on.
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+
+namespace df {
+class Text;
+class Image;
+class Button;
+class CanvasGroup;
+class UiAnimator;
+class RectTransform;
+}
+class GlobalVars;
+class GamePlayManager;
+class AnalyticsLogger;
+class UnlemIndicator;
+
+class GameUIManager : public df::Component {
+  DF_COMPONENT(GameUIManager)
+ public:
+  df::Ref<GlobalVars> globalVars;
+  std::vector<df::Ref<df::Text>> levelNameTexts;
+  df::Ref<df::Text> dayText;
+  df::Ref<df::Text> coinCountText;
+  df::Ref<df::UiAnimator> coinCountTextAnim;
+  df::Ref<df::Text> bulletLoadedCount;
+  df::Ref<df::Text> bulletTotalCount;
+  std::vector<df::Color> bulletColors;
+  df::Ref<df::Image> speedProgressImage;
+  df::Ref<df::Image> staminaProgressImage;
+  df::Ref<df::Image> accuracyProgressImage;
+  df::Ref<df::Image> armorProgressImage;
+  df::Ref<df::GameObject> outOffAmmoWarning;
+  df::Ref<df::GameObject> headShotInfo;
+  std::vector<df::Ref<df::GameObject>> headShotTypes;
+  df::Ref<df::Button> GrenadeBtn;
+  df::Ref<df::Text> GrenadeCount;
+  df::Ref<df::UiAnimator> GrenadeLut;
+  df::Ref<df::CanvasGroup> reloadBtnCanvas;
+  df::Ref<df::CanvasGroup> bloodEffectCanvas;
+  df::Ref<df::UiAnimator> pauseAnimator;
+  df::Ref<df::UiAnimator> levelCompletedAnimator;
+  df::Ref<df::Text> doubleCoinText;
+  int doubleCoinMultiplayer = 2;
+  df::Ref<df::Text> videoBonusHeaderText;
+  std::vector<df::Ref<df::GameObject>> videoBonusIcons;
+  df::Ref<df::UiAnimator> gameOverAnimator;
+  std::vector<df::Ref<df::GameObject>> videoIcons;
+  std::vector<df::Ref<df::GameObject>> extraGrenadeVideoBtns;
+  std::vector<df::Ref<df::GameObject>> extraAmmoVideoBtns;
+  std::vector<df::Ref<df::GameObject>> youDiedUIElements;
+  df::Ref<df::GameObject> infectedUIElement;
+  df::Ref<df::GameObject> justContinueBtn;
+  std::vector<df::Ref<df::Text>> videoBonusCoinCountTexts;
+  std::vector<df::Ref<df::Text>> endOfTheDayCoinCountTexts;
+  df::Ref<df::RectTransform> ammoIndicator;
+  df::Ref<df::RectTransform> ammoIndicatorIcon;
+  df::Ref<df::RectTransform> checkPointIndicator;
+  df::Ref<df::RectTransform> checkPointIndicatorIcon;
+  df::Ref<df::RectTransform> enemyGrenadeIndicator;
+  df::Ref<df::RectTransform> zombieIndicatorUpRightLimit;
+  df::Ref<df::RectTransform> zombieIndicatorDownLeftLimit;
+  df::Ref<df::RectTransform> zombieIndicatorHolder;
+  df::Ref<df::RectTransform> enemyIndicatorUpRightLimit;
+  df::Ref<df::RectTransform> enemyIndicatorDownLeftLimit;
+  df::Ref<df::RectTransform> enemyIndicatorHolder;
+  df::Ref<df::RectTransform> FpsTargetIndicator;
+  df::Ref<UnlemIndicator> unlemIndicator;
+  df::Ref<df::RectTransform> topLeftBorder;
+  df::Ref<df::RectTransform> bottomRightBorder;
+  std::vector<df::Ref<df::GameObject>> homeBtns;
+  std::vector<df::Ref<df::GameObject>> boosters;
+  df::Ref<df::GameObject> armourInventory;
+  df::Ref<df::GameObject> handPointerMovement;
+  df::Ref<df::GameObject> pickAmmoInfo;
+  df::Ref<df::GameObject> ApproachTheTargetInfo;
+  df::Ref<df::GameObject> handPointerGrenade;
+  df::Ref<df::GameObject> fpsCrouch;
+  df::Ref<df::GameObject> defaultTouch;
+  df::Ref<df::GameObject> fpsTouch;
+  df::Ref<df::UiAnimator> blackAnimator;
+  df::Ref<GamePlayManager> gamePlayManager;
+  df::Ref<AnalyticsLogger> _analyticsLogger;
+
+  template <class V> void Fields(V& v) {
+    v("globalVars", globalVars);
+    v("levelNameTexts", levelNameTexts);
+    v("dayText", dayText);
+    v("coinCountText", coinCountText);
+    v("bulletLoadedCount", bulletLoadedCount);
+    v("bulletTotalCount", bulletTotalCount);
+    v("bulletColors", bulletColors);
+    v("speedProgressImage", speedProgressImage);
+    v("staminaProgressImage", staminaProgressImage);
+    v("accuracyProgressImage", accuracyProgressImage);
+    v("armorProgressImage", armorProgressImage);
+    v("outOffAmmoWarning", outOffAmmoWarning);
+    v("headShotInfo", headShotInfo);
+    v("headShotTypes", headShotTypes);
+    v("GrenadeBtn", GrenadeBtn);
+    v("GrenadeCount", GrenadeCount);
+    v("GrenadeLut", GrenadeLut);
+    v("reloadBtnCanvas", reloadBtnCanvas);
+    v("bloodEffectCanvas", bloodEffectCanvas);
+    v("pauseAnimator", pauseAnimator);
+    v("levelCompletedAnimator", levelCompletedAnimator);
+    v("doubleCoinText", doubleCoinText);
+    v("videoBonusHeaderText", videoBonusHeaderText);
+    v("videoBonusIcons", videoBonusIcons);
+    v("gameOverAnimator", gameOverAnimator);
+    v("videoIcons", videoIcons);
+    v("extraGrenadeVideoBtns", extraGrenadeVideoBtns);
+    v("extraAmmoVideoBtns", extraAmmoVideoBtns);
+    v("youDiedUIElements", youDiedUIElements);
+    v("infectedUIElement", infectedUIElement);
+    v("justContinueBtn", justContinueBtn);
+    v("videoBonusCoinCountTexts", videoBonusCoinCountTexts);
+    v("endOfTheDayCoinCountTexts", endOfTheDayCoinCountTexts);
+    v("ammoIndicator", ammoIndicator);
+    v("ammoIndicatorIcon", ammoIndicatorIcon);
+    v("checkPointIndicator", checkPointIndicator);
+    v("checkPointIndicatorIcon", checkPointIndicatorIcon);
+    v("enemyGrenadeIndicator", enemyGrenadeIndicator);
+    v("zombieIndicatorUpRightLimit", zombieIndicatorUpRightLimit);
+    v("zombieIndicatorDownLeftLimit", zombieIndicatorDownLeftLimit);
+    v("zombieIndicatorHolder", zombieIndicatorHolder);
+    v("enemyIndicatorUpRightLimit", enemyIndicatorUpRightLimit);
+    v("enemyIndicatorDownLeftLimit", enemyIndicatorDownLeftLimit);
+    v("enemyIndicatorHolder", enemyIndicatorHolder);
+    v("FpsTargetIndicator", FpsTargetIndicator);
+    v("unlemIndicator", unlemIndicator);
+    v("topLeftBorder", topLeftBorder);
+    v("bottomRightBorder", bottomRightBorder);
+    v("homeBtns", homeBtns);
+    v("boosters", boosters);
+    v("armourInventory", armourInventory);
+    v("handPointerMovement", handPointerMovement);
+    v("pickAmmoInfo", pickAmmoInfo);
+    v("ApproachTheTargetInfo", ApproachTheTargetInfo);
+    v("handPointerGrenade", handPointerGrenade);
+    v("fpsCrouch", fpsCrouch);
+    v("defaultTouch", defaultTouch);
+    v("fpsTouch", fpsTouch);
+    v("blackAnimator", blackAnimator);
+  }
+  template <class V> void Handlers(V& v) {
+    v("BlackAnim", &GameUIManager::BlackAnim);
+  }
+
+  void Awake() override;
+  // Each level start switches the HUD on, which resets it.
+  void OnEnable() override;
+
+  void UpdateCoinCountText();
+  void UpdatePlayerStats();
+  void SetGrenadeButton();
+  void SetLevelName();
+  void UpdateCoinStatTexts();
+  void LevelCompleted();
+  void BlackAnim(const std::string& animTrigger);
+
+  // "Feb Monday 01": abbreviated month, full weekday, two-digit day of day `dayOfYear`
+  // (1-based) of `year`. Days past the end of the year read as the year's last day.
+  static std::string DateText(int year, int dayOfYear);
+
+  // The bonus-coin row's caption of the panels.
+  static constexpr const char* kVideoBonusCaption = "BONUS";
+
+ private:
+  GlobalVars* Globals();
+};
