@@ -33,7 +33,6 @@ class WindowInputSource : public df::InputSource {
     });
     _window.PollEvents();
   }
-  df::SdlInputSource& sdl() { return _sdl; }
 
  private:
   df::Window& _window;
@@ -44,6 +43,68 @@ std::filesystem::path DataDir(const AppOptions& o) {
   if (!o.dataDir.empty()) return o.dataDir;
   if (const char* env = std::getenv("DAYFALL_DATA"); env && *env) return env;
   return DAYFALL_DEFAULT_DATA_DIR;
+}
+
+void Fail(const char* what) { std::fprintf(stderr, "dayfall: %s\n", what); }
+
+// Null with the reason printed when no window can be had.
+std::unique_ptr<df::Window> OpenWindow(const AppOptions& options) {
+  df::WindowConfig cfg;
+  cfg.width = options.width;
+  cfg.height = options.height;
+  // A screenshot on a machine without a display goes through the off-screen driver.
+  cfg.offscreenWithoutDisplay = !options.screenshot.empty();
+  df::WindowOpenResult opened;
+  std::unique_ptr<df::Window> window = df::SdlWindow::Open(cfg, opened);
+  if (opened.ok()) return window;
+  if (opened.status == df::WindowOpenStatus::NoDisplay) {
+    Fail("no display to open a window on; run with --headless to play without one");
+  } else {
+    Fail(opened.message.c_str());
+  }
+  return nullptr;
+}
+
+// The frame loop: until the player quits, a scene fails to load, or a limit is reached.
+int RunFrames(const AppOptions& options, df::Engine& engine, df::Window* window, GameRuntime& runtime,
+              const std::string& loadError) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  std::int64_t frames = 0;
+  int exitCode = 0;
+  for (;;) {
+    const auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    if (options.fixedDt || frames == 0) dt = 1.0f / 60.0f;
+    engine.RunFrame(dt);
+    ++frames;
+    if (window && window->quitRequested()) engine.Quit();
+    const bool limitReached = (options.frames && frames >= *options.frames) ||
+                              (options.seconds && engine.time.time >= *options.seconds);
+    // The back buffer is what the screenshot reads: take it before the swap.
+    if (limitReached && !options.screenshot.empty()) {
+      const df::ScreenshotResult shot = runtime.renderer->SaveScreenshot(options.screenshot);
+      if (!shot.ok) {
+        Fail(shot.message.c_str());
+        exitCode = 1;
+      }
+    }
+    if (window) window->SwapBuffers();
+    if (limitReached || engine.quitRequested()) break;
+    // Pace to the target rate unless the display's vsync already does, or time is fixed.
+    const int target = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
+    if (!options.fixedDt && !(window && window->vsync())) {
+      std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(1.0 / target)));
+    }
+  }
+  engine.Shutdown();
+  if (!loadError.empty()) {
+    Fail(loadError.c_str());
+    return 2;
+  }
+  return exitCode;
 }
 
 }  // namespace
@@ -57,22 +118,7 @@ int RunGame(const AppOptions& options) {
 
   // The window comes first: without a display there is nothing else to set up.
   std::unique_ptr<df::Window> window;
-  if (!options.headless) {
-    df::WindowConfig cfg;
-    cfg.width = options.width;
-    cfg.height = options.height;
-    cfg.offscreenWithoutDisplay = !options.screenshot.empty();
-    df::WindowOpenResult opened;
-    window = df::SdlWindow::Open(cfg, opened);
-    if (!opened.ok()) {
-      if (opened.status == df::WindowOpenStatus::NoDisplay) {
-        std::fprintf(stderr, "dayfall: no display to open a window on; run with --headless to play without one\n");
-      } else {
-        std::fprintf(stderr, "dayfall: %s\n", opened.message.c_str());
-      }
-      return 1;
-    }
-  }
+  if (!options.headless && !(window = OpenWindow(options))) return 1;
 
   df::EngineOptions eo;
   eo.dataDir = dataDir;
@@ -90,7 +136,7 @@ int RunGame(const AppOptions& options) {
   if (window) {
     df::RendererCreateResult created = df::CreateRenderer(*window);
     if (!created.renderer) {
-      std::fprintf(stderr, "dayfall: %s\n", created.message.c_str());
+      Fail(created.message.c_str());
       return 1;
     }
     renderer = std::move(created.renderer);
@@ -100,63 +146,24 @@ int RunGame(const AppOptions& options) {
   }
   std::unique_ptr<WindowInputSource> windowInput;
   if (window) windowInput = std::make_unique<WindowInputSource>(*window);
-  GameRuntime runtime(engine, window.get(), std::move(renderer), screen, windowInput.get());
 
-  LevelLaunch launch;
-  if (options.level) launch.level = *options.level;
-  engine.SetService<LevelLaunch>(&launch);
-
-  std::string loadError;
-  engine.scenes.onLoadError = [&](const std::string& e) {
-    loadError = e;
-    engine.Quit();
-  };
+  // Bad content anywhere stops the game with one line naming the place.
   try {
+    GameRuntime runtime(engine, window.get(), std::move(renderer), screen, windowInput.get(), options.debugDraw);
+    LevelLaunch launch;
+    if (options.level) launch.level = *options.level;
+    engine.SetService<LevelLaunch>(&launch);
+    std::string loadError;
+    engine.scenes.onLoadError = [&](const std::string& e) {
+      loadError = e;
+      engine.Quit();
+    };
     engine.scenes.LoadScene("Splash");
+    const int code = RunFrames(options, engine, window.get(), runtime, loadError);
+    engine.SetService<LevelLaunch>(nullptr);
+    return code;
   } catch (const df::ContentError& e) {
-    std::fprintf(stderr, "dayfall: %s\n", e.what());
+    Fail(e.what());
     return 2;
   }
-
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  std::int64_t frames = 0;
-  int exitCode = 0;
-  try {
-    for (;;) {
-      const auto now = Clock::now();
-      float dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-      if (options.fixedDt || frames == 0) dt = 1.0f / 60.0f;
-      engine.RunFrame(dt);
-      ++frames;
-      if (window && window->quitRequested()) engine.Quit();
-      const bool limitReached = (options.frames && frames >= *options.frames) ||
-                                (options.seconds && engine.time.time >= *options.seconds);
-      if (limitReached && !options.screenshot.empty()) {
-        const df::ScreenshotResult shot = runtime.renderer->SaveScreenshot(options.screenshot);
-        if (!shot.ok) {
-          std::fprintf(stderr, "dayfall: %s\n", shot.message.c_str());
-          exitCode = 1;
-        }
-      }
-      if (window) window->SwapBuffers();
-      if (limitReached || engine.quitRequested()) break;
-      // Pace to the target rate unless the display's vsync already does, or time is fixed.
-      const int target = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
-      if (!options.fixedDt && !(window && window->vsync())) {
-        const auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
-        std::this_thread::sleep_until(frameEnd);
-      }
-    }
-    engine.Shutdown();
-  } catch (const df::ContentError& e) {
-    std::fprintf(stderr, "dayfall: %s\n", e.what());
-    return 2;
-  }
-  if (!loadError.empty()) {
-    std::fprintf(stderr, "dayfall: %s\n", loadError.c_str());
-    return 2;
-  }
-  return exitCode;
 }

@@ -1,5 +1,6 @@
 #include "app/GameRuntime.h"
 
+#include "engine/anim/RegisterAnimTypes.h"
 #include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "game/GameTypes.h"
@@ -7,6 +8,7 @@
 void RegisterAllTypes(df::TypeRegistry& types) {
   df::RegisterPhysicsTypes(types);
   df::RegisterNavTypes(types);
+  df::RegisterAnimTypes(types);
   df::RegisterRenderTypes(types);
   df::RegisterUiTypes(types);
   df::RegisterAudioTypes(types);
@@ -14,7 +16,7 @@ void RegisterAllTypes(df::TypeRegistry& types) {
 }
 
 GameRuntime::GameRuntime(df::Engine& e, df::Window* window, std::unique_ptr<df::Renderer> r, glm::ivec2 screen,
-                         df::InputSource* inputSource)
+                         df::InputSource* inputSource, bool drawDebug)
     : engine(e),
       app(e),
       renderer(std::move(r)),
@@ -22,9 +24,12 @@ GameRuntime::GameRuntime(df::Engine& e, df::Window* window, std::unique_ptr<df::
       ui(e),
       physics(e),
       nav(e),
+      anim(e),
       render(e, *renderer),
       audio(e, window ? df::AudioBackendKind::Auto : df::AudioBackendKind::Silent) {
   RegisterAllTypes(e.types);
+  RegisterGameBehaviours(anim.library.behaviours);
+  anim.library.Load(e.resources.dataRoot() / "anim");
   app.headless = window == nullptr;
   app.screenWidth = screen.x;
   app.screenHeight = screen.y;
@@ -32,9 +37,11 @@ GameRuntime::GameRuntime(df::Engine& e, df::Window* window, std::unique_ptr<df::
   e.SetService<df::AnalyticsService>(&analytics);
   ui.SetScreenSize({static_cast<float>(screen.x), static_cast<float>(screen.y)});
   render.SetUiDrawList(&ui.drawList());
+  if (drawDebug) debugDraw = std::make_unique<DebugDrawSystem>(e, physics, nav, render);
 }
 
 GameRuntime::~GameRuntime() {
+  debugDraw.reset();
   engine.SetService<df::Application>(nullptr);
   engine.SetService<df::AnalyticsService>(nullptr);
 }

@@ -3,6 +3,7 @@
 // over a window; tests and bots build one headless and drive the same code.
 #include <memory>
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
@@ -13,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
+#include "app/DebugDrawSystem.h"
 
 namespace df {
 class Window;
@@ -23,9 +25,10 @@ void RegisterAllTypes(df::TypeRegistry& types);
 
 class GameRuntime {
  public:
-  // `window` null: headless, with a screen of `screenSize` pixels and silent audio.
+  // `window` null: headless, with a screen of `screenSize` pixels and silent audio. Reads the
+  // animation library from the data folder; throws ContentError when it is broken.
   GameRuntime(df::Engine& engine, df::Window* window, std::unique_ptr<df::Renderer> renderer,
-              glm::ivec2 screenSize, df::InputSource* inputSource);
+              glm::ivec2 screenSize, df::InputSource* inputSource, bool debugDraw = false);
   ~GameRuntime();
 
   df::Engine& engine;
@@ -36,6 +39,8 @@ class GameRuntime {
   df::UiSystem ui;
   df::PhysicsSystem physics;
   df::NavMeshSystem nav;
+  df::AnimationSystem anim;
   df::RenderSystem render;
   df::AudioSystem audio;
+  std::unique_ptr<DebugDrawSystem> debugDraw;
 };

@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/player/CharacterBehaviours.h"
 #include "game/audio/AudioTypes.h"
 #include "game/core/Black.h"
 #include "game/core/BlackAnimatorEvent.h"
@@ -12,6 +13,56 @@
 #include "game/core/QuickStart.h"
 #include "game/core/SplashManager.h"
 #include "game/core/StartOperations.h"
+#include "game/camera/CamControlTrigger.h"
+#include "game/camera/CamFollow.h"
+#include "game/camera/CamShake.h"
+#include "game/camera/CamSlowMotionDelay.h"
+#include "game/camera/CameraSetup.h"
+#include "game/camera/ShakeCamera.h"
+#include "game/hud/AmmoOffScreenIndicator.h"
+#include "game/hud/CheckPointOffScreenIndicator.h"
+#include "game/hud/EnemyGrenadeIndicator.h"
+#include "game/hud/EnemyOffScreenIndicator.h"
+#include "game/hud/GameUIManager.h"
+#include "game/hud/UnlemIndicator.h"
+#include "game/hud/ZombieOffScreenIndicator.h"
+#include "game/level/ActivateObject.h"
+#include "game/level/AmmoSetup.h"
+#include "game/level/DeactivateMe.h"
+#include "game/level/EventingScript.h"
+#include "game/level/GamePlayManager.h"
+#include "game/level/LevelManager.h"
+#include "game/level/SpawnEnemySetup.h"
+#include "game/level/SpawnZombieSetup.h"
+#include "game/level/StageSetup.h"
+#include "game/level/StaticEnemySetup.h"
+#include "game/level/StaticZombieSetup.h"
+#include "game/level/TimeLineEvents.h"
+#include "game/services/AnalyticsLogger.h"
+#include "game/services/AttributionTracker.h"
+#include "game/services/RewardGate.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerSetup.h"
+#include "game/player/Ledge.h"
+#include "game/player/KillPlayer.h"
+#include "game/player/Shooting.h"
+#include "game/player/Weapon.h"
+#include "game/player/WeaponPicker.h"
+#include "game/player/PlayerVoice.h"
+#include "game/player/Grenade.h"
+#include "game/player/GrenadePick.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/CoverPoint.h"
+#include "game/enemies/FOVScript.h"
+#include "game/enemies/EnemySkin.h"
+#include "game/enemies/EnemyVoices.h"
+#include "game/enemies/HeavyWeapon.h"
+#include "game/enemies/RagdollTrigger.h"
+#include "game/zombies/ZombieController.h"
+#include "game/zombies/ZombieSpawner.h"
+#include "game/zombies/ZombieDamageController.h"
+#include "game/zombies/BlowZombies.h"
+#include "game/props/EnvironmentObject.h"
 
 void RegisterGameTypes(df::TypeRegistry& types) {
   RegisterGameAudioTypes(types);
@@ -25,4 +76,56 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<BlackAnimatorEvent>();
   types.Add<ExitScript>();
   types.Add<QuickStart>();
+  types.Add<GamePlayManager>();
+  types.Add<LevelManager>();
+  types.Add<StageSetup>();
+  types.Add<AmmoSetup>();
+  types.Add<SpawnEnemySetup>();
+  types.Add<SpawnZombieSetup>();
+  types.Add<StaticEnemySetup>();
+  types.Add<StaticZombieSetup>();
+  types.Add<EventingScript>();
+  types.Add<DeactivateMe>();
+  types.Add<TimeLineEvents>();
+  types.Add<ActivateObject>();
+  types.Add<CameraSetup>();
+  types.Add<CamFollow>();
+  types.Add<CamControlTrigger>();
+  types.Add<CamShake>();
+  types.Add<ShakeCamera>();
+  types.Add<CamSlowMotionDelay>();
+  types.Add<GameUIManager>();
+  types.Add<AmmoOffScreenIndicator>();
+  types.Add<CheckPointOffScreenIndicator>();
+  types.Add<EnemyGrenadeIndicator>();
+  types.Add<UnlemIndicator>();
+  types.Add<ZombieOffScreenIndicator>();
+  types.Add<EnemyOffScreenIndicator>();
+  types.Add<RewardGate>();
+  types.Add<AnalyticsLogger>();
+  types.Add<AttributionTracker>();
+  types.Add<PlayerController>();
+  types.Add<PlayerSetup>();
+  types.Add<Ledge>();
+  types.Add<KillPlayer>();
+  types.Add<Shooting>();
+  types.Add<Weapon>();
+  types.Add<WeaponPicker>();
+  types.Add<PlayerVoice>();
+  types.Add<Grenade>();
+  types.Add<GrenadePick>();
+  types.Add<EnemyController>();
+  types.Add<CoverPoint>();
+  types.Add<FOVScript>();
+  types.Add<EnemySkin>();
+  types.Add<EnemyVoices>();
+  types.Add<HeavyWeapon>();
+  types.Add<RagdollTrigger>();
+  types.Add<ZombieController>();
+  types.Add<ZombieSpawner>();
+  types.Add<ZombieDamageController>();
+  types.Add<BlowZombies>();
+  types.Add<EnvironmentObject>();
 }
+
+void RegisterGameBehaviours(df::StateBehaviourRegistry& behaviours) { RegisterCharacterBehaviours(behaviours); }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include "AnimFixture.h"
 #include "engine/anim/BodyDescription.h"
+#include "engine/anim/ClipRef.h"
 #include "engine/anim/ClipAuthoring.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTypes.h"
@@ -45,6 +46,38 @@ TEST_F(Library, ShippedClipsMatchTheirDescription) {
   EXPECT_EQ(ss.str(), built.dump(1) + "\n") << "run the anim_clips target";
   EXPECT_GE(anim.library.clips().size(), 90u);
   EXPECT_EQ(anim.library.skeleton().BoneCount(), 19);
+}
+
+TEST_F(Library, EveryShippedControllerBodyAndTimelineLoads) {
+  EXPECT_NO_THROW(anim.library.LoadAll());
+  for (const char* c : {"Player", "Enemy", "Zombie"}) EXPECT_TRUE(anim.library.HasController(c)) << c;
+}
+
+struct WeaponClips {
+  df::ClipRef _shootAnimation;
+  df::ClipRef _reloadAnimation;
+  template <class V> void Fields(V& v) {
+    v("_shootAnimation", _shootAnimation);
+    v("_reloadAnimation", _reloadAnimation);
+  }
+};
+
+TEST_F(Library, ClipFieldsInDataResolveAndAnUnknownClipNamesTheField) {
+  WeaponClips w;
+  df::ReadContext ctx;
+  ctx.file = "templates/Weapons/Uzi1.json";
+  ctx.objectPath = "Uzi1";
+  df::ReadRecord(w, df::Json::parse(R"({"_shootAnimation": "Shoot/SmgAuto", "_reloadAnimation": null})"), ctx);
+  ASSERT_TRUE(w._shootAnimation);
+  EXPECT_TRUE(w._shootAnimation.get()->loop);
+  EXPECT_FALSE(w._reloadAnimation);
+  try {
+    df::ReadRecord(w, df::Json::parse(R"({"_shootAnimation": "Shoot/Nothing"})"), ctx);
+    FAIL() << "expected a content error";
+  } catch (const df::ContentError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "templates/Weapons/Uzi1.json: Uzi1: field '_shootAnimation': unknown clip \"Shoot/Nothing\"");
+  }
 }
 
 TEST_F(Library, PlayerControllerHasTheGamesNames) {

@@ -201,6 +201,51 @@ TEST_F(StateMachine, MaskedOverrideLayerFollowsItsRunTimeWeight) {
   EXPECT_NEAR(glm::angle(pose[1].rotation), 0.0f, 1e-3f);
 }
 
+TEST_F(StateMachine, AdditiveLayerAddsItsTurnScaledByWeight) {
+  df::Json base = ClipJson("Yaw30", 1.0f, true), add = ClipJson("Yaw20", 1.0f, true);
+  base["tracks"][0]["rotations"] = df::Json::array({{{"t", 0}, {"euler", {0, 30, 0}}}});
+  add["tracks"][0]["rotations"] = df::Json::array({{{"t", 0}, {"euler", {0, 20, 0}}}});
+  rig.AddClips(df::Json::array({base, add}));
+  rig.Load(R"({"name": "t", "layers": [
+      {"name": "Base", "states": [{"name": "A", "motion": "Yaw30"}]},
+      {"name": "Breath", "blending": "additive", "weight": 0.5, "states": [{"name": "B", "motion": "Yaw20"}]}]})");
+  df::ControllerInstance ci(&rig.controller);
+  Step(ci, 0.0f);
+  df::Pose pose;
+  auto yaw = [&] {
+    ci.EvaluatePose(pose);
+    glm::vec3 f = pose[1].rotation * glm::vec3(0, 0, 1);
+    return glm::degrees(std::atan2(f.x, f.z));
+  };
+  EXPECT_NEAR(yaw(), 40.0f, 0.1f);
+  ci.SetLayerWeight(1, 1.0f);
+  EXPECT_NEAR(yaw(), 50.0f, 0.1f);
+  ci.SetLayerWeight(1, 0.0f);
+  EXPECT_NEAR(yaw(), 30.0f, 0.1f);
+}
+
+TEST_F(StateMachine, InterruptedFadeStillExitsEveryEnteredStateOnce) {
+  rig.Load(R"({"name": "t", "parameters": {"Go": "trigger", "Hit": "trigger"}, "layers": [{"name": "Base", "states": [
+      {"name": "A", "motion": "A", "transitions": [{"to": "B", "conditions": ["Go"], "duration": 0.5}]},
+      {"name": "B", "motion": "B"},
+      {"name": "Hit", "motion": "C", "transitions": [{"to": "A", "exitTime": 0.5, "duration": 0.2}]}],
+    "anyState": [{"to": "Hit", "conditions": ["Hit"], "duration": 0.3}]}]})");
+  df::ControllerInstance ci(&rig.controller);
+  std::vector<std::string> log;
+  auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i)
+      for (auto& s : Step(ci, 0.05f)) log.push_back(s);
+  };
+  run(1);
+  ci.SetTrigger("Go");
+  run(3);  // A fading into B
+  ci.SetTrigger("Hit");
+  run(40);
+  EXPECT_EQ(log, (std::vector<std::string>{"enter:A", "enter:B", "exit:A", "enter:Hit", "exit:B", "enter:A",
+                                           "exit:Hit"}));
+  EXPECT_TRUE(ci.GetCurrentStateInfo(0).IsName("A"));
+}
+
 struct BadCase {
   const char* label;
   const char* controller;

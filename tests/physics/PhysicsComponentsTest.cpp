@@ -220,6 +220,42 @@ TEST_F(PhysicsComponentsTest, RayHitOnAChildColliderNamesTheBodysTransform) {
   EXPECT_EQ(hit.collider, enemy->GetComponent<CapsuleCollider>());
 }
 
+// A body added after its colliders gathers them; removed, it leaves them standing as static
+// colliders that name their own transforms.
+TEST_F(PhysicsComponentsTest, CollidersFollowTheirBodyComingAndGoing) {
+  GameObject* crate = world().CreateGameObject("Crate");
+  crate->transform().SetPosition({0, 0, 6});
+  GameObject* lid = world().CreateGameObject("Lid", &crate->transform());
+  lid->transform().SetLocalPosition({0, 1, 0});
+  auto* lidBox = lid->AddComponent<BoxCollider>();
+  Steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.transform, &lid->transform());
+
+  auto* body = crate->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  EXPECT_EQ(lidBox->attachedRigidbody(), body);
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.transform, &crate->transform());
+  EXPECT_EQ(hit.rigidbody, body);
+  crate->transform().SetPosition({0, 0, 8});
+  Steps(1);
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+
+  world().DestroyImmediate(body);
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.transform, &lid->transform());
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+  // And it still follows its transform as a static collider.
+  crate->transform().SetPosition({0, 0, 10});
+  Steps(1);
+  ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+}
+
 TEST_F(PhysicsComponentsTest, CapsuleHeightAndCentreChangesApplyAtTheNextStep) {
   GameObject* enemy = Player({0, 0, 5});
   auto* capsule = enemy->GetComponent<CapsuleCollider>();

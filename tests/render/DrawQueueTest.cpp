@@ -38,6 +38,13 @@ TEST_F(QueueFixture, SameMeshAndMaterialMergeIntoOneInstancedBatch) {
   int instances = 0;
   for (const DrawBatch& b : renderer.queue().opaque()) instances += int(b.instanceCount);
   EXPECT_EQ(instances, 60);
+  // A mirrored copy winds the other way, so it needs a call of its own.
+  frame.items.push_back({&sphere, &red, glm::scale(At({0, 2, 12}), {-1, 1, 1})});
+  renderer.Render(frame);
+  EXPECT_EQ(renderer.stats().opaqueBatches, 4);
+  int mirrored = 0;
+  for (const DrawBatch& b : renderer.queue().opaque()) mirrored += b.mirrored ? int(b.instanceCount) : 0;
+  EXPECT_EQ(mirrored, 1);
 }
 
 TEST_F(QueueFixture, TransparentDrawsFarToNearAfterOpaqueAndCullingDropsOffscreen) {

@@ -92,21 +92,25 @@ std::string GlRender::openError;
 TEST_F(GlRender, LitFaceIsBrighterThanTheFaceAwayFromTheSun) {
   Material grey("Grey", {0.6f, 0.6f, 0.6f, 1.0f});
   const Mesh& cube = SharedPrimitiveMesh(PrimitiveType::Cube);
-  frame.items.push_back({&cube, &grey, Trs({0, 0, 0}, glm::vec3(2.0f))});
   frame.sun.direction = glm::normalize(glm::vec3(-1.0f, -0.2f, 0.0f));  // light from +X
   frame.sun.shadows = false;
   frame.camera.position = {5, 3, -5};
   frame.camera.LookAt({0, 0, 0});
-  renderer->Render(frame);
-
-  glm::vec3 lit = Pixel(frame.camera.WorldToScreenPoint({1.0f, -0.2f, -0.2f}));
-  glm::vec3 dark = Pixel(frame.camera.WorldToScreenPoint({0.2f, -0.2f, -1.0f}));
-  EXPECT_GT(Luma(lit), Luma(dark) + 0.3f);
-  // Away from the sun only ambient reaches the surface: albedo x ambient.
-  ExpectColor(dark, glm::vec3(0.6f * 0.2f), 0.02f, "shadowed face");
-  float ndl = glm::dot(glm::vec3(1, 0, 0), -frame.sun.direction);
-  ExpectColor(lit, glm::vec3(0.6f * (0.2f + ndl)), 0.02f, "lit face");
-  EXPECT_EQ(renderer->stats().opaqueBatches, 1);
+  // A mirrored cube (negative scale) must look the same: its winding flips with it.
+  for (float sx : {2.0f, -2.0f}) {
+    SCOPED_TRACE(testing::Message() << "x scale " << sx);
+    frame.items.clear();
+    frame.items.push_back({&cube, &grey, Trs({0, 0, 0}, {sx, 2, 2})});
+    renderer->Render(frame);
+    glm::vec3 lit = Pixel(frame.camera.WorldToScreenPoint({1.0f, -0.2f, -0.2f}));
+    glm::vec3 dark = Pixel(frame.camera.WorldToScreenPoint({0.2f, -0.2f, -1.0f}));
+    EXPECT_GT(Luma(lit), Luma(dark) + 0.3f);
+    // Away from the sun only ambient reaches the surface: albedo x ambient.
+    ExpectColor(dark, glm::vec3(0.6f * 0.2f), 0.02f, "shadowed face");
+    float ndl = glm::dot(glm::vec3(1, 0, 0), -frame.sun.direction);
+    ExpectColor(lit, glm::vec3(0.6f * (0.2f + ndl)), 0.02f, "lit face");
+    EXPECT_EQ(renderer->stats().opaqueBatches, 1);
+  }
 }
 
 TEST_F(GlRender, FarGeometryTakesTheFogColourAndEmptySkyTheBackground) {

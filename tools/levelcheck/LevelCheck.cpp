@@ -152,10 +152,11 @@ void RuleLevelOrderTemplates(Context& cx, const ConfigView& c) {
 
 void RuleWeaponSets(Context& cx, const ConfigView& c) {
   if (!c.ok) return;
-  // The weapons menu indexes its sets by template number - 1: one set per level template,
-  // and one for every template number a level names.
-  int highest = static_cast<int>(cx.templates.size());
-  for (int t : LevelOrder(c)) highest = std::max(highest, t);
+  // The weapons menu indexes its sets by template number - 1: one set for every template a
+  // level plays (a missing one is level-order's finding; one no level names is never offered).
+  int highest = 0;
+  for (int t : LevelOrder(c))
+    if (t > 0 && cx.resources.HasTemplate("Levels/Level" + std::to_string(t))) highest = std::max(highest, t);
   auto it = c.json.find("weaponsMenuWeapons");
   const size_t sets = it != c.json.end() && it->is_array() ? it->size() : 0;
   if (static_cast<int>(sets) < highest)
@@ -387,14 +388,29 @@ const std::vector<Rule>& Rules() {
   return rules;
 }
 
+std::vector<std::string> RegisteredTypes() {
+  df::TypeRegistry types;
+  RegisterAllTypes(types);
+  std::vector<std::string> names;
+  for (const auto& [name, type] : types.all()) names.push_back(name);
+  return names;
+}
+
 std::vector<Finding> Check(const Options& options) {
   std::vector<Finding> out;
   df::EngineOptions eo;
   eo.dataDir = options.dataDir;
   auto engine = std::make_unique<df::Engine>(eo);
   const glm::ivec2 screen{1280, 720};
-  auto runtime =
-      std::make_unique<GameRuntime>(*engine, nullptr, std::make_unique<df::HeadlessRenderer>(screen), screen, nullptr);
+  std::unique_ptr<GameRuntime> runtime;
+  try {
+    runtime = std::make_unique<GameRuntime>(*engine, nullptr, std::make_unique<df::HeadlessRenderer>(screen), screen,
+                                            nullptr);
+  } catch (const df::ContentError& e) {
+    // Without the animation library nothing else can be read.
+    out.push_back({"load", e.file, e.objectPath, e.field.empty() ? e.detail : "field '" + e.field + "': " + e.detail});
+    return out;
+  }
 
   Context cx{*engine, engine->resources, out, "", "", nullptr, LevelTemplates(engine->resources.dataRoot())};
   const std::vector<std::string> templates = options.templates.empty() ? cx.templates : options.templates;
@@ -421,6 +437,40 @@ std::vector<Finding> Check(const Options& options) {
       if (!e.level) continue;
       cx.rule = e.rule.id;
       e.level(cx);
+    }
+  }
+  if (options.everything) {
+    cx.rule = "load";
+    const fs::path root = engine->resources.dataRoot();
+    std::error_code ec;
+    std::vector<std::string> others, scenes;
+    for (const auto& e : fs::recursive_directory_iterator(root / "templates", ec)) {
+      if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+      fs::path rel = fs::relative(e.path(), root / "templates", ec);
+      rel.replace_extension();
+      if (rel.generic_string().rfind("Levels/", 0) != 0) others.push_back(rel.generic_string());
+    }
+    for (const auto& e : fs::directory_iterator(root / "scenes", ec))
+      if (e.is_regular_file() && e.path().extension() == ".json") scenes.push_back(e.path().stem().string());
+    std::sort(others.begin(), others.end());
+    std::sort(scenes.begin(), scenes.end());
+    auto report = [&](const df::ContentError& e, const std::string& fallback) {
+      std::string msg = e.field.empty() ? e.detail : "field '" + e.field + "': " + e.detail;
+      cx.Report(e.file.empty() ? fallback : e.file, e.objectPath, msg);
+    };
+    for (const std::string& t : others) {
+      try {
+        engine->resources.LoadTemplate(t);
+      } catch (const df::ContentError& e) {
+        report(e, "data/templates/" + t + ".json");
+      }
+    }
+    for (const std::string& s : scenes) {
+      try {
+        for (df::GameObject* go : engine->resources.BuildScene(s)) engine->world.DestroyImmediate(go);
+      } catch (const df::ContentError& e) {
+        report(e, "data/scenes/" + s + ".json");
+      }
     }
   }
   runtime.reset();

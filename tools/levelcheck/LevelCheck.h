@@ -29,8 +29,13 @@ struct Options {
   std::filesystem::path dataDir;  // holds templates/Levels and assets/Config/GameConfig.json
   // Template paths under templates/ ("Levels/Level1"); empty: every file under Levels/.
   std::vector<std::string> templates;
+  // Also load every other template and every scene (load faults only).
+  bool everything = false;
 };
 
 std::vector<Finding> Check(const Options& options);
+
+// Component type names the game's registry knows, sorted.
+std::vector<std::string> RegisteredTypes();
 
 }  // namespace levelcheck

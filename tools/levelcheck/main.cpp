@@ -1,4 +1,4 @@
-// levelcheck [--data DIR] [--rules] [Levels/LevelN ...]
+// levelcheck [--data DIR] [--rules] [--types] [--all] [Levels/LevelN ...]
 // Checks every level template (or the ones named) and prints one line per finding;
 // exits 1 when there is any, 2 on bad arguments.
 #include <cstdio>
@@ -16,8 +16,13 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--rules")) {
       for (const auto& r : levelcheck::Rules()) std::printf("%-16s %s\n", r.id, r.what);
       return 0;
+    } else if (!std::strcmp(argv[i], "--all")) {
+      o.everything = true;
+    } else if (!std::strcmp(argv[i], "--types")) {
+      for (const auto& t : levelcheck::RegisteredTypes()) std::printf("%s\n", t.c_str());
+      return 0;
     } else if (!std::strcmp(argv[i], "--help") || argv[i][0] == '-') {
-      std::fprintf(stderr, "usage: levelcheck [--data DIR] [--rules] [Levels/LevelN ...]\n");
+      std::fprintf(stderr, "usage: levelcheck [--data DIR] [--rules] [--types] [--all] [Levels/LevelN ...]\n");
       return std::strcmp(argv[i], "--help") ? 2 : 0;
     } else {
       o.templates.emplace_back(argv[i]);

@@ -8,7 +8,6 @@
 namespace df {
 
 DF_COMPONENT_IMPL(AimIK)
-DF_COMPONENT_IMPL(LookAtIK)
 
 namespace {
 Animator* FindAnimator(const Component& c) {
@@ -19,7 +18,6 @@ Animator* FindAnimator(const Component& c) {
 }  // namespace
 
 Animator* AimIK::animator() const { return FindAnimator(*this); }
-Animator* LookAtIK::animator() const { return FindAnimator(*this); }
 
 void AimIK::OnEnable() {
   if (AnimationSystem* s = AnimationSystem::Current()) {
@@ -32,18 +30,6 @@ void AimIK::OnDisable() {
     if (AnimationSystem* s = AnimationSystem::Current()) s->Unregister(*this);
   _registered = false;
 }
-void LookAtIK::OnEnable() {
-  if (AnimationSystem* s = AnimationSystem::Current()) {
-    s->Register(*this);
-    _registered = true;
-  }
-}
-void LookAtIK::OnDisable() {
-  if (_registered)
-    if (AnimationSystem* s = AnimationSystem::Current()) s->Unregister(*this);
-  _registered = false;
-}
-
 float AimIK::Solve() {
   GameObject* aimGo = aimTransform.Get();
   GameObject* targetGo = target.Get();
@@ -71,17 +57,6 @@ float AimIK::Solve() {
   float left = SolveAim(std::span<IkJoint>(joints.data(), n), in);
   for (size_t i = 0; i < n; ++i) ts[i]->SetRotation(joints[i].rotation);
   return left;
-}
-
-void LookAtIK::Solve() {
-  if (weight <= 0.0f) return;
-  Animator* anim = animator();
-  Transform* h = anim ? anim->GetBoneTransform(head) : nullptr;
-  if (!h) return;
-  Vec3 goal = target ? target->transform().position() : position;
-  IkJoint j{h->position(), h->rotation()};
-  SolveLookAt(j, {0, 0, 1}, goal, weight, maxAngle);
-  h->SetRotation(j.rotation);
 }
 
 }  // namespace df

@@ -52,6 +52,20 @@ void AnimationLibrary::Load(const std::filesystem::path& animRoot) {
   }
 }
 
+void AnimationLibrary::LoadAll() {
+  auto each = [&](const char* folder, auto&& load) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(_root / folder, ec))
+      if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) load(f.stem().string());
+  };
+  each("controllers", [&](const std::string& n) { Controller(n); });
+  each("bodies", [&](const std::string& n) { Body(n); });
+  each("timelines", [&](const std::string& n) { Timeline(n); });
+}
+
 bool AnimationLibrary::HasController(std::string_view name) const {
   if (_controllers.count(name)) return true;
   return std::filesystem::exists(_root / "controllers" / (std::string(name) + ".json"));

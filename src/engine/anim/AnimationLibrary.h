@@ -42,6 +42,10 @@ class AnimationLibrary {
   const BodyDescription& Body(std::string_view name);
   const TimelineAsset& Timeline(std::string_view name);
 
+  // Loads every controller, body and timeline file, so a content check reports the first
+  // bad one without waiting for a level to use it. Throws ContentError.
+  void LoadAll();
+
   // The library of the running engine, or nullptr when none was installed.
   static AnimationLibrary* Current();
 

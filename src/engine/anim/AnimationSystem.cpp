@@ -1,5 +1,6 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/AimIK.h"
+#include "engine/anim/LookAtIK.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Ragdoll.h"
 #include "engine/anim/TimelinePlayer.h"

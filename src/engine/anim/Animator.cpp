@@ -156,8 +156,15 @@ void Animator::Dispatch() {
     AnimatorStateInfo info = _instance.GetCurrentStateInfo(n.layer);
     if (info.index != n.state) {
       AnimatorStateInfo next = _instance.GetNextStateInfo(n.layer);
-      if (next.index == n.state) info = next;
-      else info.state = &_instance.controller()->layers[n.layer].states[n.state], info.index = n.state;
+      if (next.index == n.state) {
+        info = next;
+      } else {
+        // A state already left: it ran to the end of its fade.
+        info = AnimatorStateInfo{};
+        info.state = &_instance.controller()->layers[n.layer].states[n.state];
+        info.index = n.state;
+        info.normalizedTime = 1.0f;
+      }
     }
     for (auto& b : list) {
       if (n.kind == AnimNotification::Kind::StateEnter) b->OnStateEnter(*this, info, n.layer);

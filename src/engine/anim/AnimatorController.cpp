@@ -298,11 +298,11 @@ struct Loader {
         if (!r.OptArray(sj, sp, "behaviours", bs)) return false;
         for (size_t bi = 0; bs && bi < bs->size(); ++bi) {
           std::string bp = sp + ".behaviours[" + std::to_string(bi) + "]";
-          BehaviourSpec spec;
-          if (!r.String((*bs)[bi], bp, "type", spec.type)) return false;
-          spec.fields = (*bs)[bi];
-          spec.fields.erase("type");
-          st.behaviours.push_back(std::move(spec));
+          BehaviourEntry entry;
+          if (!r.String((*bs)[bi], bp, "type", entry.type)) return false;
+          entry.fields = (*bs)[bi];
+          entry.fields.erase("type");
+          st.behaviours.push_back(std::move(entry));
         }
         layer.states.push_back(std::move(st));
       }

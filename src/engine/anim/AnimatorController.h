@@ -62,7 +62,7 @@ struct AnimMotion {
 };
 
 // A state behaviour attached in data; the object side creates it by type name.
-struct BehaviourSpec {
+struct BehaviourEntry {
   std::string type;
   Json fields;  // the remaining members, read by the behaviour's field declaration
 };
@@ -72,7 +72,7 @@ struct AnimState {
   AnimMotion motion;
   float speed = 1.0f;
   int speedParameter = -1;  // float multiplier of `speed`
-  std::vector<BehaviourSpec> behaviours;
+  std::vector<BehaviourEntry> behaviours;
   std::vector<AnimTransition> transitions;
 };
 

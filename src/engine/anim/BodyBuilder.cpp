@@ -1,5 +1,6 @@
 #include "engine/anim/BodyBuilder.h"
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -104,7 +105,12 @@ GameObject* BuildLoosePiece(Transform& parent, const Skeleton& sk, const BodyDes
 }
 
 Json BodyTemplateJson(const Skeleton& sk, const BodyDescription& body) {
-  auto vec = [](const glm::vec3& v) { return Json::array({v.x, v.y, v.z}); };
+  // Rounded so the data reads (and diffs) as written numbers.
+  auto round = [](double v) {
+    double r = std::round(v * 10000.0) / 10000.0;
+    return r == 0.0 ? 0.0 : r;
+  };
+  auto vec = [&](const glm::vec3& v) { return Json::array({round(v.x), round(v.y), round(v.z)}); };
   auto meshName = [](PartShape s) {
     switch (s) {
       case PartShape::Box: return "Cube";
@@ -133,7 +139,7 @@ Json BodyTemplateJson(const Skeleton& sk, const BodyDescription& body) {
                   {"components", Json::array({{{"component", "MeshRenderer"},
                                                {"mesh", meshName(p.shape)},
                                                {"materials", Json::array({{{"name", body.name + "/" + p.color},
-                                                                          {"baseColor", Json::array({c.x, c.y, c.z, c.w})}}})}}})}};
+                                                                          {"baseColor", Json::array({round(c.x), round(c.y), round(c.z), round(c.w)})}}})}}})}};
     nodes[p.bone]["children"].push_back(piece);
   }
   // Children after their own pieces, deepest first so each is complete when attached.

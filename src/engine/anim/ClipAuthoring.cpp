@@ -12,9 +12,10 @@ struct PoseDef {
   glm::vec3 hips{0.0f};
 };
 
-float Round(float v) {
-  float r = std::round(v * 10000.0f) / 10000.0f;
-  return r == 0.0f ? 0.0f : r;  // no "-0" in the output
+// Doubles, so the file shows the number as written (0.17, not 0.17000000178813934).
+double Round(double v) {
+  double r = std::round(v * 10000.0) / 10000.0;
+  return r == 0.0 ? 0.0 : r;  // no "-0" in the output
 }
 
 Json Arr(const glm::vec3& v) { return Json::array({Round(v.x), Round(v.y), Round(v.z)}); }
@@ -183,7 +184,7 @@ struct Builder {
         }
       } else {
         if (!r.err.message.empty()) return false;
-        rk.push_back({{"t", 0.0f}, {"position", Arr(glm::vec3(0.0f))}, {"yaw", 0.0f}});
+        rk.push_back({{"t", 0.0}, {"position", Arr(glm::vec3(0.0f))}, {"yaw", 0.0}});
         rk.push_back({{"t", Round(length)}, {"position", Arr(vel * length)}, {"yaw", Round(turn)}});
       }
       out["root"] = rk;
@@ -222,11 +223,11 @@ struct Builder {
       if (sk.FindBone(bone) >= 0) t["bone"] = bone;
       if (t.contains("rotations"))
         for (Json& k : t["rotations"]) {
-          k["euler"][1] = Round(-k["euler"][1].get<float>());
-          k["euler"][2] = Round(-k["euler"][2].get<float>());
+          k["euler"][1] = Round(-k["euler"][1].get<double>());
+          k["euler"][2] = Round(-k["euler"][2].get<double>());
         }
       if (t.contains("positions"))
-        for (Json& k : t["positions"]) k["position"][0] = Round(-k["position"][0].get<float>());
+        for (Json& k : t["positions"]) k["position"][0] = Round(-k["position"][0].get<double>());
       tracks.push_back(t);
     }
     // Keep tracks in skeleton order so the output does not depend on the mirror.
@@ -236,8 +237,8 @@ struct Builder {
     out["tracks"] = tracks;
     if (out.contains("root"))
       for (Json& k : out["root"]) {
-        k["position"][0] = Round(-k["position"][0].get<float>());
-        k["yaw"] = Round(-k["yaw"].get<float>());
+        k["position"][0] = Round(-k["position"][0].get<double>());
+        k["yaw"] = Round(-k["yaw"].get<double>());
       }
     return out;
   }

@@ -21,28 +21,27 @@ DF_COMPONENT_IMPL(Ragdoll)
 
 namespace {
 
-struct MuscleSpec {
+struct MuscleShape {
   const char* bone;     // target bone, start of the segment
   const char* endBone;  // end of the segment
   int parent;
   float radius;
   float extend;  // extra length past the end bone (hands, feet, the top of the head)
-  float swing;
 };
 
 // Parent first, in the order of Ragdoll::MuscleIndex.
-constexpr MuscleSpec kSpecs[Ragdoll::MuscleCount] = {
-    {"Hips", "Spine", -1, 0.14f, 0.0f, 0.0f},
-    {"Spine", "Neck", Ragdoll::Hips, 0.15f, 0.0f, 35.0f},
-    {"Head", nullptr, Ragdoll::Spine, 0.11f, 0.22f, 50.0f},
-    {"LeftUpperArm", "LeftLowerArm", Ragdoll::Spine, 0.055f, 0.0f, 100.0f},
-    {"LeftLowerArm", "LeftHand", Ragdoll::LeftUpperArm, 0.05f, 0.12f, 120.0f},
-    {"RightUpperArm", "RightLowerArm", Ragdoll::Spine, 0.055f, 0.0f, 100.0f},
-    {"RightLowerArm", "RightHand", Ragdoll::RightUpperArm, 0.05f, 0.12f, 120.0f},
-    {"LeftUpperLeg", "LeftLowerLeg", Ragdoll::Hips, 0.075f, 0.0f, 80.0f},
-    {"LeftLowerLeg", "LeftFoot", Ragdoll::LeftUpperLeg, 0.06f, 0.08f, 120.0f},
-    {"RightUpperLeg", "RightLowerLeg", Ragdoll::Hips, 0.075f, 0.0f, 80.0f},
-    {"RightLowerLeg", "RightFoot", Ragdoll::RightUpperLeg, 0.06f, 0.08f, 120.0f},
+constexpr MuscleShape kShapes[Ragdoll::MuscleCount] = {
+    {"Hips", "Spine", -1, 0.14f, 0.0f},
+    {"Spine", "Neck", Ragdoll::Hips, 0.15f, 0.0f},
+    {"Head", nullptr, Ragdoll::Spine, 0.11f, 0.22f},
+    {"LeftUpperArm", "LeftLowerArm", Ragdoll::Spine, 0.055f, 0.0f},
+    {"LeftLowerArm", "LeftHand", Ragdoll::LeftUpperArm, 0.05f, 0.12f},
+    {"RightUpperArm", "RightLowerArm", Ragdoll::Spine, 0.055f, 0.0f},
+    {"RightLowerArm", "RightHand", Ragdoll::RightUpperArm, 0.05f, 0.12f},
+    {"LeftUpperLeg", "LeftLowerLeg", Ragdoll::Hips, 0.075f, 0.0f},
+    {"LeftLowerLeg", "LeftFoot", Ragdoll::LeftUpperLeg, 0.06f, 0.08f},
+    {"RightUpperLeg", "RightLowerLeg", Ragdoll::Hips, 0.075f, 0.0f},
+    {"RightLowerLeg", "RightFoot", Ragdoll::RightUpperLeg, 0.06f, 0.08f},
 };
 
 glm::mat3 Skew(const Vec3& v) {
@@ -89,7 +88,7 @@ void Ragdoll::Build(Animator& animator) {
   float volumes[MuscleCount] = {};
   float total = 0.0f;
   for (int i = 0; i < MuscleCount; ++i) {
-    const MuscleSpec& s = kSpecs[i];
+    const MuscleShape& s = kShapes[i];
     Transform* t = animator.GetBoneTransform(s.bone);
     if (!t) {
       muscles.clear();
@@ -114,7 +113,6 @@ void Ragdoll::Build(Animator& animator) {
     Muscle m;
     m.bone = s.bone;
     m.parent = s.parent;
-    m.swingLimit = s.swing;
     m.target = Ref<GameObject>(&t->gameObject());
     GameObject* go = world.CreateGameObject(std::string(s.bone) + "Physical", &root->transform());
     go->layer = layer;
@@ -181,7 +179,7 @@ void Ragdoll::SetKinematic(bool kinematic) {
 
 void Ragdoll::SetMode(RagdollMode m) {
   mode = m;
-  if (m == RagdollMode::Disabled && state == RagdollState::Alive) FollowTargets(true);
+  if (m == RagdollMode::Disabled && state == RagdollState::Alive) FollowTargets();
 }
 
 void Ragdoll::Kill() { Kill(stateSettings); }
@@ -204,13 +202,13 @@ void Ragdoll::SyncBodies() {
   bool dead = state == RagdollState::Dead;
   if (dead == _dynamic || !built()) return;
   // Either way the bodies start from where the animation has the bones now.
-  FollowTargets(true);
+  FollowTargets();
   SetKinematic(!dead);
   _dynamic = dead;
   _sinceKill = 0.0f;
 }
 
-void Ragdoll::FollowTargets(bool) {
+void Ragdoll::FollowTargets() {
   for (Muscle& m : muscles) {
     GameObject* t = m.target.Get();
     GameObject* p = m.physical.Get();
@@ -226,7 +224,7 @@ void Ragdoll::AfterAnimation(float dt) {
   if (!built()) return;
   SyncBodies();
   if (state == RagdollState::Alive) {
-    FollowTargets(false);
+    FollowTargets();
     return;
   }
   _sinceKill += dt;
@@ -289,7 +287,7 @@ void Ragdoll::ApplyJoints(float dt) {
     b.invMass = 1.0f / muscles[i].mass;
     // A capsule-like solid along local Y, scaled with the bone (a shrunk stump is light).
     float s = std::max(p->transform().lossyScale().x, 0.05f);
-    float r = kSpecs[i].radius * s, h = 0.3f * s;
+    float r = kShapes[i].radius * s, h = 0.3f * s;
     float m = muscles[i].mass;
     Vec3 inertia(m * (3 * r * r + h * h) / 12.0f, m * r * r / 2.0f, m * (3 * r * r + h * h) / 12.0f);
     glm::mat3 R = glm::mat3_cast(b.q);

@@ -2,8 +2,8 @@
 // The ragdoll kit: muscles pair an animated bone (the target) with a physical bone (a
 // capsule or box body). Disabled, the physical bones follow the animation exactly; a kill
 // blends the body from the animated pose into limp physics over the kill time. Joints are
-// stiff damped springs between neighbouring bodies, with a cone limit, solved here so the
-// kit needs nothing from the physics module beyond bodies and forces.
+// point constraints between neighbouring bodies, solved here with sequential impulses on
+// the bodies' velocities, so the kit needs nothing from the physics module but bodies.
 #include <string>
 #include <vector>
 #include "engine/core/Component.h"
@@ -35,11 +35,10 @@ struct Muscle {
   int parent = -1;                // muscle index of the joint's other side
   Vec3 anchorInParent{0.0f};      // joint point in the parent physical bone's frame
   Vec3 anchorInSelf{0.0f};        // the same point in this physical bone's frame
-  Quat restRelative{1, 0, 0, 0};  // parent^-1 * self at rest, for the cone limit
+  Quat restRelative{1, 0, 0, 0};  // parent^-1 * self at build time
   Quat targetOffset{1, 0, 0, 0};  // physical^-1 * target, so the bone follows the body
   Vec3 targetPosOffset{0.0f};     // the target's position in the physical bone's frame
   float mass = 1.0f;
-  float swingLimit = 80.0f;       // degrees
   Transform* targetTransform() const { return target ? &target->transform() : nullptr; }
   Transform* physicalTransform() const { return physical ? &physical->transform() : nullptr; }
 };
@@ -95,7 +94,7 @@ class Ragdoll : public Component {
   void AfterAnimation(float dt);
 
  private:
-  void FollowTargets(bool teleport);
+  void FollowTargets();
   void SetKinematic(bool kinematic);
   void ApplyJoints(float dt);
 

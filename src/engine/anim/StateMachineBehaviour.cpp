@@ -2,14 +2,14 @@
 
 namespace df {
 
-std::unique_ptr<StateMachineBehaviour> StateBehaviourRegistry::Create(const BehaviourSpec& spec,
+std::unique_ptr<StateMachineBehaviour> StateBehaviourRegistry::Create(const BehaviourEntry& entry,
                                                                       ReadContext& ctx) const {
-  auto it = _types.find(spec.type);
+  auto it = _types.find(entry.type);
   if (it == _types.end()) {
     ctx.field = "type";
-    ctx.Fail("unknown state behaviour '" + spec.type + "'");
+    ctx.Fail("unknown state behaviour '" + entry.type + "'");
   }
-  return it->second(spec.fields.is_null() ? Json::object() : spec.fields, ctx);
+  return it->second(entry.fields.is_null() ? Json::object() : entry.fields, ctx);
 }
 
 }  // namespace df

@@ -41,7 +41,7 @@ class StateBehaviourRegistry {
   }
   bool Has(std::string_view name) const { return _types.count(std::string(name)) > 0; }
   // Throws ContentError (naming `ctx`) for an unknown type or a bad field.
-  std::unique_ptr<StateMachineBehaviour> Create(const BehaviourSpec& spec, ReadContext& ctx) const;
+  std::unique_ptr<StateMachineBehaviour> Create(const BehaviourEntry& entry, ReadContext& ctx) const;
 
  private:
   std::map<std::string, Factory> _types;

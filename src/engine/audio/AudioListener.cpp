@@ -10,13 +10,14 @@ DF_COMPONENT_IMPL(AudioListener)
 
 namespace {
 float gMasterVolume = 1.0f;
-AudioListener* gActive = nullptr;
+// A handle, not a pointer: an engine torn down without callbacks must not leave it dangling.
+Ref<AudioListener> gActive;
 }  // namespace
 
-AudioListener* AudioListener::active() { return gActive; }
-void AudioListener::OnEnable() { gActive = this; }
+AudioListener* AudioListener::active() { return gActive.Get(); }
+void AudioListener::OnEnable() { gActive = Ref<AudioListener>(this); }
 void AudioListener::OnDisable() {
-  if (gActive == this) gActive = nullptr;
+  if (gActive.Get() == this) gActive.Reset();
 }
 
 float AudioListener::volume() { return gMasterVolume; }

@@ -35,10 +35,14 @@ glm::vec4 WorldSphere(const DrawItem& item) {
   return {c, glm::length(b.extents) * s};
 }
 
-std::uint64_t OpaqueKey(const Material& mat, const Mesh& mesh) {
+bool Mirrored(const glm::mat4& m) {
+  return glm::dot(glm::vec3(m[0]), glm::cross(glm::vec3(m[1]), glm::vec3(m[2]))) < 0.0f;
+}
+
+std::uint64_t OpaqueKey(const Material& mat, const Mesh& mesh, bool mirrored) {
   // Queue, then material, then mesh: state changes are ordered by cost.
   std::uint64_t q = std::uint64_t(std::clamp(mat.renderQueue + 128, 0, 255));
-  return (q << 56) | ((mat.id() & 0xFFFFFFull) << 32) | (mesh.id() & 0xFFFFFFFFull);
+  return (q << 56) | ((mat.id() & 0x7FFFFFull) << 33) | (std::uint64_t(mirrored) << 32) | (mesh.id() & 0xFFFFFFFFull);
 }
 
 }  // namespace
@@ -46,9 +50,10 @@ std::uint64_t OpaqueKey(const Material& mat, const Mesh& mesh) {
 void DrawQueue::EmitBatches(const RenderFrame& frame, std::vector<SortEntry>& entries, std::vector<DrawBatch>& out) {
   for (const SortEntry& e : entries) {
     const DrawItem& item = frame.items[e.item];
+    bool mirrored = Mirrored(item.matrix);
     if (out.empty() || out.back().mesh != item.mesh || out.back().material != item.material ||
-        out.back().firstInstance + out.back().instanceCount != _instances.size()) {
-      out.push_back({item.mesh, item.material, std::uint32_t(_instances.size()), 0});
+        out.back().mirrored != mirrored || out.back().firstInstance + out.back().instanceCount != _instances.size()) {
+      out.push_back({item.mesh, item.material, std::uint32_t(_instances.size()), 0, mirrored});
     }
     _instances.push_back(item.matrix);
     ++out.back().instanceCount;
@@ -115,7 +120,7 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
     if (mat.transparent()) {
       _transparentSort.push_back({0, depth, i});
     } else {
-      _opaqueSort.push_back({OpaqueKey(mat, *item.mesh), depth, i});
+      _opaqueSort.push_back({OpaqueKey(mat, *item.mesh, Mirrored(item.matrix)), depth, i});
     }
     if (item.outline >= 0 && std::size_t(item.outline) < frame.outlines.size()) _outlined.push_back(&item);
   }

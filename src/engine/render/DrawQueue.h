@@ -17,6 +17,7 @@ struct DrawBatch {
   const Material* material = nullptr;
   std::uint32_t firstInstance = 0;  // into DrawQueue::instances()
   std::uint32_t instanceCount = 0;
+  bool mirrored = false;  // negative scale: the winding seen from the front is reversed
 };
 
 // A run of consecutive interface batches that share image and clip, drawn as one call.

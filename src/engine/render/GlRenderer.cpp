@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include "engine/render/DebugLines.h"
+#include "engine/render/DriverAllocations.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -91,6 +92,7 @@ bool GlRenderer::Build(Program& p, const char* vs, const char* fs, std::string& 
 }
 
 bool GlRenderer::Init(std::string& error) {
+  DriverAllocations quiet;
   _gles = _window.gles() || !epoxy_is_desktop_gl();
   const char* ver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   _glVersion = ver ? ver : "unknown";
@@ -308,6 +310,7 @@ void GlRenderer::EnsureShadowMap(int size) {
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
   _shadowSize = size;
+  _shadowSoft = -1;
 }
 
 void GlRenderer::BindInstances(std::uint32_t firstInstance) {
@@ -360,6 +363,14 @@ void GlRenderer::ShadowPass(const RenderFrame& frame, glm::mat4& lightViewProj) 
   lightViewProj = proj * view;
 
   EnsureShadowMap(_pipeline.shadowResolution);
+  if (_shadowSoft != int(_pipeline.softShadows)) {
+    // Linear filtering of a depth compare blends the four nearest results: soft edges.
+    GLint f = _pipeline.softShadows ? GL_LINEAR : GL_NEAREST;
+    glBindTexture(GL_TEXTURE_2D, _shadowTex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    _shadowSoft = int(_pipeline.softShadows);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
   glViewport(0, 0, _shadowSize, _shadowSize);
   glDepthMask(GL_TRUE);
@@ -392,8 +403,6 @@ void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewP
   glm::vec3 ambient = Rgb(env.ambientLight);
   glUniform3fv(_lit.U("uAmbient"), 1, glm::value_ptr(ambient));
   glUniform1f(_lit.U("uShadowStrength"), std::clamp(frame.sun.shadowStrength, 0.0f, 1.0f));
-  glUniform1i(_lit.U("uSoftShadows"), _pipeline.softShadows ? 1 : 0);
-  glUniform2f(_lit.U("uShadowTexel"), 1.0f / float(std::max(1, _shadowSize)), 1.0f / float(std::max(1, _shadowSize)));
   glUniform3fv(_lit.U("uCameraPos"), 1, glm::value_ptr(cam.position));
   glm::vec3 fog = Rgb(env.fogColor);
   glUniform3fv(_lit.U("uFogColor"), 1, glm::value_ptr(fog));
@@ -431,7 +440,9 @@ void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewP
     glUniform2fv(_lit.U("uUvScale"), 1, glm::value_ptr(m.textureScale));
     glUniform1i(_lit.U("uUnlit"), m.unlit ? 1 : 0);
     glUniform1i(_lit.U("uShadows"), shadows && m.receiveShadows ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(m.baseMap(), _white));
+    unsigned tex = TextureFor(m.baseMap(), _white);
+    glUniform1i(_lit.U("uHasBaseMap"), tex != _white ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, tex);
     if (m.doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -440,6 +451,7 @@ void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewP
   auto drawList = [&](const std::vector<DrawBatch>& list) {
     for (const DrawBatch& b : list) {
       applyMaterial(*b.material);
+      glFrontFace(b.mirrored ? GL_CCW : GL_CW);
       GpuMesh& g = MeshFor(*b.mesh);
       glBindVertexArray(g.vao);
       BindInstances(b.firstInstance);
@@ -457,6 +469,7 @@ void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewP
     glDisable(GL_BLEND);
   }
   glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
 }
 
 void GlRenderer::DrawParticles(const RenderFrame& frame, const glm::mat4& vp) {
@@ -640,6 +653,17 @@ void GlRenderer::DrawUi(const RenderFrame& frame) {
 }
 
 void GlRenderer::Draw(const RenderFrame& frame) {
+  if (_frames == 0) {
+    // The driver starts its worker threads on the first real draw.
+    DriverAllocations quiet;
+    DrawFrame(frame);
+    glFinish();
+  } else {
+    DrawFrame(frame);
+  }
+}
+
+void GlRenderer::DrawFrame(const RenderFrame& frame) {
   glm::ivec2 out = _outputSize;
   if (out.x <= 0 || out.y <= 0) return;
   glm::ivec2 sceneSz = sceneSize();

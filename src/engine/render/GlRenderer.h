@@ -1,5 +1,6 @@
 #pragma once
-// OpenGL 3.3 core / ES 3.0 renderer. Needs the window's context current on this thread.
+// OpenGL 3.3 core / ES 3.0 renderer. Needs the window's context current on this thread,
+// and must be destroyed before the window that owns the context.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -67,6 +68,7 @@ class GlRenderer final : public Renderer {
   void BindInstances(std::uint32_t firstInstance);
   void Evict();
 
+  void DrawFrame(const RenderFrame& frame);
   void ShadowPass(const RenderFrame& frame, glm::mat4& lightViewProj);
   void ScenePass(const RenderFrame& frame, const glm::mat4& lightViewProj, bool shadows);
   void DrawParticles(const RenderFrame& frame, const glm::mat4& viewProj);
@@ -85,6 +87,7 @@ class GlRenderer final : public Renderer {
   unsigned _white = 0, _softDot = 0;
   unsigned _shadowFbo = 0, _shadowTex = 0;
   int _shadowSize = 0;
+  int _shadowSoft = -1;  // filter applied to the shadow map, -1 before the first pass
   Target _scene, _resolve;
   std::unordered_map<std::uint64_t, GpuMesh> _meshes;
   std::unordered_map<std::uint64_t, GpuTexture> _textures;

@@ -50,15 +50,14 @@ in vec4 vShadowPos;
 layout(location = 0) out vec4 fragColor;
 uniform vec4 uBaseColor;
 uniform sampler2D uBaseMap;
+uniform int uHasBaseMap;
 uniform vec3 uEmission;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
 uniform int uShadows;
-uniform int uSoftShadows;
 uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
@@ -72,20 +71,15 @@ uniform float uPointRange[4];
 float ShadowVisibility(float ndl) {
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Grazing surfaces need more bias before they stop shadowing themselves.
+  // Grazing surfaces need more bias before they stop shadowing themselves. Soft edges come
+  // from the sampler's own filtered compare: one fetch, which a software rasteriser needs.
   float bias = 0.0006 + 0.0025 * (1.0 - ndl);
-  float z = p.z - bias;
-  if (uSoftShadows == 0) return texture(uShadowMap, vec3(p.xy, z));
-  vec2 o = uShadowTexel * 0.75;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z));
-  return s * 0.25;
+  return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 void main() {
-  vec4 albedo = uBaseColor * texture(uBaseMap, vUv);
+  // Most scenery is plain colour; skipping the fetch saves a software rasteriser real time.
+  vec4 albedo = uHasBaseMap == 1 ? uBaseColor * texture(uBaseMap, vUv) : uBaseColor;
   vec3 color = albedo.rgb;
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);

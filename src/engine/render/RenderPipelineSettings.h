@@ -12,7 +12,7 @@ struct RenderPipelineSettings {
   int shadowResolution = 2048;  // square shadow map size in texels
   float shadowDistance = 40.0f; // metres from the camera that receive shadows
   int msaaSampleCount = 1;      // 1, 2, 4 or 8
-  bool softShadows = true;      // 4-tap filtered shadow edges
+  bool softShadows = true;      // filtered shadow edges instead of hard texel steps
 
   template <class V>
   void Fields(V& v) {

@@ -75,7 +75,8 @@ void RenderSystem::Gather() {
     _frame.sun.shadowStrength = sun->shadowStrength;
   }
   for (Light* l : RenderRegistry<Light>::All()) {
-    if (l->type != LightType::Point || !l->isActiveAndEnabled() || l->intensity <= 0.0f) continue;
+    // Spot lights light like point lights: no cone, which the scenery never relies on.
+    if (l->type == LightType::Directional || !l->isActiveAndEnabled() || l->intensity <= 0.0f) continue;
     _frame.pointLights.push_back({l->transform().position(), l->color.vec() * l->intensity, l->range});
   }
   if (_frame.pointLights.size() > kMaxPointLights) {

@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/HeadlessWindow.h"
+#include "engine/render/DriverAllocations.h"
 
 namespace df {
 
@@ -40,6 +41,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& cfg, WindowOpenRe
     offscreen = true;
   }
   if (const char* d = std::getenv("SDL_VIDEODRIVER")) offscreen = offscreen || std::strcmp(d, "offscreen") == 0;
+  DriverAllocations quiet;
 
   if (g_videoUsers == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (offscreen)

@@ -62,7 +62,7 @@ class EnemyController : public df::Component {
   df::Ref<df::NavMeshAgent> _agent;
   df::Vec2 _smoothDeltaPosition{0.0f};
   df::Vec2 _velocity{0.0f};
-  df::Ref<Shooting> _shooting;
+  df::Ref<::Shooting> _shooting;
   df::Ref<EnemySkin> _enemySkin;
   df::Ref<df::AimIK> _aimIK;
   float _aimWeight = 0.0f;
@@ -98,11 +98,10 @@ class EnemyController : public df::Component {
   df::Ref<df::GameObject> fv;
   df::Ref<FOVScript> fovScript;
 
-  // deactivateMe is editor-set too; it joins this list once its type is available to the
-  // registration (see EnemyController.cpp).
   template <class V> void Fields(V& v) {
     v("_enemySetup", _enemySetup);
     v("outline", outline);
+    v("deactivateMe", deactivateMe);
     v("deactivateDelay", deactivateDelay);
     v("ragdollTrigger", ragdollTrigger);
     v("ragdoll", ragdoll);
@@ -174,6 +173,14 @@ class EnemyController : public df::Component {
   void HitEnd();
   void SetAccuricy();
 
+  void Moving();
+  void Looking();
+
   void Update() override;
   void OnAnimatorMove() override;
+
+ private:
+  bool SightRay() const;
+  bool InViewCone() const;
+  df::Routine HideBody(float delay);
 };

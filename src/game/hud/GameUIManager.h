@@ -7,6 +7,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "game/core/GameEnums.h"
 
 namespace df {
 class Text;
@@ -20,6 +21,7 @@ class GlobalVars;
 class GamePlayManager;
 class AnalyticsLogger;
 class UnlemIndicator;
+class Weapon;
 
 class GameUIManager : public df::Component {
   DF_COMPONENT(GameUIManager)
@@ -151,6 +153,27 @@ class GameUIManager : public df::Component {
   }
   template <class V> void Handlers(V& v) {
     v("BlackAnim", &GameUIManager::BlackAnim);
+    v("Pause", &GameUIManager::Pause);
+    v("GrenateBtn", &GameUIManager::GrenateBtn);
+    v("ReloadBtn", &GameUIManager::ReloadBtn);
+    v("RestartBtn", &GameUIManager::RestartBtn);
+    v("NextLevelBtn", &GameUIManager::NextLevelBtn);
+    v("MenuBtn", &GameUIManager::MenuBtn);
+    v("DoubleCoinBtn", &GameUIManager::DoubleCoinBtn);
+    v("ExtraGrenadeBtn", &GameUIManager::ExtraGrenadeBtn);
+    v("ExtraAmmoBtn", &GameUIManager::ExtraAmmoBtn);
+    v("ContinueWithExtraGrenadeBtn", &GameUIManager::ContinueWithExtraGrenadeBtn);
+    v("ContinueWithExtraAmmoBtn", &GameUIManager::ContinueWithExtraAmmoBtn);
+    v("ContinueBtn", &GameUIManager::ContinueBtn);
+    v("RestartExecute", &GameUIManager::RestartExecute);
+    v("NextLevelExecute", &GameUIManager::NextLevelExecute);
+    v("MenuBtnExecute", &GameUIManager::MenuBtnExecute);
+    v("DoubleCoinEarned", &GameUIManager::DoubleCoinEarned);
+    v("ExtraGrenadeBtnExecute", &GameUIManager::ExtraGrenadeBtnExecute);
+    v("ExtraAmmoBtnExecute", &GameUIManager::ExtraAmmoBtnExecute);
+    v("ContinueWithExtraGrenadeBtnExecute", &GameUIManager::ContinueWithExtraGrenadeBtnExecute);
+    v("ContinueWithExtraAmmoBtnExecute", &GameUIManager::ContinueWithExtraAmmoBtnExecute);
+    v("ContinueBtnExecute", &GameUIManager::ContinueBtnExecute);
   }
 
   void Awake() override;
@@ -163,15 +186,53 @@ class GameUIManager : public df::Component {
   void SetLevelName();
   void UpdateCoinStatTexts();
   void LevelCompleted();
+  void GameOver(int colorInd);
+  void UpdateBulletCount(Weapon* weapon, bool weaponPicked);
+  void SetBloodEffect(float health);
+  void HeadShot(int headShotType);
+  void Pause();
   void BlackAnim(const std::string& animTrigger);
+  void ClearIndicators();
+
+  // Buttons of the panels, and the handlers the reward gate calls back.
+  void GrenateBtn();
+  void ReloadBtn();
+  void RestartBtn();
+  void NextLevelBtn();
+  void MenuBtn();
+  void DoubleCoinBtn();
+  void ExtraGrenadeBtn();
+  void ExtraAmmoBtn();
+  void ContinueWithExtraGrenadeBtn();
+  void ContinueWithExtraAmmoBtn();
+  void ContinueBtn();
+  void RestartExecute();
+  void NextLevelExecute();
+  void MenuBtnExecute();
+  void DoubleCoinEarned();
+  void ExtraGrenadeBtnExecute();
+  void ExtraAmmoBtnExecute();
+  void ContinueWithExtraGrenadeBtnExecute();
+  void ContinueWithExtraAmmoBtnExecute();
+  void ContinueBtnExecute();
 
   // "Feb Monday 01": abbreviated month, full weekday, two-digit day of day `dayOfYear`
-  // (1-based) of `year`. Days past the end of the year read as the year's last day.
-  static std::string DateText(int year, int dayOfYear);
+  // (1-based), months measured in `lengthsYear`, the date itself in `dateYear`. Days past
+  // the end of the year read as its last day.
+  static std::string DateText(int lengthsYear, int dateYear, int dayOfYear);
 
   // The bonus-coin row's caption of the panels.
   static constexpr const char* kVideoBonusCaption = "BONUS";
 
  private:
   GlobalVars* Globals();
+  void Haptic();
+  void Rewarded(const std::string& handler);
+  void Interstitial(const std::string& handler);
+  // Level-end reporting: counters, the analytics event and the attribution tokens.
+  void ReportLevelEnd(bool completed);
+  // Stops the sounds, plays the leaving click, takes the markers along and fades out.
+  void LeaveLevel(SceneNames scene);
+  bool WantsUpgrade() const;
+  df::Routine GameOverPanel(bool noOfferPanel);
 };

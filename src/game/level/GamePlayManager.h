@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
+#include "game/core/GameEnums.h"
 
 namespace df {
 class Light;
@@ -94,6 +95,8 @@ class GamePlayManager : public df::Component {
     v("UpdateCoinCount", &GamePlayManager::UpdateCoinCount);
     v("ActivateNextStageTrigger", &GamePlayManager::ActivateNextStageTrigger);
     v("CheckStageEventing", &GamePlayManager::CheckStageEventing);
+    v("SpawnAmmo", &GamePlayManager::SpawnAmmo);
+    v("StartMusic", &GamePlayManager::StartMusic);
   }
 
   // Level start.
@@ -109,6 +112,13 @@ class GamePlayManager : public df::Component {
   void ActivateAmmo(const df::Vec3& pos);
   void UpdateCoinCount();
   void UpdateLevelCompletedCoinCount();
+  void CheckStageEnd(SpawnEnemyType spawnEnemyType, bool forceSpawnOne);
+  void SpawnEnemy(int stageInd);
+  void SpawnZombie(int stageInd);
+  void CheckSpawnEnemiesDiedEvent(int stageInd);
+  void CheckSpawnZombieDiedEvent(int stageInd);
+  void SpawnAmmo();
+  void StartMusic();
 
   // The stage being played, or nullptr once every stage is done.
   Stage* CurrentStage();
@@ -123,4 +133,10 @@ class GamePlayManager : public df::Component {
   void SetupAtmosphere();
   void SetupWeather();
   void BuildStage(int index, df::GameObject& stageRoot);
+  // Lightning flickers, thunder follows, and after a while the storm goes again.
+  df::Routine Thunder();
+  df::Routine SpawnEnemyRoutine(int stageInd);
+  df::Routine SpawnZombieRoutine(int stageInd);
+  df::Routine SpawnEnemiesDiedCheck(int stageInd);
+  df::Routine SpawnZombiesDiedCheck(int stageInd);
 };

@@ -185,10 +185,16 @@ class PlayerController : public df::Component {
   void NoGunFalse();
   void ThrowGrenade();
 
+  void Update() override;
+  void OnTriggerStay(df::Collider& other) override;
+  void OnTriggerExit(df::Collider& other) override;
+
   // Standing capsule shape, restored by cover exits, hits and stand-ups.
   static constexpr float kStandHeight = 2.0f;
   static constexpr float kStandRadius = 0.4f;
 
  private:
+  void AutomaticFire();
+  void FpsFrame();
   void SetCapsule(float radius, float height, const df::Vec3& center);
 };

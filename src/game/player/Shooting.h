@@ -126,7 +126,7 @@ class Shooting : public df::Component {
 
   void Update() override;
 
-  bool isPlayer() const { return static_cast<bool>(_playerController); }
+  bool isPlayer() const;
 
  private:
   // Parents a weapon piece to `holder` at zero local position and rotation, unit scale.

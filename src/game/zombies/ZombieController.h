@@ -72,8 +72,6 @@ class ZombieController : public df::Component {
   df::Ref<CoinHit> _coinHit;
   bool _spawnedZombie = false;
 
-  // deactivateMe is editor-set too; it joins this list once its type is available to the
-  // registration (see ZombieController.cpp).
   template <class V> void Fields(V& v) {
     v("_zombiSkinsHolder", _zombiSkinsHolder);
     v("_zombiBossSkinsHolder", _zombiBossSkinsHolder);
@@ -82,6 +80,7 @@ class ZombieController : public df::Component {
     v("_idleAnimationClips", _idleAnimationClips);
     v("_walkAnimationClips", _walkAnimationClips);
     v("_runAnimationClips", _runAnimationClips);
+    v("deactivateMe", deactivateMe);
     v("deactivateDelay", deactivateDelay);
     v("_maxSpeed", _maxSpeed);
     v("_attackRange", _attackRange);

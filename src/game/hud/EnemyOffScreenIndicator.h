@@ -1,0 +1,30 @@
+#pragma once
+// Marks an armed enemy at the screen edge in first-person and stealth play, and tells the
+// enemy whether it stands inside the shooting part of the screen.
+#include "engine/core/Component.h"
+
+namespace df {
+class Camera;
+class RectTransform;
+class UiAnimator;
+}
+class GamePlayManager;
+class EnemyController;
+
+class EnemyOffScreenIndicator : public df::Component {
+  DF_COMPONENT(EnemyOffScreenIndicator)
+ public:
+  float distance = 0.0f;
+  df::Ref<df::RectTransform> indicator;
+  df::Ref<GamePlayManager> gamePlayManager;
+  df::Ref<EnemyController> enemyController;
+  df::Ref<df::Camera> cameraMain;
+  df::Ref<df::UiAnimator> animator;
+  bool isInShootingscreen = true;
+
+  template <class V> void Fields(V&) {}
+
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+};

@@ -1,0 +1,12 @@
+#include "game/player/KillPlayer.h"
+
+#include "engine/core/ComponentType.h"
+#include "engine/physics/Collider.h"
+#include "game/player/PlayerController.h"
+
+DF_COMPONENT_IMPL(KillPlayer)
+
+void KillPlayer::OnTriggerEnter(df::Collider& other) {
+  if (!other.CompareTag("Player")) return;
+  if (PlayerController* p = other.GetComponent<PlayerController>()) p->PlayerSmash();
+}

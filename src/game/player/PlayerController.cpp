@@ -1,0 +1,1125 @@
+#include "game/player/PlayerController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "game/core/GlobalVars.h"
+#include "game/core/Utilitiess.h"
+#include "game/enemies/CharacterLinks.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/EnemyVoices.h"
+#include "game/hud/GameUIManager.h"
+#include "game/hud/EnemyOffScreenIndicator.h"
+#include "engine/ui/RectTransform.h"
+#include "game/level/EventingScript.h"
+#include "game/camera/CamFollow.h"
+#include "game/player/WeaponPicker.h"
+#include "engine/ui/Button.h"
+#include "game/level/GamePlayManager.h"
+#include "game/level/LevelManager.h"
+#include "game/level/Stage.h"
+#include "game/player/Grenade.h"
+#include "game/player/Ledge.h"
+#include "game/player/PlayerVoice.h"
+#include "game/player/Shooting.h"
+#include "game/player/Weapon.h"
+#include "game/zombies/ZombieController.h"
+
+DF_COMPONENT_IMPL(PlayerController)
+
+namespace {
+df::Random& Rnd() { return df::Engine::Current().random; }
+df::GameObject* Child(const df::Ref<df::GameObject>& holder, int i) {
+  if (!holder) return nullptr;
+  df::Transform* c = holder->transform().GetChild(i);
+  return c ? &c->gameObject() : nullptr;
+}
+df::GameObject* Child(df::GameObject* holder, int i) {
+  if (!holder) return nullptr;
+  df::Transform* c = holder->transform().GetChild(i);
+  return c ? &c->gameObject() : nullptr;
+}
+}  // namespace
+
+void PlayerController::SetCapsule(float radius, float height, const df::Vec3& center) {
+  if (!_collider) return;
+  _collider->radius = radius;
+  _collider->height = height;
+  _collider->center = center;
+}
+
+// ---- set-up ---------------------------------------------------------------------------
+
+void PlayerController::Setup() {
+  run = false;
+  _gamePlayManager = links::Session();
+  if (df::Camera* cam = df::Camera::main()) _mainCameraTransform = &cam->gameObject();
+  _ANIMATOR = GetComponentInChildren<df::Animator>(true);
+  _rigidbody = GetComponent<df::Rigidbody>();
+  _shooting = GetComponent<Shooting>();
+  if (_shooting) {
+    _shooting->_playerController = this;
+    _shooting->Setup();
+  }
+
+  if (df::GameObject* spine = Child(_playerSetup, 4)) _spineAimIK = spine->GetComponent<df::AimIK>();
+  if (df::GameObject* arm = Child(_playerSetup, 5)) _rightArmAimIK = arm->GetComponent<df::AimIK>();
+  if (_rightArmAimIK) _rightArmAimIK->SetEnabled(false);
+  _aimIK = _spineAimIK;
+  _lookAtIkIK = GetComponentInChildren<df::LookAtIK>(true);
+  _lookAtWeight = 0.0f;
+  _collider = GetComponent<df::CapsuleCollider>();
+  _myTransform = &transform();
+
+  _MOVE_DIRECTION_PIVOT = Child(_playerSetup, 0);
+  _MOVE_DIRECTION_HELPER = Child(_MOVE_DIRECTION_PIVOT.Get(), 0);
+  _MOVE_DIRECTION_HELPER_OFFSET = Child(_MOVE_DIRECTION_HELPER.Get(), 0);
+  _INPUT_YZ_CONVERTER = Child(_playerSetup, 1);
+  _lookatPoint = Child(_playerSetup, 2);
+  _enemyPositionHelper = Child(_playerSetup, 3);
+  _FPS_ZOMBIE_DEST = Child(_playerSetup, 6);
+  // These two live in world space.
+  if (_lookatPoint) _lookatPoint->transform().SetParent(nullptr, true);
+  if (_enemyPositionHelper) _enemyPositionHelper->transform().SetParent(nullptr, true);
+
+  auto& resources = df::Engine::Current().resources;
+  if (resources.HasTemplate("BloodParticle")) {
+    if (df::GameObject* blood = resources.Instantiate("BloodParticle")) {
+      blood->SetActive(false);
+      _bloodPartickle = blood;
+    }
+  }
+
+  _health = 100.0f;
+  Invoke("StartSpeech", 0.5f);
+  run = true;
+}
+
+void PlayerController::StartSpeech() {
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  if (gpm && gpm->_PlayerVoice) gpm->_PlayerVoice->Speech(0);
+}
+
+void PlayerController::ReloadBtn() {
+  if (_shooting) _shooting->RefreshBullets();
+}
+
+void PlayerController::ResetValues() {
+  if (_aimIK) _aimIK->positionWeight = 0.0f;
+  SetCapsule(kStandRadius, _collider ? static_cast<float>(_collider->height) : kStandHeight, df::Vec3(0.0f, 1.0f, 0.0f));
+  _covered = false;
+  _coverShootLock = false;
+  _crouched = false;
+  if (_ANIMATOR) {
+    _ANIMATOR->ResetTrigger("Cover");
+    _ANIMATOR->ResetTrigger("CancelCvr");
+    _ANIMATOR->ResetTrigger("Vault");
+    _ANIMATOR->SetBool("Crouch", false);
+  }
+  if (_shooting) _shooting->ResetValues();
+}
+
+void PlayerController::SetLookatPoint(df::Transform& target) {
+  if (!_lookatPoint) return;
+  df::Transform& p = _lookatPoint->transform();
+  p.SetPosition(df::math::Lerp(p.position(), target.position(), df::GameTime().deltaTime * 10.0f));
+}
+
+df::Vec2 PlayerController::CheckEnemySide() const {
+  if (!_enemyPositionHelper || !_targetTransform) return df::Vec2(0.0f);
+  const df::Vec3 local = _enemyPositionHelper->transform().InverseTransformPoint(_targetTransform->transform().position());
+  return df::Vec2(local.x, local.z);
+}
+
+void PlayerController::Movement() {
+  const float dt = df::GameTime().deltaTime;
+  if (_magnitude > 0.1f && _MOVE_DIRECTION_PIVOT && glm::dot(_direction, _direction) > 0.0f) {
+    _MOVE_DIRECTION_PIVOT->transform().SetRotation(df::math::LookRotation(_direction));
+  }
+  if (_MOVE_DIRECTION_HELPER) _MOVE_DIRECTION_HELPER->transform().SetLocalPosition(df::Vec3(0, 0, glm::length(_direction)));
+  if (_INPUT_YZ_CONVERTER && _MOVE_DIRECTION_HELPER) {
+    df::Transform& conv = _INPUT_YZ_CONVERTER->transform();
+    const df::Vec3 goal = _MOVE_DIRECTION_HELPER->transform().position();
+    conv.SetPosition(_magnitude < 0.01f ? df::math::Lerp(conv.position(), goal, dt * 10.0f) : goal);
+    if (_ANIMATOR && _myTransform) {
+      const df::Vec3 local = _myTransform->InverseTransformPoint(conv.position());
+      _ANIMATOR->SetFloat("X", local.x);
+      _ANIMATOR->SetFloat("Y", local.z);
+    }
+  }
+  GlobalVars* gv = links::Globals();
+  if (_ANIMATOR && gv && gv->gameData) {
+    _ANIMATOR->speed = 0.98f + 0.062f * gv->gameData->speedProgress + 0.04f * gv->gameData->staminaProgress;
+  }
+  if (!_vaulting && !_ledging && !dontMove && _myTransform) {
+    const df::Vec3 p = _myTransform->position();
+    _myTransform->SetPosition(df::math::Lerp(p, df::Vec3(p.x, groundYPos, p.z), dt * 10.0f));
+  }
+}
+
+void PlayerController::Looking() {
+  const float dt = df::GameTime().deltaTime;
+  const bool animLocked = _shooting && _shooting->_animShootLock;
+  if (fpsMode) {
+    _aimWeight = animLocked ? 0.0f : 1.0f;
+  } else {
+    const bool meleeWeapon = _shooting && _shooting->_currentWeapon && _shooting->_currentWeapon->melee;
+    _aimWeight = (animLocked || _covered || _vaulting || _ledging || !_targeted || _melee || _wMelee || meleeWeapon) ? 0.0f : 1.0f;
+  }
+  if (_aimIK) {
+    _aimIK->positionWeight = df::math::Lerp(_aimIK->positionWeight, _aimWeight, dt * 10.0f);
+    if (_aimIK->target) {
+      df::Transform& t = _aimIK->target->transform();
+      t.SetLocalPosition(df::math::Lerp(t.localPosition(), df::Vec3(0.0f, _accuricyYPos, 0.0f), dt));
+    }
+  }
+  if (_lookAtIkIK) _lookAtIkIK->weight = df::math::Lerp(_lookAtIkIK->weight, _lookAtWeight, dt * 10.0f);
+  if (_covered || _vaulting || dontLook || _wMelee || _ledge || (!_targeted && _magnitude < 0.1f)) return;
+  if (!_lookatPoint || !_myTransform) return;
+  df::Vec3 dir = _lookatPoint->transform().position() - _myTransform->position();
+  dir.y = 0.0f;
+  if (glm::dot(dir, dir) < 1e-8f) return;
+  _myTransform->SetRotation(df::math::Slerp(_myTransform->rotation(), df::math::LookRotation(glm::normalize(dir)), dt * 10.0f));
+}
+
+// ---- posture --------------------------------------------------------------------------
+
+void PlayerController::Crouch() {
+  if (_ANIMATOR) _ANIMATOR->SetBool("Crouch", !_ANIMATOR->GetBool("Crouch"));
+}
+
+void PlayerController::CrouchPlayer() {
+  if (_crouched) return;
+  _crouched = true;
+  if (_collider) {
+    _collider->height = 0.5f;
+    _collider->center = df::Vec3(0.0f, 0.5f, 0.0f);
+  }
+  Crouch();
+}
+
+void PlayerController::UnCrouchPlayer() {
+  if (!_crouched) return;
+  crouchTransform.Reset();
+  _crouched = false;
+  if (_collider) {
+    _collider->height = kStandHeight;
+    _collider->center = df::Vec3(0.0f, 1.0f, 0.0f);
+  }
+  Crouch();
+}
+
+void PlayerController::Cover() {
+  if (!currentCoverPoint || !_enemyPositionHelper) return;
+  df::Transform& spot = currentCoverPoint->transform();
+  _enemyPositionHelper->transform().SetPositionAndRotation(spot.position(), spot.rotation());
+  const df::Vec2 s = CheckEnemySide();
+  if (s.y < 0.0f) return;  // the target is behind the spot; retried while the player stays
+  if (df::Transform* marker = spot.GetChild(0)) marker->gameObject().SetActive(false);
+  if (_ANIMATOR) {
+    _ANIMATOR->SetFloat("EnemyPos", s.x < 0.0f ? -1.0f : 1.0f);
+    _ANIMATOR->SetTrigger("Cover");
+  }
+  SetCapsule(0.2f, _collider ? static_cast<float>(_collider->height) : kStandHeight, df::Vec3(0.0f, 1.0f, 0.15f));
+  _covered = true;
+  _coverShootLock = true;
+  if (_shooting) _shooting->ShootEnd();
+  auto& tweens = df::Engine::Current().tweens;
+  const df::Vec3 helper = _enemyPositionHelper->transform().position();
+  tweens.Move(gameObject(), df::Vec3(helper.x, transform().position().y, helper.z), 0.2f);
+  tweens.Rotate(gameObject(), _enemyPositionHelper->transform().rotation(), 0.2f);
+  links::Shake(_gamePlayManager.Get(), 0.075f, false, 0.5f);
+  links::Vibrate(HapticKind::SoftImpact);
+}
+
+void PlayerController::UnCover() {
+  _covered = false;
+  if (currentCoverPoint) {
+    if (df::Transform* marker = currentCoverPoint->transform().GetChild(0)) marker->gameObject().SetActive(true);
+    currentCoverPoint->SetActive(false);
+  }
+  Invoke("DeactivateCurrentCoverPoint", 1.0f);
+}
+
+void PlayerController::DeactivateCurrentCoverPoint() {
+  if (currentCoverPoint) currentCoverPoint->SetActive(true);
+}
+
+void PlayerController::CoerShootLockFalse() {
+  _coverShootLock = false;
+  SetCapsule(kStandRadius, _collider ? static_cast<float>(_collider->height) : kStandHeight, df::Vec3(0.0f, 1.0f, 0.0f));
+}
+
+void PlayerController::UnCoverImmediate() {
+  if (currentCoverPoint) {
+    if (df::Transform* marker = currentCoverPoint->transform().GetChild(0)) marker->gameObject().SetActive(true);
+  }
+  if (_ANIMATOR) _ANIMATOR->SetTrigger("CancelCvr");
+  SetCapsule(kStandRadius, _collider ? static_cast<float>(_collider->height) : kStandHeight, df::Vec3(0.0f, 1.0f, 0.0f));
+  _covered = false;
+  _coverShootLock = false;
+  if (_ANIMATOR) _ANIMATOR->ResetTrigger("Cover");
+}
+
+void PlayerController::Vault() {
+  if (_ANIMATOR) _ANIMATOR->SetTrigger("Vault");
+  if (_rigidbody) _rigidbody->constraints = df::RigidbodyConstraints::FreezeRotation;
+}
+
+void PlayerController::VaultDone() {
+  _vaulting = false;
+  if (_collider) _collider->isTrigger = false;
+  links::Shake(_gamePlayManager.Get(), 0.1f, true, 0.25f);
+  links::Vibrate(HapticKind::LightImpact);
+  if (_rigidbody) {
+    _rigidbody->constraints = df::RigidbodyConstraints::FreezeRotation | df::RigidbodyConstraints::FreezePositionY;
+  }
+}
+
+void PlayerController::LedgingDone() {
+  _ledging = false;
+  if (_collider) _collider->isTrigger = false;
+  links::Shake(_gamePlayManager.Get(), 0.1f, true, 0.25f);
+  links::Vibrate(HapticKind::LightImpact);
+}
+
+// ---- frame --------------------------------------------------------------------------
+
+namespace {
+GameUIManager* Hud(GamePlayManager* gpm) { return gpm && gpm->_gameUIManager ? gpm->_gameUIManager.Get() : nullptr; }
+bool Showing(const df::Ref<df::GameObject>& go) { return go && go->activeSelf(); }
+const Stage* CurrentStageOf(GamePlayManager* gpm) {
+  LevelManager* lm = gpm ? gpm->_levelManager.Get() : nullptr;
+  if (!lm || lm->stageIndex < 0 || lm->stageIndex >= static_cast<int>(lm->stages.size())) return nullptr;
+  return &lm->stages[static_cast<size_t>(lm->stageIndex)];
+}
+std::uint32_t TargetMask() {
+  return df::Layers::AllExcept(
+      {"Collider", "DeathTrigger", "RagdollTrigger", "FPSTarget", "Armour", "PickedWeapon", "Shield", "AmmoPoint"});
+}
+template <class T> void AddUnique(std::vector<df::Ref<T>>& list, T* item) {
+  if (std::find(list.begin(), list.end(), df::Ref<T>(item)) == list.end()) list.emplace_back(item);
+}
+template <class T> void RemoveAll(std::vector<df::Ref<T>>& list, T* item) {
+  list.erase(std::remove(list.begin(), list.end(), df::Ref<T>(item)), list.end());
+}
+bool RayHits(const df::Vec3& from, const df::Vec3& to, std::uint32_t mask, df::RaycastHit& hit) {
+  const df::Vec3 dir = to - from;
+  if (glm::dot(dir, dir) < 1e-10f) return false;
+  return df::Physics::Raycast(from, glm::normalize(dir), hit, df::Physics::kInfinity, mask);
+}
+}  // namespace
+
+void PlayerController::Update() {
+  if (!run || !_myTransform) return;
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  GameUIManager* hud = Hud(gpm);
+  const df::Input* input = df::Engine::Current().GetService<df::Input>();
+  if (!(hud && Showing(hud->handPointerGrenade)) && input) {
+    _h = input->GetAxis("Horizontal");
+    _v = input->GetAxis("Vertical");
+  }
+  df::Vec3 forward = _mainCameraTransform ? _mainCameraTransform->transform().forward() : df::Vec3(0, 0, 1);
+  forward.y = 0.0f;
+  forward = glm::dot(forward, forward) > 0.0f ? glm::normalize(forward) : df::Vec3(0, 0, 1);
+  const df::Vec3 right(forward.z, 0.0f, -forward.x);
+  _direction = _h * right + _v * forward;
+  _magnitude = _h * _h + _v * _v;
+  if (_magnitude > 0.1f && gpm && !gpm->_playerInput) {
+    gpm->_playerInput = true;
+    if (hud && Showing(hud->handPointerMovement)) hud->handPointerMovement->SetActive(false);
+  }
+  if (input) {
+    if (input->GetKeyDown(df::Key::G)) ThrowGrenade();
+    if (input->GetKeyDown(df::Key::R) && _shooting) _shooting->RefreshBullets();
+    if (input->GetKeyDown(df::Key::P) && hud) hud->Pause();
+    if (input->GetKeyDown(df::Key::H)) GetHit(0.0f, df::Vec3(0.0f), false, false, false, false, 0.0f);
+  }
+  if (_getHit || _death || _wMelee) {
+    const df::Vec3 p = _myTransform->position();
+    _myTransform->SetPosition(df::Vec3(p.x, groundYPos, p.z));
+    if (!_wMelee) return;
+    Looking();
+    return;
+  }
+  if (_crouched && crouchTransform) {
+    df::Transform* parent = crouchTransform->transform().parent();
+    if (parent && !parent->gameObject().activeSelf()) UnCrouchPlayer();
+  }
+  CalculateDistance();
+  CheckCloserEnemy();
+  if (fpsMode) {
+    FpsFrame();
+    Looking();
+    return;
+  }
+  _footStepMagnitude = _magnitude;
+  bool lookSet = false;
+  if (_covered) {
+    if (_shooting && _shooting->_currentWeapon && _shooting->_currentWeapon->_loadedBulletCount <= 2) _shooting->Reload();
+    if (!_targeted) {
+      if (_MOVE_DIRECTION_HELPER_OFFSET) SetLookatPoint(_MOVE_DIRECTION_HELPER_OFFSET->transform());
+      lookSet = true;
+    } else {
+      const df::Vec2 side = CheckEnemySide();
+      if (side.y < 0.0f) {
+        UnCoverImmediate();
+      } else if (_ANIMATOR) {
+        _ANIMATOR->SetFloat("EnemyPos", side.x < 0.0f ? -1.0f : 1.0f);
+      }
+    }
+  }
+  if (!lookSet) {
+    if (_targeted && _targetTransform) {
+      SetLookatPoint(_targetTransform->transform());
+      if (!_covered && !_coverShootLock && gpm && gpm->_playerInput) AutomaticFire();
+    } else if (_MOVE_DIRECTION_HELPER_OFFSET) {
+      SetLookatPoint(_MOVE_DIRECTION_HELPER_OFFSET->transform());
+    }
+  }
+  Movement();
+  Looking();
+}
+
+void PlayerController::FpsFrame() {
+  _enemyController.Reset();
+  _zombieController.Reset();
+  _targeted = false;
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  if (gpm) gpm->_playerInput = true;
+  // Without the first-person set-up the player simply holds where the mode began.
+  if (_myTransform) {
+    const df::Vec3 p = _myTransform->position();
+    _myTransform->SetPosition(df::Vec3(p.x, groundYPos, p.z));
+  }
+}
+
+void PlayerController::AutomaticFire() {
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  if (!_shooting || !_targetTransform || !_myTransform) return;
+  const float range = gpm ? gpm->shootRange : 10.0f;
+  if (_targetDistance > range || _shootLock) {
+    _shooting->ShootEnd();
+    return;
+  }
+  const float centre = _collider ? _collider->center.y : 1.0f;
+  const df::Vec3 me = _myTransform->position();
+  const df::Vec3 from(me.x, me.y + centre + 0.2f, me.z);
+  df::Transform& target = _targetTransform->transform();
+  float height = 1.3f;
+  if (_zombieController && _zombieController->_collider) height = _zombieController->_collider->center.y;
+  const df::Vec3 to(target.position().x, target.position().y + height, target.position().z);
+  df::RaycastHit hit;
+  const std::uint32_t mask = df::Layers::AllExcept({"Collider", "Player", "DeathTrigger", "RagdollTrigger", "FPSTarget",
+                                                    "Armour", "PickedWeapon", "Shield", "AmmoPoint"});
+  if (!RayHits(from, to, mask, hit)) return;
+  bool clearShotOnly;
+  if (stealthMode) {
+    EnemyController* e = _enemyController.Get();
+    if (e && e->patrol) {
+      if (e->_enemyOffScreenIndicator && !e->_enemyOffScreenIndicator->isInShootingscreen) return;
+      clearShotOnly = true;
+    } else {
+      clearShotOnly = false;
+    }
+  } else {
+    clearShotOnly = _shooting->_weaponPicked && !_shooting->_dontUseClearShotOnly;
+  }
+  const bool hitTarget = hit.transform == &target;
+  if (EnemyController* e = _enemyController.Get()) {
+    const bool hitTrigger = e->_shootTrigger && hit.collider && &hit.collider->gameObject() == e->_shootTrigger.Get();
+    if (clearShotOnly ? hitTarget : (hitTrigger || hitTarget)) {
+      _shooting->ShootingCheck();
+    } else {
+      _shooting->ShootEnd();
+    }
+    return;
+  }
+  if (ZombieController* z = _zombieController.Get()) {
+    if (hitTarget && z->_zombieState != ZombieState::idle) {
+      _shooting->ShootingCheck();
+    } else {
+      _shooting->ShootEnd();
+    }
+  }
+}
+
+// ---- trigger volumes --------------------------------------------------------------------
+
+void PlayerController::OnTriggerStay(df::Collider& other) {
+  if (!run) return;
+  df::GameObject& volume = other.gameObject();
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  GameUIManager* hud = Hud(gpm);
+  GlobalVars* gv = links::Globals();
+  const int levelInd = gv && gv->gameData ? gv->gameData->levelInd : 0;
+  auto pickSounds = [&]() {
+    links::PlaySFX(gpm, 16, 1.0f);
+    if (gpm && gpm->_PlayerVoice) gpm->_PlayerVoice->Speech(6);
+  };
+  const bool animLocked = _shooting && _shooting->_animShootLock;
+  if (volume.CompareTag("Crouch")) {
+    if (_crouched) return;
+    crouchTransform = &volume;
+    CrouchPlayer();
+    if (df::Transform* marker = volume.transform().GetChild(0)) marker->gameObject().SetActive(false);
+  } else if (volume.CompareTag("Cover")) {
+    if (_covered || _coverShootLock || !_targeted) return;
+    currentCoverPoint = &volume;
+    Cover();
+  } else if (volume.CompareTag("Vault")) {
+    if (_vaulting || animLocked) return;
+    links::Vibrate(HapticKind::SoftImpact);
+    df::Engine::Current().tweens.Rotate(gameObject(), volume.transform().rotation(), 0.5f);
+    _vaulting = true;
+    if (_collider) _collider->isTrigger = true;
+    Vault();
+    if (levelInd == 1 && hud && hud->pickAmmoInfo) hud->pickAmmoInfo->SetActive(true);
+  } else if (volume.CompareTag("Ledge")) {
+    if (_ledge) return;
+    Ledge* ledge = volume.GetComponent<Ledge>();
+    if (!ledge || !ledge->startPoint) return;
+    _ledging = true;
+    if (_collider) _collider->isTrigger = true;
+    links::Vibrate(HapticKind::SoftImpact);
+    _ledge = ledge;
+    df::Transform& start = ledge->startPoint->transform();
+    auto& tweens = df::Engine::Current().tweens;
+    tweens.Rotate(gameObject(), start.rotation(), 0.5f);
+    tweens.Move(gameObject(), df::Vec3(start.position().x, transform().position().y, start.position().z), 0.5f);
+    groundYPos = start.position().y;
+    if (_ANIMATOR) _ANIMATOR->SetTrigger(ledge->startDirection == LedgeDirection::Down ? "LedgeDown" : "LedgeUP");
+  } else if (volume.CompareTag("Ammo")) {
+    if (!_shooting || _shooting->_weaponPicked) return;
+    links::Vibrate(HapticKind::SoftImpact);
+    _shooting->PickAmmo();
+    if (gpm && gpm->_ammo) gpm->_ammo->SetActive(false);
+    pickSounds();
+    if (levelInd == 1 && gpm && !gpm->_stageTargets.empty() && hud) {
+      if (hud->pickAmmoInfo) hud->pickAmmoInfo->SetActive(false);
+      if (hud->ApproachTheTargetInfo) hud->ApproachTheTargetInfo->SetActive(true);
+    }
+  } else if (volume.CompareTag("Grenade")) {
+    links::Vibrate(HapticKind::SoftImpact);
+    if (gv && gv->gameData) gv->gameData->grenadeCount += 1;
+    if (hud) hud->SetGrenadeButton();
+    volume.SetActive(false);
+    pickSounds();
+  } else if (volume.CompareTag("Weapon")) {
+    if (_shooting) _shooting->PickWeapon(volume.GetComponent<WeaponPicker>());
+    volume.SetActive(false);
+    pickSounds();
+  } else if (volume.CompareTag("AO")) {
+    if (auto* script = volume.GetComponent<EventingScript>()) script->ExecuteEvents();
+    volume.SetActive(false);
+  } else if (volume.CompareTag("ST")) {
+    volume.SetActive(false);
+    if (gpm) gpm->StageSetup(false);
+  } else if (volume.CompareTag("CP")) {
+    volume.SetActive(false);
+    links::PlaySFX(gpm, 35, 1.0f);
+  }
+}
+
+void PlayerController::OnTriggerExit(df::Collider& other) {
+  df::GameObject& volume = other.gameObject();
+  if (volume.CompareTag("Crouch")) {
+    if (_crouched && crouchTransform.Get() == &volume) {
+      UnCrouchPlayer();
+      if (df::Transform* marker = volume.transform().GetChild(0)) marker->gameObject().SetActive(true);
+    }
+  }
+}
+
+// ---- target choice and fire -----------------------------------------------------------
+
+void PlayerController::CalculateDistance() {
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  const Stage* stage = CurrentStageOf(gpm);
+  if (!gpm || !stage || !_myTransform) return;
+  const df::Vec3 me = _myTransform->position();
+  for (auto& e : gpm->_allEnemies) {
+    if (!e) continue;
+    if (Utilitiess::Distance(me, e->transform().position()) <= stage->enemyTargetSeeRange) {
+      AddUnique(_enemies, e.Get());
+    } else {
+      RemoveAll(_enemies, e.Get());
+    }
+  }
+  for (auto& z : gpm->_allZombies) {
+    if (!z) continue;
+    if (Utilitiess::Distance(me, z->transform().position()) <= stage->zombieTargetSeeRange) {
+      AddUnique(_zombies, z.Get());
+    } else {
+      RemoveAll(_zombies, z.Get());
+    }
+  }
+}
+
+void PlayerController::CheckCloserEnemy() {
+  if (_melee || _wMelee || !_myTransform) return;
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  const df::Vec3 me = _myTransform->position();
+  auto dist = [&](df::Component& c) { return Utilitiess::Distance(me, c.transform().position()); };
+
+  // Zombies: standing ones first; one lying down only when no standing one qualifies.
+  ZombieController* zombie = nullptr;
+  float a = 1000.0f;
+  std::vector<ZombieController*> up, down;
+  for (auto& z : _zombies) {
+    if (!z) continue;
+    (z->_zombieState == ZombieState::Down ? down : up).push_back(z.Get());
+  }
+  if (!up.empty()) {
+    zombie = up[0];
+    float best = dist(*zombie);
+    for (size_t i = 1; i < up.size(); ++i) {
+      const float d = dist(*up[i]);
+      if (d < best) {
+        best = d;
+        zombie = up[i];
+      }
+    }
+    if (!down.empty()) {
+      const float range = gpm ? gpm->shootRange : 10.0f;
+      bool keep = zombie->_targetDistance <= range;
+      if (keep && !(zombie->_targetDistance < 6.0f)) {
+        const float centre = _collider ? _collider->center.y : 1.0f;
+        const df::Vec3 chest = me + df::Vec3(0.0f, centre + 0.2f, 0.0f);
+        df::Vec3 aim = _zombieController ? _zombieController->transform().position() : zombie->transform().position();
+        aim.y += zombie->_collider ? zombie->_collider->center.y : 1.0f;
+        df::RaycastHit hit;
+        keep = !RayHits(chest, aim, TargetMask(), hit) || hit.transform == &zombie->transform();
+      }
+      if (!keep) zombie = nullptr;
+    }
+  }
+  if (!zombie && !down.empty()) {
+    zombie = down[0];
+    float best = dist(*zombie);
+    for (size_t i = 1; i < down.size(); ++i) {
+      const float d = dist(*down[i]);
+      if (d < best) {
+        best = d;
+        zombie = down[i];
+      }
+    }
+  }
+  if (zombie) a = dist(*zombie);
+
+  // Armed enemies: a covered one only when nothing else is in range.
+  EnemyController* enemy = nullptr;
+  float b = 1000.0f;
+  bool preferEnemy = false;
+  if (!_enemies.empty()) {
+    std::vector<EnemyController*> open, covered;
+    for (auto& e : _enemies) {
+      if (!e) continue;
+      (e->_enemyState == EnemyState::Covered ? covered : open).push_back(e.Get());
+    }
+    if (open.empty()) {
+      if (_zombies.empty() && !covered.empty()) {
+        enemy = covered[0];
+        b = dist(*enemy);
+        for (size_t i = 1; i < covered.size(); ++i) {
+          const float d = dist(*covered[i]);
+          if (d < b) {
+            b = d;
+            enemy = covered[i];
+          }
+        }
+        preferEnemy = true;
+      }
+    } else {
+      const float hysteresis = stealthMode ? 0.5f : 0.05f;
+      enemy = open[0];
+      b = dist(*enemy);
+      for (size_t i = 1; i < open.size(); ++i) {
+        const float d = dist(*open[i]);
+        if (b - d > hysteresis) {
+          b = d;
+          enemy = open[i];
+        }
+      }
+      preferEnemy = !zombie || zombie->_zombieState == ZombieState::Attack || b <= a;
+    }
+  }
+
+  if (!enemy && !zombie) {
+    _targeted = false;
+  } else if (preferEnemy && enemy) {
+    _zombieController.Reset();
+    _enemyController = enemy;
+    _targetDistance = b;
+    _targetTransform = &enemy->gameObject();
+    _accuricyYPos = (enemy->_collider ? enemy->_collider->center.y : 1.0f) + 0.2f;
+    _targeted = true;
+    if (b <= 2.0f && !_meleeLock && _shooting && _shooting->_headTransform) {
+      df::RaycastHit hit;
+      if (RayHits(_shooting->_headTransform->transform().position(), enemy->transform().position(), TargetMask(), hit) &&
+          hit.transform == &enemy->transform()) {
+        MeleeStart();
+      }
+    }
+  } else if (zombie) {
+    _enemyController.Reset();
+    _zombieController = zombie;
+    _targetDistance = a;
+    _targetTransform = &zombie->gameObject();
+    _targeted = true;
+    _accuricyYPos = (zombie->_collider ? zombie->_collider->center.y : 1.0f) + 0.2f;
+  } else {
+    _targeted = false;
+  }
+  _zombieOutlineController = _zombieController;
+}
+
+void PlayerController::CapacityDowner() {
+  if (!_shooting) return;
+  if (_enemies.empty() && _zombies.empty() && !fpsMode) {
+    _shooting->ShootEnd();
+    return;
+  }
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  GlobalVars* gv = links::Globals();
+  if (gv && gv->gameData) {
+    if (gv->gameData->levelInd == 1) {
+      if (GameUIManager* hud = Hud(gpm); hud && hud->ApproachTheTargetInfo) hud->ApproachTheTargetInfo->SetActive(false);
+    }
+    if (gv->gameConfig) {
+      const auto& dyn = gv->gameConfig->dynamicConfig;
+      const bool automatic = _shooting->_currentWeapon && _shooting->_currentWeapon->_loopSound;
+      float& acc = gv->gameData->accuracyProgress;
+      acc = std::max(0.0f, acc - (automatic ? dyn.accuracyLoopShotDowner : dyn.accuracySingleShotDowner));
+    }
+    links::UpdatePlayerStats(gpm);
+  }
+  _shooting->ShootRAY(_targetTransform ? &_targetTransform->transform() : nullptr);
+  if (!fpsMode) SetAccuricy();
+  links::Shake(gpm, 0.1f, false, 0.5f);
+  links::Vibrate(1.0f, 0.2f);
+}
+
+void PlayerController::SetAccuricy() {
+  const bool automatic = _shooting && _shooting->_currentWeapon && _shooting->_currentWeapon->_loopSound;
+  if (!automatic) {
+    ResetAccuracy();
+    return;
+  }
+  GlobalVars* gv = links::Globals();
+  const float p = 1.0f - (gv && gv->gameData ? gv->gameData->accuracyProgress : 0.0f);
+  if (_aimIK && _aimIK->target) {
+    const float x = Rnd().Range(-2.0f * p, 2.0f * p);
+    const float y = _accuricyYPos + Rnd().Range(-p, p) + p * _accuracyUp;
+    df::Engine::Current().tweens.Move(*_aimIK->target, df::Vec3(x, y, 0.0f), 1.0f, true);
+  }
+  _accuracyUp += 0.05f * p;
+  if (_accuracyUp > 1.0f) ResetAccuracy();
+}
+
+void PlayerController::ResetAccuracy() {
+  _accuracyUp = 0.0f;
+  if (_aimIK && _aimIK->target) {
+    df::Engine::Current().tweens.Move(*_aimIK->target, df::Vec3(0.0f, _accuricyYPos, 0.0f), 0.11f, true);
+  }
+}
+
+// ---- health, melee and modes ----------------------------------------------------------
+
+void PlayerController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool grenade, bool headShot,
+                              bool enemyIsHitting, float armorBreakValue) {
+  if (cantGetHit) return;
+  if (grenade) {
+    if (_vaulting || _ledging || _death) return;
+  } else if (_getHit || _vaulting || _ledging || _melee || _wMelee) {
+    return;
+  }
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  GameUIManager* hud = Hud(gpm);
+  GlobalVars* gv = links::Globals();
+  const bool wasCrouching = _crouched;
+  if (wasCrouching) UnCrouchPlayer();
+  if (enemyIsHitting && gpm && gpm->_EnemyVoices) gpm->_EnemyVoices->Speech(6, Utilitiess::CalculateVolume(_targetDistance));
+  if (gv && gv->gameData && gv->gameData->armorProgress > 0.0f) {
+    // Armour pieces and their breaking belong to the skin changer; the strength is ours.
+    gv->gameData->armorProgress = std::max(0.0f, gv->gameData->armorProgress - armorBreakValue);
+    links::UpdatePlayerStats(gpm);
+    damage = 0.0f;
+  }
+  _shootLock = true;
+  if (gpm && gpm->_PlayerVoice) gpm->_PlayerVoice->StopTalking();
+  _getHit = true;
+  if (_shooting) _shooting->ShootEnd();
+  ResetValues();
+  links::PlaySFX(gpm, 8, 1.0f);
+  if (hitPos != df::Vec3(0.0f) && _bloodPartickle) {
+    _bloodPartickle->SetActive(false);
+    _bloodPartickle->transform().SetPosition(hitPos);
+    _bloodPartickle->SetActive(true);
+  }
+  links::SlowMotionDelay(gpm, 0.05f);
+  links::Shake(gpm, 0.3f, false, 0.5f);
+  links::SlowMotionDelay(gpm, 0.3f);
+  links::Vibrate(1.0f, 0.5f, 0.3f);
+  _health -= damage;
+  if (hud) hud->SetBloodEffect(_health);
+  if (gv && gv->gameData && gv->gameConfig && gv->gameData->staminaProgress > 0.0f) {
+    const float divider = gv->gameConfig->dynamicConfig.staminaGetHitDivider;
+    if (divider != 0.0f) gv->gameData->staminaProgress -= gv->gameData->staminaProgress / divider;
+    links::UpdatePlayerStats(gpm);
+  }
+  if (_health <= 0.0f || headShot) {
+    if (gv && gv->gameData && gv->gameConfig && gv->gameData->staminaProgress > 0.0f) {
+      const float divider = gv->gameConfig->dynamicConfig.staminaDeadDivider;
+      if (divider != 0.0f) gv->gameData->staminaProgress -= gv->gameData->staminaProgress / divider;
+      links::UpdatePlayerStats(gpm);
+    }
+    links::PlaySFX(gpm, 9, 1.0f);
+    int index;
+    if (headShot) {
+      index = Rnd().Range(4, 8);
+    } else if (heavyHit) {
+      index = 9;
+    } else {
+      index = wasCrouching ? 0 : Rnd().Range(1, 9);
+    }
+    if (_ANIMATOR) {
+      if (!overrideDeath) {
+        _ANIMATOR->SetFloat("DeathInd", static_cast<float>(index));
+        _ANIMATOR->SetBool("Death", true);
+      } else {
+        _ANIMATOR->SetBool("DeathOverride", true);
+      }
+    }
+    links::SlowMotionDelay(gpm, 1.0f);
+    PlayerDeath();
+    if (hud) hud->GameOver(1);
+    return;
+  }
+  if (_ANIMATOR && !(fpsMode && _ANIMATOR->GetBool("idleOverride"))) {
+    _ANIMATOR->SetFloat("HitInd", static_cast<float>(Rnd().Range(0, 4)));
+    _ANIMATOR->SetTrigger("Hit");
+  }
+  CancelInvoke("HitEnd");
+  Invoke("HitEnd", 0.5f);
+}
+
+void PlayerController::HitEnd() {
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  if (Rnd().Range(0, 3) != 0) {
+    links::PlaySFX(gpm, 10, 1.0f);
+  } else if (gpm && gpm->_PlayerVoice) {
+    gpm->_PlayerVoice->Speech(4);
+  }
+  if (_health < 20.0f) links::PlaySFX(gpm, 11, 1.0f);
+  if (_shooting) {
+    _shooting->_fireRateShootLock = false;
+    _shooting->_animShootLock = false;
+  }
+  _getHit = false;
+}
+
+void PlayerController::ZombieEating(float angle) {
+  if (_death) return;
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  GlobalVars* gv = links::Globals();
+  if (gv && gv->gameData && gv->gameConfig && gv->gameData->staminaProgress > 0.0f) {
+    const float divider = gv->gameConfig->dynamicConfig.staminaDeadDivider;
+    if (divider != 0.0f) gv->gameData->staminaProgress -= gv->gameData->staminaProgress / divider;
+  }
+  links::PlaySFX(gpm, 26, 1.0f);
+  if (_ANIMATOR) {
+    if (!overrideDeath) {
+      _ANIMATOR->SetFloat("ZAngle", angle);
+      _ANIMATOR->SetBool("ZDeath", true);
+    } else {
+      _ANIMATOR->SetBool("DeathOverride", true);
+    }
+  }
+  const auto zombies = _zombies;
+  for (auto& z : zombies) {
+    if (z) z->EatPlayer();
+  }
+  links::SlowMotionDelay(gpm, 0.2f);
+  PlayerDeath();
+  if (GameUIManager* hud = Hud(gpm)) hud->GameOver(0);
+}
+
+void PlayerController::PlayerSmash() {
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  links::PlaySFX(gpm, 26, 1.0f);
+  if (_ANIMATOR) {
+    _ANIMATOR->SetFloat("DeathInd", 9.0f);
+    _ANIMATOR->SetBool("Death", true);
+  }
+  links::SlowMotionDelay(gpm, 1.0f);
+  PlayerDeath();
+  if (GameUIManager* hud = Hud(gpm)) hud->GameOver(1);
+}
+
+void PlayerController::PlayerDeath() {
+  CancelInvoke();
+  NoGunFalse();
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  if (gpm && gpm->_PlayerVoice) gpm->_PlayerVoice->StopTalking();
+  if (_shooting) _shooting->ShootEnd();
+  if (_aimIK) _aimIK->positionWeight = 0.0f;
+  if (_ANIMATOR && _ANIMATOR->layerCount() > 1) _ANIMATOR->SetLayerWeight(1, 0.0f);
+  links::Vibrate(1.0f, 0.5f, 1.0f);
+  _death = true;
+  if (_collider) _collider->SetEnabled(false);
+}
+
+void PlayerController::OverrideDeathAnim(const std::string& deathAnim) {
+  overrideDeath = true;
+  if (_ANIMATOR) _ANIMATOR->SetOverride("DeathOverride", df::FindLibraryClip(deathAnim));
+}
+
+void PlayerController::MeleeStart() {
+  if (_crouched) UnCrouchPlayer();
+  _shootLock = true;
+  if (_shooting) _shooting->ShootEnd();
+  ResetValues();
+  if (_shooting && _shooting->_currentWeapon && _shooting->_currentWeapon->melee) {
+    WeaponMeleeStart();
+    return;
+  }
+  _melee = true;
+  if (_ANIMATOR) _ANIMATOR->SetTrigger("Melee");
+  links::PlaySFX(_gamePlayManager.Get(), 13, 1.0f);
+}
+
+void PlayerController::MeleeAttack() {
+  _meleeLock = true;
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  links::Shake(gpm, 0.3f, false, 0.5f);
+  if (EnemyController* e = _enemyController.Get()) {
+    GlobalVars* gv = links::Globals();
+    const float w = _shooting && _shooting->_currentWeapon ? static_cast<float>(_shooting->_currentWeapon->_damage) : 0.0f;
+    const float stamina = gv && gv->gameData ? gv->gameData->staminaProgress : 0.0f;
+    e->GetHit(w + stamina * w, e->transform().position() + df::Vec3(0, 1, 0), false, false, true, false);
+  }
+  links::PlaySFX(gpm, 12, 1.0f);
+  links::Vibrate(0.75f, 0.2f);
+}
+
+void PlayerController::MeleeEnd() {
+  _melee = false;
+  Invoke("MeleeLock", 1.0f);
+}
+
+void PlayerController::MeleeLock() { _meleeLock = false; }
+
+void PlayerController::WeaponMeleeStart() {
+  EnemyController* e = _enemyController.Get();
+  Weapon* w = _shooting ? _shooting->_currentWeapon.Get() : nullptr;
+  if (!e || !w || !_wMeleeTransform || !_myTransform) return;
+  _wMelee = true;
+  _meleeLock = true;
+  df::Transform& helper = _wMeleeTransform->transform();
+  df::Transform& enemy = e->transform();
+  const float a = df::math::Angle(_myTransform->position() - enemy.position(), enemy.forward());
+  helper.SetParent(_myTransform, true);
+  const auto& anims = a <= 110.0f ? w->_weaponMeleeFrontAnims : w->_weaponMeleeBackAnims;
+  if (anims.empty()) {
+    helper.SetParent(nullptr, true);
+    _wMelee = false;
+    _meleeLock = false;
+    return;
+  }
+  const WeaponMeleeAnim& anim = anims[static_cast<size_t>(Rnd().Range(0, static_cast<int>(anims.size())))];
+  helper.SetLocalPosition(df::Vec3(0.0f, 0.0f, anim.offsetDist));
+  if (a <= 110.0f) {
+    helper.LookAt(_myTransform->position());
+  } else {
+    helper.SetRotation(_myTransform->rotation());
+  }
+  helper.SetParent(nullptr, true);
+  if (_ANIMATOR) {
+    _ANIMATOR->SetFloat("wMeleeSpeed", anim.animSpeeed);
+    _ANIMATOR->SetOverride("wMelee", anim.attakAnimation.get());
+    _ANIMATOR->SetTrigger("wMelee");
+  }
+  e->WeaponMeleeStarted("wMelee", anim.reactionAnimation.get(), anim.animSpeeed);
+}
+
+void PlayerController::WeaponMeleeStep() {
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  EnemyController* e = _enemyController.Get();
+  if (gpm && gpm->_enemyBloodFX && e) {
+    df::Vec3 at = e->transform().position() + df::Vec3(0.0f, 1.6f, 0.0f);
+    if (e->_shooting && e->_shooting->_headTransform) at = e->_shooting->_headTransform->transform().position();
+    gpm->_enemyBloodFX->SetActive(false);
+    gpm->_enemyBloodFX->transform().SetPosition(at);
+    gpm->_enemyBloodFX->SetActive(true);
+  }
+  links::Shake(gpm, 0.2f, false, 0.5f);
+  links::Vibrate(HapticKind::LightImpact);
+}
+
+void PlayerController::WeaponMeleeEnd() {
+  _wMelee = false;
+  if (EnemyController* e = _enemyController.Get()) e->EnemyDeath();
+  links::Shake(_gamePlayManager.Get(), 0.4f, false, 0.5f);
+  links::Vibrate(0.75f, 0.2f);
+  Invoke("MeleeLock", 1.0f);
+}
+
+void PlayerController::FPSModeEnter() {
+  // The ride itself (paths, carrier, clip overrides) comes with the first-person set-up.
+  GameUIManager* hud = Hud(_gamePlayManager.Get());
+  if (hud) {
+    if (hud->FpsTargetIndicator) hud->FpsTargetIndicator->gameObject().SetActive(true);
+    if (hud->defaultTouch) hud->defaultTouch->SetActive(false);
+    if (hud->fpsTouch) hud->fpsTouch->SetActive(true);
+  }
+  if (_myTransform) groundYPos = _myTransform->position().y;
+  if (_spineAimIK) _spineAimIK->SetEnabled(true);
+  if (_rightArmAimIK) _rightArmAimIK->SetEnabled(false);
+  _aimIK = _spineAimIK;
+  SetShootReloadAnimatorLayer(AnimatorMasks::UpperBody);
+  _enemyController.Reset();
+  _zombieController.Reset();
+  _zombieOutlineController.Reset();
+  dontLook = true;
+  fpsMode = true;
+  _targeted = false;
+}
+
+void PlayerController::FPSModeExit() {
+  if (!fpsMode) return;
+  if (_lookatPoint) _lookatPoint->transform().SetParent(nullptr, true);
+  GameUIManager* hud = Hud(_gamePlayManager.Get());
+  if (hud) {
+    if (hud->FpsTargetIndicator) hud->FpsTargetIndicator->gameObject().SetActive(false);
+    if (hud->fpsCrouch) hud->fpsCrouch->SetActive(false);
+    if (hud->defaultTouch) hud->defaultTouch->SetActive(true);
+    if (hud->fpsTouch) hud->fpsTouch->SetActive(false);
+  }
+  if (_ANIMATOR) {
+    _ANIMATOR->SetBool("idleOverride", false);
+    _ANIMATOR->SetBool("DeathOverride", false);
+  }
+  overrideDeath = false;
+  SetShootReloadAnimatorLayer(AnimatorMasks::UpperBody);
+  _lookAtWeight = 0.0f;
+  if (_collider) {
+    _collider->height = kStandHeight;
+    _collider->center = df::Vec3(0.0f, 1.0f, 0.0f);
+  }
+  if (_myTransform) groundYPos = _myTransform->position().y;
+  if (_spineAimIK) _spineAimIK->SetEnabled(true);
+  if (_rightArmAimIK) _rightArmAimIK->SetEnabled(false);
+  _aimIK = _spineAimIK;
+  _targeted = false;
+  dontLook = false;
+  fpsMode = false;
+}
+
+void PlayerController::SetShootReloadAnimatorLayer(AnimatorMasks animatorMask) {
+  if (!_ANIMATOR) return;
+  _ANIMATOR->SetLayerWeight(2, 0.0f);
+  _ANIMATOR->SetLayerWeight(3, 0.0f);
+  _ANIMATOR->SetLayerWeight(animatorMask == AnimatorMasks::RightArm ? 3 : 2, 1.0f);
+}
+
+void PlayerController::StealthModeEnter() {
+  stealthMode = true;
+  links::PlayStealthMusic(_gamePlayManager.Get());
+}
+
+void PlayerController::StealthModeExit() {
+  stealthMode = false;
+  links::PlayStealthMusic(_gamePlayManager.Get());
+}
+
+void PlayerController::CutSceneEnter() {
+  if (_ANIMATOR) {
+    _ANIMATOR->SetFloat("X", 0.0f);
+    _ANIMATOR->SetFloat("Y", 0.0f);
+    _ANIMATOR->applyRootMotion = false;
+  }
+  if (_rigidbody) {
+    _rigidbody->isKinematic = true;
+    _rigidbody->constraints = df::RigidbodyConstraints::FreezeRotation;
+  }
+  if (_aimIK) _aimIK->SetEnabled(false);
+  if (_lookAtIkIK) _lookAtIkIK->SetEnabled(false);
+  run = false;
+  GameUIManager* hud = Hud(_gamePlayManager.Get());
+  if (hud && hud->GrenadeBtn) hud->GrenadeBtn->gameObject().SetActive(false);
+}
+
+void PlayerController::CutSceneExit() {
+  if (_ANIMATOR) _ANIMATOR->applyRootMotion = true;
+  if (_rigidbody) {
+    _rigidbody->isKinematic = false;
+    _rigidbody->constraints = df::RigidbodyConstraints::FreezeRotation | df::RigidbodyConstraints::FreezePositionY;
+  }
+  if (_aimIK) _aimIK->SetEnabled(true);
+  if (_lookAtIkIK) _lookAtIkIK->SetEnabled(true);
+  run = true;
+  if (GameUIManager* hud = Hud(_gamePlayManager.Get())) hud->SetGrenadeButton();
+}
+
+void PlayerController::NoGun() {
+  if (_ANIMATOR) _ANIMATOR->SetBool("NoGun", true);
+  if (_spineAimIK) _spineAimIK->SetEnabled(false);
+  if (_rightArmAimIK) _rightArmAimIK->SetEnabled(false);
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  if (gpm && gpm->_ammo) gpm->_ammo->SetActive(false);
+}
+
+void PlayerController::NoGunFalse() {
+  if (_ANIMATOR) _ANIMATOR->SetBool("NoGun", false);
+  if (_spineAimIK) _spineAimIK->SetEnabled(true);
+  if (_rightArmAimIK) _rightArmAimIK->SetEnabled(true);
+}
+
+void PlayerController::ThrowGrenade() {
+  GamePlayManager* gpm = _gamePlayManager.Get();
+  GlobalVars* gv = links::Globals();
+  GameUIManager* hud = Hud(gpm);
+  if (_death || !gv || !gv->gameData || gv->gameData->grenadeCount <= 0 || !_shooting || !_myTransform) return;
+  if (hud && hud->GrenadeBtn && !hud->GrenadeBtn->interactable) return;
+  if (gpm && gpm->_playerGrenade && gpm->_playerGrenade->active()) return;
+  links::Vibrate(HapticKind::SoftImpact);
+  if (hud && Showing(hud->handPointerGrenade)) hud->handPointerGrenade->SetActive(false);
+  if (gpm) gpm->_playerInput = true;
+  float dist;
+  df::Vec3 direction;
+  float ground;
+  if ((_enemyController || _zombieController) && _targetTransform) {
+    dist = _targetDistance;
+    const df::Vec3 to = _targetTransform->transform().position() - _myTransform->position();
+    direction = glm::dot(to, to) > 0.0f ? glm::normalize(to) : _myTransform->forward();
+    ground = _targetTransform->transform().position().y;
+  } else if (fpsMode) {
+    CalculateDistance();
+    CheckCloserEnemy();
+    _targetDistance = std::clamp(_targetDistance, 8.0f, 1000.0f);
+    dist = _targetDistance;
+    const bool found = _enemyController || _zombieController;
+    ground = found && _targetTransform ? _targetTransform->transform().position().y : groundYPos;
+    _enemyController.Reset();
+    _zombieController.Reset();
+    _targeted = false;
+    df::Vec3 aim = _myTransform->position() + _myTransform->forward();
+    if (_aimIK && _aimIK->target) aim = _aimIK->target->transform().position();
+    const df::Vec3 to = aim - _myTransform->position();
+    direction = glm::dot(to, to) > 0.0f ? glm::normalize(to) : _myTransform->forward();
+  } else {
+    dist = 8.0f;
+    direction = _myTransform->forward();
+    ground = groundYPos;
+  }
+  _shooting->ThrowGrenade(dist, direction, ground);
+  gv->gameData->grenadeCount -= 1;
+  if (hud) hud->SetGrenadeButton();
+}

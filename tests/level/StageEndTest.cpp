@@ -1,0 +1,78 @@
+// What a death asks the stage to bring in: the spawn limits and the reserved count that a
+// spawn gives back when its stage is gone.
+#include <gtest/gtest.h>
+
+#include "LevelFixture.h"
+#include "LevelTemplates.h"
+#include "game/level/LevelManager.h"
+
+namespace leveltest {
+namespace {
+
+class StageEndTest : public LevelFixture {
+ protected:
+  // A stage of `pool` spawnable zombies (bare bodies: only their count and places matter).
+  void StartWithPool(int pool, const Json& spawnSetup = Json::object()) {
+    WriteEmptyTemplate("Zombie");
+    WriteEmptyTemplate("ZombieBloodParticle");
+    WriteEmptyTemplate("ZombieBlowParticle");
+    StageSpec stage;
+    stage.spawnZombies = pool;
+    Json level = Json::parse(LevelJson({stage, StageSpec{}}));
+    // Extra SpawnZombieSetup fields go on the stage's pool.
+    Json& setup = level["children"][0]["children"][2]["children"][0]["components"][0];
+    for (auto it = spawnSetup.begin(); it != spawnSetup.end(); ++it) setup[it.key()] = it.value();
+    Write("templates/Levels/Level1.json", level.dump(1));
+    MakeGlobals(5);  // maximumZombieInScene 2 by default
+    StartLevel();
+  }
+  size_t Pool() { return gpm->_levelManager->stages[0].spawnZombies.size(); }
+};
+
+TEST_F(StageEndTest, AZombieDeathRefillsUpToTheSceneMaximum) {
+  StartWithPool(5);
+  gpm->activeZombies = 1;  // two were up, one just died
+  gpm->CheckStageEnd(SpawnEnemyType::zombie, false);
+  EXPECT_EQ(gpm->activeZombies, 2);  // reserved at once
+  Frames(40);                         // spawns land within half a second
+  EXPECT_EQ(Pool(), 4u);
+  EXPECT_EQ(gpm->activeZombies, 2);
+  EXPECT_EQ(gpm->_zombieSpawnPoints.size(), 1u);
+}
+
+TEST_F(StageEndTest, TheStageOverrideIsStillClampedToTwoAtATime) {
+  StartWithPool(5, {{"overwriteMaxZombieInScene", 5}});
+  gpm->activeZombies = 2;  // the scene maximum of 2 alone would bring nobody in
+  gpm->CheckStageEnd(SpawnEnemyType::zombie, false);
+  const int reserved = gpm->activeZombies - 2;
+  EXPECT_GE(reserved, 1);
+  EXPECT_LE(reserved, 2);
+  Frames(40);
+  EXPECT_EQ(Pool(), 5u - static_cast<size_t>(reserved));
+}
+
+TEST_F(StageEndTest, NoneSpawnsOnlyForTheLastOneStanding) {
+  StartWithPool(5);
+  gpm->activeZombies = 1;
+  gpm->CheckStageEnd(SpawnEnemyType::none, false);
+  Frames(40);
+  EXPECT_EQ(Pool(), 5u);
+  gpm->activeZombies = 0;
+  gpm->CheckStageEnd(SpawnEnemyType::none, false);
+  Frames(40);
+  EXPECT_LT(Pool(), 5u);
+}
+
+TEST_F(StageEndTest, ASpawnForAStageThePlayerLeftGivesItsCountBack) {
+  StartWithPool(5);
+  gpm->activeZombies = 0;
+  gpm->CheckStageEnd(SpawnEnemyType::zombie, true);  // the spawner's forced single
+  EXPECT_EQ(gpm->activeZombies, 1);
+  gpm->_levelManager->stageIndex = 1;  // the player walked on before it landed
+  Frames(40);
+  EXPECT_EQ(gpm->activeZombies, 0);
+  EXPECT_EQ(Pool(), 5u);
+}
+
+}  // namespace
+}  // namespace leveltest

@@ -1,0 +1,500 @@
+"""The level templates (data/templates/Levels/LevelN.json): small streets and yards of a
+city in 2038. A level is one street running along +z, cut into stages; each stage has its
+player start, covers, crouch zones, enemies behind barriers and in side yards, spawn points
+off to the flanks, ammunition points and the next-stage trigger at its far end.
+
+Run: python3 tools/levelcheck/content/levels.py
+"""
+from scenery import (barricade, bench, box_collider, building, barrel, bus_stop, car, crate, dumpster, fence, ground,
+                     group, lamp, mr, obj, prim, solid, tree, wall, write_json)
+
+STREET_HALF = 6.0
+
+
+def cam_setup(height=2.6, distance=5.2, damp=5.0, orbit=0.0, default_exit=False, rain=(0, 5, 7)):
+    return {"camDamp": damp, "camHeight": height, "camDistance": distance, "camOrbitRotation": orbit,
+            "stillCam": None, "stillCamFOV": 60, "followX": False, "followY": False, "followZ": False,
+            "setDefaultOnExit": default_exit, "overWriteDefaultCamDamp": 0, "LeftBound": True, "RightBound": True,
+            "TopBound": False, "BottomBound": False, "rainOffset": list(rain), "rainRotation": 0}
+
+
+def marker(name, material, size=1.6, y=0.03):
+    return prim(name, "Cylinder", material, (0, y, 0), (size, 0.015, size), shadows=False)
+
+
+class Stage:
+    def __init__(self, level, index, z0, length=36.0):
+        self.level = level
+        self.index = index
+        self.z0 = z0
+        self.length = length
+        self.name = "Stage%d" % (index + 1)
+        self.objects = []      # under StageObjects
+        self.root_kids = []    # directly under the stage root
+        self.events = []
+        self.static_enemy_paths = []
+
+    def path(self, *parts):
+        return "/".join([self.name] + list(parts))
+
+    # -- gameplay pieces --------------------------------------------------------------------
+
+    def cover(self, name, x, z, width=2.2, height=1.05, material="ConcreteDark", enemy_side=True, player_side=True):
+        """A barrier: solid, enemy cover positions on its far (+z) side, the player's cover
+        spot on its near side facing the street ahead."""
+        kids = [solid("Block", material, (0, height / 2, 0), (width, height, 0.6))]
+        kids.append(prim("Stripe", "Cube", "LampRed", (0, height - 0.12, -0.31), (width * 0.9, 0.06, 0.02), shadows=False))
+        if enemy_side:
+            pos = [obj("Pos%d" % i, (px, 0, 0.9)) for i, px in enumerate([-width * 0.3, width * 0.3])]
+            kids.append(group("CoverPoint", (0, 0, 0), pos, comps=[{"component": "CoverPoint"}]))
+        if player_side:
+            kids.append(obj("PlayerCover", (0, 0, -0.75), comps=[box_collider((width, 2, 1.0), (0, 1, 0), trigger=True)],
+                            children=[marker("Marker", "MarkerCover", 0.9)], tag="Cover", layer="Cover"))
+        self.objects.append(group(name, (x, 0, z), kids))
+
+    def crouch(self, name, x, z, width=3.0):
+        """A low wall to duck behind: entering the zone crouches the player."""
+        kids = [solid("LowWall", "Brick", (0, 0.4, 0.6), (width, 0.8, 0.35)),
+                obj("Zone", (0, 0, -0.3), comps=[box_collider((width, 2, 1.4), (0, 1, 0), trigger=True)],
+                    children=[marker("Marker", "MarkerCrouch", 1.0)], tag="Crouch")]
+        self.objects.append(group(name, (x, 0, z), kids))
+
+    def vault(self, name, x, z, width=3.2):
+        """A waist-high rail the player vaults: the volume faces over it."""
+        kids = [solid("Rail", "Metal", (0, 0.45, 0.5), (width, 0.9, 0.12)),
+                prim("RailTop", "Cylinder", "GunSteel", (0, 0.92, 0.5), (0.09, width / 2, 0.09), rot=(0, 0, 90)),
+                obj("VaultZone", (0, 0, -0.2), comps=[box_collider((width, 2, 1.0), (0, 1, 0), trigger=True)],
+                    tag="Vault")]
+        self.objects.append(group(name, (x, 0, z), kids))
+
+    def ledge_down(self, name, x, z, top):
+        """The edge of a raised dock: the player steps off and drops to the street."""
+        start = obj("StartPoint", (0, 0 - top, 0.9))
+        zone = obj("LedgeZone", (0, 0, 0), comps=[
+            box_collider((2.4, 2, 0.8), (0, 1, 0), trigger=True),
+            {"component": "Ledge", "startDirection": "Down", "endDirection": "Down",
+             "startPoint": self.path("StageObjects", name, "LedgeZone", "StartPoint"), "endPoint": None}],
+            children=[start], tag="Ledge")
+        self.objects.append(group(name, (x, top, z), [zone]))
+
+    def enemy(self, name, x, z, yaw=180, skin="Looter", cover=None, waypoints=None, **kw):
+        rec = {"enemyType": skin, "preferedSkinIndexes": kw.pop("skins", [])}
+        rec.update(kw)
+        kids = []
+        if waypoints:
+            kids = [obj("Way%d" % i, (wx - x, 0, wz - z)) for i, (wx, wz) in enumerate(waypoints)]
+            rec["wayPoints"] = [self.path("StageObjects", "Enemies", name, "Way%d" % i) for i in range(len(waypoints))]
+        if cover:
+            rec["preDefinedCoverPoint"] = cover
+        self.enemies.append(obj(name, (x, 0, z), (0, yaw, 0), None,
+                                [{"component": "StaticEnemySetup", "staticEnemy": rec}], kids))
+
+    def zombie(self, name, x, z, yaw=180, **kw):
+        rec = {"zombieBehaviour": kw.pop("behaviour", "random")}
+        rec.update(kw)
+        self.zombies.append(obj(name, (x, 0, z), (0, yaw, 0), None,
+                                [{"component": "StaticZombieSetup", "staticZombie": rec}]))
+
+    def build(self, player, ammo_points, pre_ammo=True, enemy_spawns=None, zombie_spawns=None, cam=None,
+              player_y=0.0, shoot_range=0.0, cam_zone=None, music=0, extra_events=None):
+        z0, z1 = self.z0, self.z0 + self.length
+        kids = []
+        px, pz, pyaw = player
+        kids.append(obj("PlayerStart", (px, player_y, pz), (0, pyaw, 0), None, [
+            {"component": "PlayerSetup", "dontUsePlayerPosition": self.index > 0, "enemyTargetSeeRange": 16,
+             "zombieTargetSeeRange": 10, "overWriteShootRange": shoot_range}]))
+        # Next-stage trigger across the street at the far end.
+        kids.append(obj("NextStage", (0, 0, z1 - 1.5), comps=[box_collider((2 * STREET_HALF + 4, 3, 2), (0, 1.5, 0), trigger=True)],
+                        children=[group("LastStageMarker", (0, 0, 0), [marker("Glow", "MarkerEnd", 3.0),
+                                                                          prim("Beacon", "Cylinder", "MarkerEnd", (0, 1.5, 0), (0.25, 1.5, 0.25), shadows=False)]),
+                                  group("NextStageMarker", (0, 0, 0), [marker("Glow", "MarkerNext", 3.0),
+                                                                       prim("Arrow", "Cone", "MarkerNext", (0, 0.6, 0), (0.8, 0.5, 0.8), rot=(90, 0, 0), shadows=False)])],
+                        tag="ST", layer="StageTrigger"))
+        so = list(self.objects)
+        so.append(group("Enemies", (0, 0, 0), self.enemies))
+        so.append(group("Zombies", (0, 0, 0), self.zombies))
+        ammo = [obj("AmmoPoint%d" % i, (ax, 0, az)) for i, (ax, az) in enumerate(ammo_points)]
+        so.append(group("Ammo", (0, 0, 0), ammo, comps=[{"component": "AmmoSetup",
+                                                         "preSpawnAmmoPoint": self.path("StageObjects", "Ammo", "AmmoPoint0") if pre_ammo else None,
+                                                         "ammoMagazine": 0}]))
+        if enemy_spawns:
+            count, skins, points = enemy_spawns
+            so.append(group("SpawnEnemies", (0, 0, 0), [obj("Spawn%d" % i, (sx, 0, sz)) for i, (sx, sz) in enumerate(points)],
+                            comps=[{"component": "SpawnEnemySetup", "spawnEnemySkinTypes": skins,
+                                    "preferedSkinIndexes": [{"preferedSkinIndexes": []} for _ in skins],
+                                    "enemySpawnCount": count, "enemiesHasGrenade": self.level.grenades}]))
+        if zombie_spawns:
+            count, behaviour, points = zombie_spawns
+            so.append(group("SpawnZombies", (0, 0, 0), [obj("Spawn%d" % i, (sx, 0, sz)) for i, (sx, sz) in enumerate(points)],
+                            comps=[{"component": "SpawnZombieSetup", "zombieSpawnCount": count, "zombieBehaviour": behaviour,
+                                    "dontSpawnWhenDie": False, "ignoreMaxZombieInScene": False,
+                                    "overwriteMaxZombieInScene": 0, "spawnOutOffScreen": True}]))
+        if cam_zone and self.level.cam_zones:
+            cx, cz, w, d, setup = cam_zone
+            so.append(obj("CamZone", (cx, 0, cz), comps=[box_collider((w, 3, d), (0, 1.5, 0), trigger=True),
+                                                         {"component": "CamControlTrigger", "camSetup": setup}],
+                          tag="Cam", layer="CameraVolume"))
+        kids.append(group("StageObjects", (0, 0, 0), so))
+        events = [obj("Cleared", comps=[{"component": "EventingScript", "eventing": {
+            "activateObjects": [], "deactivateObjects": []}}])]
+        events += extra_events or []
+        kids.append(group("Events", (0, 0, 0), events))
+        comps = [
+            {"component": "StageSetup", "musicType": music, "nextStageTrigger": self.path("NextStage"),
+             "stageObjects": self.path("StageObjects"), "eventing": self.path("Events", "Cleared"),
+             "spawnZombiesDiedEvent": None, "spawnEnemiesDiedEvent": None},
+            {"component": "CameraSetup", "camSetup": cam or cam_setup()},
+        ]
+        return group(self.name, (0, 0, 0), kids, comps=comps)
+
+
+class Level:
+    def __init__(self, number, title, atmosphere, weather, grenades=False, magazines=3, cam_zones=True):
+        self.number = number
+        self.title = title
+        self.atmosphere = atmosphere
+        self.weather = weather
+        self.grenades = grenades
+        self.magazines = magazines
+        self.cam_zones = cam_zones
+        self.stages = []
+        self.city = []
+
+    def stage(self, index, z0, length=36.0):
+        s = Stage(self, index, z0, length)
+        s.enemies, s.zombies = [], []
+        return s
+
+    def write(self, enemy_weapons):
+        name = "Level%d" % self.number
+        root = group(name, (0, 0, 0), [group("City", (0, 0, 0), self.city)] + self.stages, comps=[{
+            "component": "LevelManager", "noItemOffer": False, "atmosphere": self.atmosphere,
+            "weather": self.weather, "playerStartMagazineCount": self.magazines,
+            "enemyWeapons": enemy_weapons, "stageIndex": 0,
+            "levelStages": [s["name"] for s in self.stages]}])
+        write_json("templates/Levels/%s.json" % name, root,
+                   header="%s: %s. Generated by tools/levelcheck/content/levels.py; edit there." % (name, self.title))
+
+
+def street_city(level, z_from, z_to, seed, materials=("Brick", "Plaster", "BrickDark", "Concrete"),
+                signs=("NeonPink", "NeonCyan", "NeonGreen"), yards=(), lamps=True):
+    """Buildings along both sides of the street with gaps where yards open up, pavements,
+    lamps, and end walls so the route has a clear start and finish."""
+    c = level.city
+    # The street runs on well behind the start: the camera glides in from behind the player.
+    c.append(ground("Ground", -STREET_HALF - 14, STREET_HALF + 14, z_from - 16, z_to + 6))
+    rnd = seed
+    for side in (-1, 1):
+        z = z_from - 16
+        i = 0
+        while z < z_to + 4:
+            rnd = (rnd * 1103515245 + 12345) & 0x7FFFFFFF
+            d = 8 + rnd % 7
+            h = 7 + (rnd >> 4) % 12
+            in_yard = any(side == ys and z + d > y0 and z < y1 for ys, y0, y1 in yards)
+            if in_yard:
+                z += d
+                continue
+            w = 7
+            x = side * (STREET_HALF + 3 + w / 2)
+            m = materials[(rnd >> 8) % len(materials)]
+            sign = signs[(rnd >> 3) % len(signs)] if (rnd >> 6) % 3 == 0 else None
+            c.append(building("Bldg%s%d" % ("L" if side < 0 else "R", i), x, z + d / 2, w, d - 0.4, h, m,
+                              facing=-side, sign=sign))
+            z += d
+            i += 1
+    # Yards: a back wall and side fences so they read as enclosed courtyards.
+    for n, (side, y0, y1) in enumerate(yards):
+        depth = 10
+        xb = side * (STREET_HALF + 3 + depth)
+        c.append(wall("YardBack%d" % n, xb, (y0 + y1) / 2, 0.4, 3.2, d=y1 - y0, material="BrickDark"))
+        c.append(fence("YardFenceA%d" % n, side * (STREET_HALF + 3 + depth / 2), y0, depth, height=2.0))
+        c.append(fence("YardFenceB%d" % n, side * (STREET_HALF + 3 + depth / 2), y1, depth, height=2.0))
+        c.append(prim("YardFloor%d" % n, "Cube", "ConcreteDark", (side * (STREET_HALF + 3 + depth / 2), 0.02, (y0 + y1) / 2),
+                      (depth, 0.04, y1 - y0), shadows=False))
+    for n, (side, y0, y1) in enumerate(yards):
+        xi = side * (STREET_HALF + 3 + 7.5)
+        c.append(dumpster("YardDumpster%d" % n, xi, y0 + 2.2, yaw=90 * side))
+        c.append(crate("YardCrate%d" % n, xi - side * 1.5, y1 - 2.0, 1.1, 15 * n))
+        c.append(crate("YardCrateB%d" % n, xi - side * 1.5, y1 - 2.0, 0.8, 40 + 15 * n, y=1.5))
+        c.append(barrel("YardBarrel%d" % n, xi + side * 0.6, (y0 + y1) / 2 + 1.5, "BarrelBlue"))
+    c.append(wall("StartWall", 0, z_from - 16, 2 * STREET_HALF + 20, 4, material="ConcreteDark"))
+    c.append(wall("EndWall", 0, z_to + 6, 2 * STREET_HALF + 20, 4, material="ConcreteDark"))
+    c.append(prim("EndBillboard", "Cube", signs[0], (0, 5.5, z_to + 5.7), (8, 2.2, 0.1), shadows=False))
+    if lamps:
+        z = z_from
+        k = 0
+        while z < z_to:
+            c.append(lamp("LampL%d" % k, -STREET_HALF - 0.6, z, facing=1, light=k % 2 == 0))
+            c.append(lamp("LampR%d" % k, STREET_HALF + 0.6, z + 6, facing=-1, light=k % 2 == 1))
+            z += 12
+            k += 1
+
+
+WEAPONS_L1 = [{"weapon": "Pistol1", "damage": 8, "capacity": 12, "melee": False},
+              {"weapon": "Uzi1", "damage": 5, "capacity": 30, "melee": False}]
+WEAPONS_L2 = [{"weapon": "Infantry1", "damage": 7, "capacity": 30, "melee": False},
+              {"weapon": "Shotgun1", "damage": 14, "capacity": 6, "melee": False}]
+WEAPONS_L3 = [{"weapon": "Rifle1", "damage": 9, "capacity": 20, "melee": False},
+              {"weapon": "Hybrid1", "damage": 7, "capacity": 30, "melee": False}]
+
+
+def level1():
+    """Day, clear sky: a shopping street and a back yard; looters, then the first zombies."""
+    L = Level(1, "Market Street, a clear morning", "Day", "Beauty", grenades=False, magazines=3)
+    street_city(L, 0, 108, 7, yards=[(1, 14, 30), (-1, 50, 64), (1, 84, 98)])
+    c = L.city
+    c += [car("ParkedCar0", 4.2, 6, 0, "CarBlue"), car("ParkedCar1", -4.4, 40, 180, "CarWhite"),
+          car("Wreck0", 1.5, 70, 35, "CarRed"), car("ParkedCar2", 4.3, 96, 0, "CarYellow")]
+    c += [barrel("Barrel0", 7.2, 12), barrel("Barrel1", 7.6, 13.2, "BarrelBlue"), crate("Crate0", -7.5, 22),
+          crate("Crate1", -7.4, 23.2, 0.8, 20), barrel("Barrel2", -7.0, 58, "BarrelGreen"), crate("Crate2", 7.3, 76, 1.2, 10)]
+    c += [tree("Tree0", -7.8, 4), tree("Tree1", 7.8, 44), tree("Tree2", -7.8, 80), tree("Tree3", 7.8, 104),
+          bench("Bench0", -7.9, 33, 90), bus_stop("BusStop0", 7.9, 66, -90, "NeonPink"),
+          barricade("Barricade0", -1.5, 52, 10), barricade("Barricade1", 3.5, 88, -15)]
+
+    s = L.stage(0, 0)
+    s.cover("Cover0", -2.5, 9)
+    s.cover("Cover1", 3.0, 16, width=2.6)
+    s.crouch("Crouch0", -4.0, 21)
+    s.cover("Cover2", 1.0, 26)
+    s.enemy("Looter0", -2.0, 24, skin="Looter", skins=[0])
+    s.enemy("Looter1", 3.5, 29, skin="Looter", waypoints=[(3.5, 29), (0.0, 31)])
+    s.enemy("Looter2", 11.0, 22, yaw=-90, skin="Looter", targetSeeRange=18)  # in the yard: flanks from the right
+    L.stages.append(s.build((0, 2, 0), [(5.0, 12), (-5.0, 27)],
+                            enemy_spawns=(1, ["Looter"], [(12, 26), (-5.5, 34)]),
+                            cam_zone=(9, 22, 8, 14, cam_setup(3.4, 6.0, 4.0, orbit=-20, default_exit=True))))
+
+    s = L.stage(1, 36)
+    s.vault("Vault0", 0, 42, width=4.0)
+    s.cover("Cover0", -3.0, 48)
+    s.cover("Cover1", 3.2, 55, width=2.4)
+    s.crouch("Crouch0", 4.5, 61)
+    s.cover("Cover2", -1.5, 63)
+    s.enemy("Looter0", -3.0, 60, skin="Looter")
+    s.enemy("Hazmat0", 2.5, 66, skin="Hazmat")
+    s.enemy("Looter1", -11.0, 57, yaw=90, skin="Looter")  # left yard
+    s.zombie("Zombie0", -12.0, 62, yaw=90)
+    L.stages.append(s.build((0, 37, 0), [(-5.2, 52), (5.2, 64)],
+                            enemy_spawns=(1, ["Looter", "Hazmat"], [(-12, 52), (5.5, 70)])))
+
+    s = L.stage(2, 72)
+    s.cover("Cover0", 2.5, 80)
+    s.cover("Cover1", -3.0, 87)
+    s.crouch("Crouch0", -4.5, 93)
+    s.cover("Cover2", 2.0, 97)
+    s.zombie("Zombie0", 1.0, 92)
+    s.zombie("Zombie1", 11.5, 90, yaw=-90, behaviour="walking")
+    s.zombie("Zombie2", -2.5, 100, behaviour="running")
+    s.enemy("Hazmat0", 3.0, 101, skin="Hazmat")
+    L.stages.append(s.build((0, 73, 0), [(4.8, 84), (-5.0, 99)],
+                            zombie_spawns=(2, "random", [(12, 95), (-4, 104), (4, 104)]), music=1))
+    L.write(WEAPONS_L1)
+
+
+def dock(level, x, z, w, d, top):
+    """A raised loading dock with rails on three sides; the open edge holds the ledge."""
+    c = level.city
+    c.append(solid("Dock", "ConcreteDark", (x, top / 2, z), (w, top, d)))
+    c.append(prim("DockEdge", "Cube", "CarYellow", (x, top + 0.01, z + d / 2 - 0.15), (w, 0.02, 0.3), shadows=False))
+    c.append(fence("DockRailL", x - w / 2, z, d, yaw=90, height=1.0, material="Metal"))
+    c.append(fence("DockRailR", x + w / 2, z, d, yaw=90, height=1.0, material="Metal"))
+    c.append(fence("DockRailB", x, z - d / 2, w, height=1.0, material="Metal"))
+    c.append(fence("DockRailFL", x - w / 2 + (w / 2 - 1.3) / 2, z + d / 2, w / 2 - 1.3, height=1.0, material="Metal"))
+    c.append(fence("DockRailFR", x + w / 2 - (w / 2 - 1.3) / 2, z + d / 2, w / 2 - 1.3, height=1.0, material="Metal"))
+
+
+def level2():
+    """Night in the rain with thunder: the industrial quarter, a loading dock and yards;
+    soldiers hold the street and zombies come out of the yards."""
+    L = Level(2, "Foundry Row, a stormy night", "Night", "RainAndThunder", grenades=True, magazines=3.5)
+    street_city(L, 0, 108, 23, materials=("ConcreteDark", "BrickDark", "Metal", "Concrete"),
+                yards=[(-1, 18, 32), (1, 46, 60), (-1, 78, 94)])
+    c = L.city
+    dock(L, 0, 1.0, 6, 6, 1.2)
+    c += [car("Van0", -4.5, 12, 0, "CarWhite"), car("Wreck0", 3.0, 33, -25, "CarBlue"),
+          car("Wreck1", -2.0, 74, 160, "CarRed"), car("Parked0", 4.4, 100, 0, "CarYellow")]
+    c += [barrel("Barrel0", 7.0, 8), barrel("Barrel1", 7.5, 9.1, "BarrelGreen"), barrel("Barrel2", -7.2, 44),
+          crate("Crate0", 7.4, 38, 1.2), crate("Crate1", 7.2, 39.3, 0.9, 15), crate("Crate2", -7.3, 66),
+          barrel("Barrel3", 7.1, 86, "BarrelBlue")]
+    c += [dumpster("Dumpster0", -7.6, 36, 90), dumpster("Dumpster1", 7.6, 70, -90), barricade("Barricade0", 2.0, 40, 5),
+          barricade("Barricade1", -3.0, 76, -10), bus_stop("BusStop0", -7.9, 100, 90, "NeonGreen")]
+
+    s = L.stage(0, 0)
+    s.ledge_down("Ledge0", 0, 4.3, 1.2)
+    s.cover("Cover0", 2.5, 11)
+    s.cover("Cover1", -2.5, 17, width=2.6)
+    s.crouch("Crouch0", 4.5, 22)
+    s.cover("Cover2", 0.5, 27)
+    s.enemy("Soldier0", 2.0, 26, skin="Soldier")
+    s.enemy("Soldier1", -3.5, 30, skin="Soldier", waypoints=[(-3.5, 30), (-0.5, 32), (2.5, 30)])
+    s.zombie("Zombie0", -12.5, 24, yaw=90)
+    L.stages.append(s.build((0, 0.5, 0), [(-5.0, 14), (5.2, 29)], player_y=1.2,
+                            enemy_spawns=(1, ["Soldier"], [(-12, 28), (5.5, 34)]),
+                            cam=cam_setup(2.8, 5.4, 5.0, rain=(0, 5, 6))))
+
+    s = L.stage(1, 36)
+    s.cover("Cover0", -2.8, 44)
+    s.cover("Cover1", 2.8, 50)
+    s.vault("Vault0", 0, 56, width=4.0)
+    s.cover("Cover2", -1.0, 62)
+    s.crouch("Crouch0", -4.5, 66)
+    s.enemy("Soldier0", -1.5, 60, skin="Soldier", skins=[1])
+    s.enemy("Expert0", 3.0, 68, skin="Expert")
+    s.enemy("Soldier1", 12.0, 55, yaw=-90, skin="Soldier", targetSeeRange=20)  # right yard
+    s.zombie("Zombie0", 12.0, 50, yaw=-90, behaviour="running")
+    L.stages.append(s.build((0, 37, 0), [(5.0, 46), (-5.2, 64)],
+                            enemy_spawns=(2, ["Soldier", "Expert"], [(12.5, 58), (-5.5, 70), (5.5, 70)]),
+                            cam_zone=(-6, 62, 6, 10, cam_setup(3.6, 6.2, 4.0, orbit=15, default_exit=True)), music=1))
+
+    s = L.stage(2, 72)
+    s.cover("Cover0", 3.0, 79)
+    s.cover("Cover1", -2.5, 85)
+    s.crouch("Crouch0", 4.0, 90)
+    s.cover("Cover2", 1.0, 95)
+    s.zombie("Zombie0", -11.5, 84, yaw=90)
+    s.zombie("Zombie1", -12.0, 90, yaw=90, behaviour="walking")
+    s.zombie("Boss0", 0.0, 101, fatBoss=True, boss=True, lives=[{"spawnEnemyType": "zombie", "forceSpawnOne": True,
+                                                                  "eventingScripts": []}])
+    s.enemy("Expert0", -2.0, 99, skin="Expert")
+    L.stages.append(s.build((0, 73, 0), [(-5.0, 82), (5.0, 97)],
+                            zombie_spawns=(3, "running", [(-12, 88), (4, 104), (-4, 104)]), music=2))
+    L.write(WEAPONS_L2)
+
+
+def level3():
+    """Winter, snowing: a residential block with front gardens and a playground yard; a
+    mixed squad of experts and hazmat troops, then a horde."""
+    L = Level(3, "Linden Close, first snow", "Winter", "Snow", grenades=True, magazines=3)
+    street_city(L, 0, 144, 41, materials=("Plaster", "Brick", "Concrete"),
+                signs=("NeonCyan", "NeonPink"), yards=[(1, 10, 26), (-1, 40, 56), (1, 76, 92), (-1, 110, 126)])
+    c = L.city
+    c += [car("Snowed0", -4.3, 8, 0, "CarWhite"), car("Snowed1", 4.4, 30, 180, "CarBlue"),
+          car("Crash0", 0.8, 66, 80, "CarRed"), car("Snowed2", -4.3, 104, 0, "CarYellow"),
+          car("Snowed3", 4.3, 132, 0, "CarWhite")]
+    for i, (hx, hz) in enumerate([(-7.5, 20), (7.5, 46), (-7.5, 88), (7.5, 118)]):
+        c.append(solid("Hedge%d" % i, "Hedge", (hx, 0.6, hz), (1.2, 1.2, 5)))
+    c += [crate("Crate0", 7.3, 34), barrel("Barrel0", -7.2, 62), barrel("Barrel1", -7.4, 63.1, "BarrelBlue"),
+          crate("Crate1", 7.2, 98, 1.1, 30)]
+    c += [tree("Tree%d" % i, x, z, snow=True) for i, (x, z) in enumerate([(-7.8, 30), (7.8, 60), (-7.8, 70), (7.8, 108), (-7.8, 136)])]
+    c += [bench("Bench0", 7.9, 20, -90), bench("Bench1", -7.9, 100, 90), barricade("Barricade0", -2.0, 112, 8),
+          bus_stop("BusStop0", -7.9, 14, 90, "NeonCyan")]
+
+    s = L.stage(0, 0)
+    s.cover("Cover0", -2.0, 9)
+    s.cover("Cover1", 3.0, 15)
+    s.crouch("Crouch0", -4.5, 20)
+    s.cover("Cover2", 0.0, 26)
+    s.enemy("Hazmat0", 1.0, 25, skin="Hazmat")
+    s.enemy("Hazmat1", -3.0, 30, skin="Hazmat", waypoints=[(-3.0, 30), (3.0, 31)])
+    s.enemy("Expert0", 12.0, 20, yaw=-90, skin="Expert")  # garden on the right flank
+    L.stages.append(s.build((0, 2, 0), [(5.0, 12), (-5.0, 28)],
+                            enemy_spawns=(1, ["Hazmat"], [(12, 24), (-5.5, 34)])))
+
+    s = L.stage(1, 36)
+    s.cover("Cover0", 2.5, 43)
+    s.cover("Cover1", -3.0, 49)
+    s.vault("Vault0", 0, 55, width=4.0)
+    s.crouch("Crouch0", 4.5, 60)
+    s.cover("Cover2", 0.0, 64)
+    s.enemy("Expert0", -1.0, 62, skin="Expert")
+    s.enemy("Soldier0", 3.5, 67, skin="Soldier")
+    s.enemy("Hazmat0", -12.0, 50, yaw=90, skin="Hazmat")  # left playground yard
+    L.stages.append(s.build((0, 37, 0), [(-5.0, 46), (5.0, 63)],
+                            enemy_spawns=(2, ["Expert", "Soldier"], [(-12, 52), (5.5, 70)]),
+                            cam_zone=(-8, 48, 6, 12, cam_setup(3.8, 6.4, 4.0, orbit=-15, default_exit=True))))
+
+    s = L.stage(2, 72)
+    s.cover("Cover0", -2.5, 80)
+    s.cover("Cover1", 3.0, 86)
+    s.crouch("Crouch0", -4.5, 92)
+    s.cover("Cover2", 0.5, 98)
+    s.zombie("Zombie0", 12.0, 84, yaw=-90)
+    s.zombie("Zombie1", 12.5, 88, yaw=-90, behaviour="walking")
+    s.zombie("Zombie2", 1.0, 102, behaviour="running")
+    s.zombie("Zombie3", -3.0, 104)
+    L.stages.append(s.build((0, 73, 0), [(4.8, 84), (-5.0, 100)],
+                            zombie_spawns=(3, "random", [(12, 90), (-4, 106), (4, 106)]), music=1))
+
+    s = L.stage(3, 108)
+    s.cover("Cover0", 2.5, 116)
+    s.cover("Cover1", -2.5, 122)
+    s.crouch("Crouch0", 4.5, 128)
+    s.cover("Cover2", 0.0, 134)
+    s.enemy("Expert0", -2.0, 132, skin="Expert")
+    s.enemy("Expert1", 3.0, 138, skin="Expert", waypoints=[(3, 138), (-2, 140)])
+    s.enemy("Soldier0", -12.0, 118, yaw=90, skin="Soldier")
+    s.zombie("Boss0", 0.0, 140, boss=True, lives=[{"spawnEnemyType": "zombie", "forceSpawnOne": True,
+                                                   "eventingScripts": []}])
+    L.stages.append(s.build((0, 109, 0), [(-5.0, 118), (5.0, 136)],
+                            enemy_spawns=(1, ["Soldier"], [(-12, 124), (5.5, 142)]), music=2))
+    L.write(WEAPONS_L3)
+
+
+WEAPONS_L4 = [{"weapon": "Uzi2", "damage": 5, "capacity": 30, "melee": False},
+              {"weapon": "Infantry0", "damage": 7, "capacity": 30, "melee": False}]
+
+
+def level4():
+    """Overcast and raining: the old market quarter, stalls and courtyards; looters and
+    soldiers squabble over it while the dead wander in from the yards."""
+    L = Level(4, "Old Market, grey rain", "Cloudy", "Rain", grenades=True, magazines=3)
+    street_city(L, 0, 108, 59, materials=("Plaster", "BrickDark", "Brick", "Concrete"),
+                signs=("NeonGreen", "NeonPink"), yards=[(-1, 10, 26), (1, 34, 50), (-1, 64, 80), (1, 88, 102)])
+    c = L.city
+    c += [car("Abandoned0", 3.8, 8, 15, "CarYellow"), car("Abandoned1", -4.2, 30, 185, "CarBlue"),
+          car("Burnt0", 0.5, 58, 95, "MetalDark"), car("Parked0", 4.4, 84, 0, "CarWhite")]
+    for i, (x, z) in enumerate([(-7.6, 4), (7.6, 22), (-7.6, 46), (7.6, 62), (-7.6, 94)]):
+        c.append(group("Stall%d" % i, (x, 0, z), [
+            solid("Counter", "Wood", (0, 0.5, 0), (1.2, 1.0, 2.6)),
+            prim("Awning", "Cube", ["NeonPink", "CarRed", "CarBlue", "CarYellow", "BarrelGreen"][i], (0.3, 2.4, 0),
+                 (1.8, 0.08, 2.8), rot=(0, 0, 12 if x > 0 else -12)),
+            prim("PoleA", "Cylinder", "Metal", (0, 1.2, -1.3), (0.06, 1.2, 0.06)),
+            prim("PoleB", "Cylinder", "Metal", (0, 1.2, 1.3), (0.06, 1.2, 0.06)),
+            crate("Goods", 0, 0.6, 0.5, 20 * i, y=1.25)]))
+    c += [barrel("Barrel0", 7.3, 30), barrel("Barrel1", -7.2, 70, "BarrelBlue"), dumpster("Dumpster0", 7.6, 76, -90),
+          bench("Bench0", -7.9, 56, 90), tree("Tree0", 7.8, 98)]
+
+    s = L.stage(0, 0)
+    s.cover("Cover0", -2.0, 10)
+    s.crouch("Crouch0", 4.5, 15)
+    s.cover("Cover1", 2.0, 20, width=2.6)
+    s.cover("Cover2", -2.5, 27)
+    s.enemy("Looter0", 1.5, 24, skin="Looter", skins=[1])
+    s.enemy("Looter1", -3.0, 31, skin="Looter", waypoints=[(-3, 31), (2, 32)])
+    s.zombie("Zombie0", -12.0, 18, yaw=90, behaviour="walking")
+    s.zombie("Zombie1", -13.0, 22, yaw=90)
+    L.stages.append(s.build((0, 2, 0), [(5.0, 9), (-5.0, 24)],
+                            zombie_spawns=(2, "walking", [(-12, 14), (-13, 24), (4, 34)])))
+
+    s = L.stage(1, 36)
+    s.cover("Cover0", 2.5, 44)
+    s.cover("Cover1", -2.5, 51)
+    s.vault("Vault0", 0, 57, width=4.0)
+    s.crouch("Crouch0", 4.5, 62)
+    s.cover("Cover2", 0.5, 65)
+    s.enemy("Soldier0", -1.0, 63, skin="Soldier")
+    s.enemy("Soldier1", 12.5, 44, yaw=-90, skin="Soldier", targetSeeRange=20)
+    s.enemy("Looter0", 3.0, 69, skin="Looter")
+    L.stages.append(s.build((0, 37, 0), [(-5.0, 46), (5.0, 60)],
+                            enemy_spawns=(2, ["Soldier", "Looter"], [(13, 48), (-5.5, 70), (5.5, 70)]),
+                            cam_zone=(8, 44, 6, 12, cam_setup(3.6, 6.2, 4.0, orbit=-18, default_exit=True)), music=1))
+
+    s = L.stage(2, 72)
+    s.cover("Cover0", -2.5, 80)
+    s.cover("Cover1", 3.0, 87)
+    s.crouch("Crouch0", -4.5, 92)
+    s.cover("Cover2", 0.0, 97)
+    s.zombie("Zombie0", -12.0, 72, yaw=90, behaviour="running")
+    s.zombie("Zombie1", 12.0, 94, yaw=-90)
+    s.zombie("Boss0", 1.0, 102, fatBoss=True, lives=[])
+    s.enemy("Hazmat0", -2.0, 100, skin="Hazmat")
+    L.stages.append(s.build((0, 73, 0), [(5.0, 82), (-5.0, 98)],
+                            zombie_spawns=(3, "random", [(-12, 76), (12, 96), (-4, 104)]), music=2))
+    L.write(WEAPONS_L4)
+
+
+if __name__ == "__main__":
+    level1()
+    level2()
+    level3()
+    level4()
