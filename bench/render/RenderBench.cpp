@@ -43,8 +43,9 @@ struct Scene {
     frame.camera.LookAt({0, 0, 10});
     frame.environment.fogStartDistance = 30;
     frame.environment.fogEndDistance = 120;
+    // Ground casts nothing (nothing lies under it), as level data marks it.
     frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Plane), ground,
-                           glm::scale(glm::mat4(1.0f), glm::vec3(10, 1, 10))});
+                           glm::scale(glm::mat4(1.0f), glm::vec3(10, 1, 10)), -1, false});
     for (int i = 1; i < items; ++i) {
       float x = float(i % 50) * 2.0f - 50.0f, z = float(i / 50) * 2.0f - 10.0f;
       glm::mat4 m = glm::translate(glm::mat4(1.0f), {x, 0.6f + 0.2f * float(i % 3), z});

@@ -63,6 +63,11 @@
 #include "game/zombies/ZombieDamageController.h"
 #include "game/zombies/BlowZombies.h"
 #include "game/props/EnvironmentObject.h"
+#include "game/props/LightScript.h"
+#include "game/props/RotateScript.h"
+#include "game/props/LookAtObject.h"
+#include "game/props/FollowTransform.h"
+#include "game/props/CarController.h"
 
 void RegisterGameTypes(df::TypeRegistry& types) {
   RegisterGameAudioTypes(types);
@@ -126,6 +131,11 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<ZombieDamageController>();
   types.Add<BlowZombies>();
   types.Add<EnvironmentObject>();
+  types.Add<LightScript>();
+  types.Add<RotateScript>();
+  types.Add<LookAtObject>();
+  types.Add<FollowTransform>();
+  types.Add<CarController>();
 }
 
 void RegisterGameBehaviours(df::StateBehaviourRegistry& behaviours) { RegisterCharacterBehaviours(behaviours); }

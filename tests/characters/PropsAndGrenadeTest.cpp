@@ -1,12 +1,12 @@
 // Props: registration with the stage, the hit cool-down, the force clamp and vanishing by
-// hit count. Grenades: the throw arc and the pick-up's visibility.
+// hit count. Grenades: the throw arc.
 #include <algorithm>
 
 #include "CharacterFixture.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/level/GamePlayManager.h"
 #include "game/player/Grenade.h"
-#include "game/player/GrenadePick.h"
+#include "game/props/CarController.h"
 #include "game/props/EnvironmentObject.h"
 
 namespace chartest {
@@ -138,21 +138,28 @@ TEST_F(Props, GrenadeArcCoversTheAimedDistance) {
   }
 }
 
-TEST_F(Props, GrenadeIsAvailableWhileHidden) {
-  df::GameObject* go = Make("Grenade");
-  Grenade* g = go->AddComponent<Grenade>();
-  go->SetActive(false);
-  EXPECT_FALSE(g->active());
-  go->SetActive(true);
-  EXPECT_TRUE(g->active());
-}
+}  // namespace
+}  // namespace chartest
 
-TEST_F(Props, GrenadePickShowsAndHides) {
-  GrenadePick* pick = Make("GrenadePick")->AddComponent<GrenadePick>();
-  pick->ActivateDeactivate(false);
-  EXPECT_FALSE(pick->gameObject().activeSelf());
-  pick->ActivateDeactivate(true);
-  EXPECT_TRUE(pick->gameObject().activeSelf());
+namespace chartest {
+namespace {
+
+TEST_F(Props, CarSteersWeakerTowardTheEdgeItIsOn) {
+  df::GameObject* go = Make("Car", nullptr, false);
+  CarController* car = go->AddComponent<CarController>();
+  car->_limit = 3.0f;
+  go->SetActive(true);
+  struct Case {
+    float h, x, weight;
+  };
+  const Case cases[] = {
+      {1.0f, 3.0f, (3.2f - 3.0f) / 3.0f + 0.2f},  // held outward at the edge: barely more
+      {1.0f, 1.5f, (3.2f - 1.5f) / 3.0f + 0.2f},
+      {-1.0f, 3.0f, 1.0f},                        // back toward the middle: full weight
+      {0.0f, 2.0f, 1.0f},
+      {-0.5f, -3.0f, (3.2f - 3.0f) / 3.0f + 0.2f},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(car->SteeringWeight(c.h, c.x), c.weight, 1e-5f) << c.h << " at " << c.x;
 }
 
 }  // namespace

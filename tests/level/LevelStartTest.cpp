@@ -10,6 +10,7 @@
 #include "engine/render/RenderSettings.h"
 #include "game/hud/GameUIManager.h"
 #include "game/level/AmmoSetup.h"
+#include "game/level/EventingScript.h"
 #include "game/level/LevelManager.h"
 #include "game/level/StaticZombieSetup.h"
 #include "game/player/PlayerController.h"
@@ -280,6 +281,35 @@ TEST_F(LevelStartTest, AtmosphereSetsSunAmbientFogAndSkyAndWeatherBringsItsEffec
   EXPECT_EQ(cam->backgroundColor, config.fogSnowColor);
   ASSERT_TRUE(gpm->rain);
   EXPECT_EQ(gpm->rain->name, "Snow");
+}
+
+TEST_F(LevelStartTest, WhatAnEventRevealsStartsHiddenAndItsZombiesCountEachRun) {
+  StageSpec stage;
+  stage.staticZombies = {Zombie(false, false)};
+  WriteCharacterTemplates();
+  Json level = Json::parse(LevelJson({stage}));
+  Json& children = level["children"][0]["children"];
+  children.push_back({{"name", "Reveal"}});  // left visible by the designer
+  children.push_back({{"name", "Event"},
+                      {"components", Json::array({{{"component", "EventingScript"},
+                                                   {"eventing",
+                                                    {{"activateObjects", Json::array({"Stage1/Reveal"})},
+                                                     {"activateZombies", Json::array({"Stage1/Objects/Zombie0"})}}}}})}});
+  Write("templates/Levels/Level1.json", level.dump(1));
+  MakeGlobals(5);
+  StartLevel();
+  df::GameObject& reveal = StageChild(0, "Reveal");
+  EXPECT_FALSE(reveal.activeSelf());
+  EXPECT_EQ(gpm->activeZombies, 0);
+
+  EventingScript* event = StageChild(0, "Event").GetComponent<EventingScript>();
+  ASSERT_NE(event, nullptr);
+  EXPECT_EQ(event->gamePlayManager.Get(), gpm);
+  event->ExecuteEvents();
+  EXPECT_TRUE(reveal.activeSelf());
+  EXPECT_TRUE(ZombieSetup(0, 0).staticZombie.zombieGO->activeSelf());
+  event->ExecuteEvents();  // nothing guards a second run
+  EXPECT_EQ(gpm->activeZombies, 2);
 }
 
 TEST(LevelNameTest, DayOfTheYearReadsAsItsDate) {

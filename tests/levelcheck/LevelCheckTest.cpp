@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"missing-handler", "handlers",
              "data/templates/Levels/Level1.json: Level1/Stage1/Button: Button.onClick[0]: no component of "
              "\"Level1/Stage1\" has handler \"OpenTheDoor\" (StageSetup, CameraSetup)"},
+        Case{"missing-ui-event", "handlers",
+             "data/templates/Levels/Level1.json: Level1/Stage1/Banner: UiAnimator state \"Show\" event: no component of "
+             "\"Level1/Stage1/Banner\" has handler \"RaiseTheFlag\" (UiAnimator)"},
         Case{"order-missing-template", "level-order",
              "data/assets/Config/GameConfig.json: levelOrder[1]: level 2 names missing template \"Levels/Level7\""},
         Case{"too-few-weapon-sets", "weapon-sets",

@@ -12,7 +12,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/core/LevelLaunch.h"
+#include "game/level/EventingScript.h"
 #include "game/level/LevelManager.h"
+#include "game/level/StageSetup.h"
 #include "game/level/StaticEnemySetup.h"
 #include "game/level/StaticZombieSetup.h"
 #include "game/player/PlayerController.h"
@@ -75,6 +77,7 @@ TEST_P(ShippedLevel, StartsWithEveryoneInPlace) {
   LevelManager* lm = run.RunUntilLevel();
   ASSERT_TRUE(run.loadError.empty()) << run.loadError;
   ASSERT_NE(lm, nullptr) << "level " << GetParam() << " never started";
+  EXPECT_EQ(lm->gameObject().name, "Level" + std::to_string(GetParam()));
   run.Frames(30);  // stage set-up has placed everyone; let them settle a moment
   ASSERT_FALSE(lm->levelStages.empty());
   df::GameObject* stage = lm->levelStages[0].Get();
@@ -101,6 +104,18 @@ TEST_P(ShippedLevel, StartsWithEveryoneInPlace) {
     df::GameObject* go = z->staticZombie.zombieGO.Get();
     ASSERT_NE(go, nullptr) << z->gameObject().name;
     EXPECT_EQ(go->activeInHierarchy(), !z->staticZombie.deactiveOnStart) << z->gameObject().name;
+  }
+
+  // The way on stays shut until the stage is cleared, and so does what its event reveals.
+  for (const auto& ref : lm->levelStages) {
+    auto* ss = ref ? ref->GetComponent<StageSetup>() : nullptr;
+    ASSERT_NE(ss, nullptr);
+    ASSERT_TRUE(ss->nextStageTrigger);
+    EXPECT_FALSE(ss->nextStageTrigger->activeSelf()) << ref->name;
+    if (ss->eventing) {
+      for (const auto& shown : ss->eventing->eventing.activateObjects)
+        if (shown) EXPECT_FALSE(shown->activeSelf()) << ref->name << "/" << shown->name;
+    }
   }
 
   // A few seconds of play with nobody touching the stick: nothing falls over.

@@ -459,12 +459,19 @@ std::vector<Finding> Check(const Options& options) {
       cx.Report(e.file.empty() ? fallback : e.file, e.objectPath, msg);
     };
     for (const std::string& t : others) {
+      cx.rule = "load";
+      cx.file = "data/templates/" + t + ".json";
       try {
-        engine->resources.LoadTemplate(t);
+        cx.root = &engine->resources.LoadTemplate(t);
       } catch (const df::ContentError& e) {
-        report(e, "data/templates/" + t + ".json");
+        report(e, cx.file);
+        continue;
       }
+      // Characters and props must answer their own clips' events too.
+      cx.rule = "handlers";
+      RuleHandlers(cx);
     }
+    cx.rule = "load";
     for (const std::string& s : scenes) {
       try {
         for (df::GameObject* go : engine->resources.BuildScene(s)) engine->world.DestroyImmediate(go);

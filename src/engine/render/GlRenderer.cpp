@@ -92,7 +92,7 @@ bool GlRenderer::Build(Program& p, const char* vs, const char* fs, std::string& 
 }
 
 bool GlRenderer::Init(std::string& error) {
-  DriverAllocations quiet;
+  [[maybe_unused]] DriverAllocations quiet;
   _gles = _window.gles() || !epoxy_is_desktop_gl();
   const char* ver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   _glVersion = ver ? ver : "unknown";
@@ -619,16 +619,15 @@ void GlRenderer::DrawUi(const RenderFrame& frame) {
     _dynCapacity = bytes * 2;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_dynCapacity), nullptr, GL_STREAM_DRAW);
   }
-  // Runs are contiguous batches, so their vertices go up in list order.
-  std::size_t offset = 0;
+  // Runs are contiguous batches, so their vertices line up in list order; one upload.
+  _uiScratch.clear();
   for (const UiRun& run : _queue.uiRuns()) {
     for (std::uint32_t b = run.firstBatch; b < run.firstBatch + run.batchCount; ++b) {
       const auto& verts = ui.batches[b].vertices;
-      std::size_t n = verts.size() / 3 * 3 * sizeof(UiVertex);
-      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(n), verts.data());
-      offset += n;
+      _uiScratch.insert(_uiScratch.end(), verts.begin(), verts.begin() + std::ptrdiff_t(verts.size() / 3 * 3));
     }
   }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_uiScratch.size() * sizeof(UiVertex)), _uiScratch.data());
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
   glEnableVertexAttribArray(1);
@@ -655,7 +654,7 @@ void GlRenderer::DrawUi(const RenderFrame& frame) {
 void GlRenderer::Draw(const RenderFrame& frame) {
   if (_frames == 0) {
     // The driver starts its worker threads on the first real draw.
-    DriverAllocations quiet;
+    [[maybe_unused]] DriverAllocations quiet;
     DrawFrame(frame);
     glFinish();
   } else {

@@ -8,11 +8,11 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/UiDrawList.h"
 
 namespace df {
 
 class Window;
-struct UiImage;
 
 class GlRenderer final : public Renderer {
  public:
@@ -93,6 +93,7 @@ class GlRenderer final : public Renderer {
   std::unordered_map<std::uint64_t, GpuTexture> _textures;
   std::unordered_map<const UiImage*, GpuTexture> _uiTextures;
   std::vector<float> _scratch;  // dynamic vertex data, reused
+  std::vector<UiVertex> _uiScratch;
 };
 
 }  // namespace df

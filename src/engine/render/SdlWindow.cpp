@@ -41,7 +41,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& cfg, WindowOpenRe
     offscreen = true;
   }
   if (const char* d = std::getenv("SDL_VIDEODRIVER")) offscreen = offscreen || std::strcmp(d, "offscreen") == 0;
-  DriverAllocations quiet;
+  [[maybe_unused]] DriverAllocations quiet;
 
   if (g_videoUsers == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (offscreen)

@@ -8,9 +8,32 @@
 #include "game/camera/CamSlowMotionDelay.h"
 #include "game/core/GlobalVars.h"
 #include "game/level/GamePlayManager.h"
+#include "game/level/LevelManager.h"
+#include "game/level/Stage.h"
 #include "game/player/PlayerController.h"
 
 namespace links {
+
+df::GameObject& CharacterRoot(df::Component& controller, GamePlayManager* gpm) {
+  df::GameObject& own = controller.gameObject();
+  if (gpm) {
+    for (df::Transform* t = &own.transform(); t; t = t->parent()) {
+      df::GameObject* go = &t->gameObject();
+      for (auto& target : gpm->_stageTargets) {
+        if (target.Get() == go) return *go;
+      }
+    }
+  }
+  df::Transform* parent = own.transform().parent();
+  if (!parent) return own;
+  // Directly under a stage's object root: the controller is on the character's root itself.
+  if (gpm && gpm->_levelManager) {
+    for (const Stage& stage : gpm->_levelManager->stages) {
+      if (stage.stageObjects.Get() == &parent->gameObject()) return own;
+    }
+  }
+  return parent->gameObject();
+}
 
 GamePlayManager* Session() { return df::TheWorld().FindObjectOfType<GamePlayManager>(); }
 

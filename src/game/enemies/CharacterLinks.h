@@ -10,7 +10,16 @@ class GlobalVars;
 class PlayerController;
 class MakeNoise;
 
+namespace df {
+class Component;
+class GameObject;
+}
+
 namespace links {
+
+// The character's own object: the one the stage registers, moves and shows. The controller
+// may sit on it or on a child of it, depending on the template.
+df::GameObject& CharacterRoot(df::Component& controller, GamePlayManager* gpm);
 
 GamePlayManager* Session();
 GlobalVars* Globals();

@@ -296,9 +296,13 @@ void EnemyController::Update() {
       Moving();
       Looking();
       Shooting();
+      // A fresh point near the target whenever the current one no longer is: planning anew
+      // every frame would keep the crowd agent from ever getting going.
       df::Vec3 point;
-      if (_agent && _agent->enabled() && _targetTransform && RandomPoint(_targetTransform->transform().position(), 2.0f, point)) {
-        _agent->SetDestination(point);
+      if (_agent && _agent->enabled() && _targetTransform) {
+        const df::Vec3 target = _targetTransform->transform().position();
+        const bool stale = !_agent->hasPath() || Utilitiess::Distance(_agent->destination(), target) > 2.0f;
+        if (stale && RandomPoint(target, 2.0f, point)) _agent->SetDestination(point);
       }
       break;
     }
@@ -400,8 +404,12 @@ void EnemyController::OnAnimatorMove() {
 bool EnemyController::IsArrivedToDestination() const {
   if (!_agent) return false;
   if (_agent->pathPending()) return false;
-  if (_agent->remainingDistance() > _agent->stoppingDistance) return false;
-  return !_agent->hasPath() || _agent->velocity() == df::Vec3(0.0f);
+  // The crowd agent settles a few centimetres short and never quite at rest, so arrival
+  // allows for that instead of asking for exact zeros.
+  constexpr float kArrivalSlack = 0.2f;
+  constexpr float kAtRest = 0.01f;
+  if (_agent->remainingDistance() > _agent->stoppingDistance + kArrivalSlack) return false;
+  return !_agent->hasPath() || glm::length(_agent->velocity()) < kAtRest;
 }
 
 bool EnemyController::RandomPoint(df::Vec3 center, float range, df::Vec3& result) {
@@ -1057,11 +1065,13 @@ void EnemyController::EnemyDeath() {
   if (_shootTrigger) _shootTrigger->SetActive(false);
   if (_enemyOffScreenIndicator) _enemyOffScreenIndicator->SetEnabled(false);
   if (outline) outline->SetEnabled(false);
+  // Resolved while the stage still lists the body.
+  df::Ref<df::GameObject> body = &links::CharacterRoot(*this, gpm);
   if (!deactivateMe) deactivateMe = GetComponentInParent<DeactivateMe>();
   if (deactivateMe) {
     deactivateMe->DeactivateMeProc(deactivateDelay);
   } else {
-    StartCoroutine(HideBody(deactivateDelay));
+    StartCoroutine(HideBody(body, deactivateDelay));
   }
   std::vector<df::BoxCollider*> boxes;
   gameObject().GetComponentsInChildren<df::BoxCollider>(boxes, true);
@@ -1077,9 +1087,7 @@ void EnemyController::EnemyDeath() {
     _deathTrigger->SetActive(true);
   }
   if (gpm) {
-    df::Transform* parent = transform().parent();
-    df::GameObject* own = parent ? &parent->gameObject() : &gameObject();
-    RemoveAll(gpm->_stageTargets, own);
+    RemoveAll(gpm->_stageTargets, body.Get());
     for (auto& script : _eventingScripts) {
       if (script) script->ExecuteEvents();
     }
@@ -1091,11 +1099,10 @@ void EnemyController::EnemyDeath() {
   if (_wMeleeAttacing) Invoke("WMeleeAttacingFalse", 0.5f);
 }
 
-df::Routine EnemyController::HideBody(float delay) {
+df::Routine EnemyController::HideBody(df::Ref<df::GameObject> body, float delay) {
   // The body stays a while, then goes; the death trigger stays for the dead-body search.
   co_await df::WaitSeconds(delay);
-  df::Transform* parent = transform().parent();
-  (parent ? parent->gameObject() : gameObject()).SetActive(false);
+  if (body) body->SetActive(false);
 }
 
 void EnemyController::ZombieEating(float angle) {

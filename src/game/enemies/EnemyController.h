@@ -182,5 +182,5 @@ class EnemyController : public df::Component {
  private:
   bool SightRay() const;
   bool InViewCone() const;
-  df::Routine HideBody(float delay);
+  df::Routine HideBody(df::Ref<df::GameObject> body, float delay);
 };

@@ -54,8 +54,8 @@ void FOVScript::LateUpdate() {
   if (stepCount <= 0) return;
   const float stepAngle = viewAngle / static_cast<float>(stepCount);
   const float yaw = transform().eulerAngles().y;
-  std::vector<df::Vec3> points;
-  points.reserve(static_cast<size_t>(stepCount) + 8);
+  std::vector<df::Vec3>& points = _points;
+  points.clear();
   ViewCastInfo previous;
   for (int i = 0; i <= stepCount; ++i) {
     const float angle = yaw - viewAngle / 2.0f + stepAngle * static_cast<float>(i);
@@ -71,8 +71,10 @@ void FOVScript::LateUpdate() {
     points.push_back(cast.point);
     previous = cast;
   }
-  std::vector<df::Vec3> vertices(points.size() + 1, df::Vec3(0.0f));
-  std::vector<std::uint32_t> triangles;
+  std::vector<df::Vec3>& vertices = _vertices;
+  vertices.assign(points.size() + 1, df::Vec3(0.0f));
+  std::vector<std::uint32_t>& triangles = _triangles;
+  triangles.clear();
   for (size_t k = 0; k < points.size(); ++k) {
     vertices[k + 1] = transform().InverseTransformPoint(points[k]) + df::Vec3(0.0f, 0.0f, maskCutawayDst);
   }

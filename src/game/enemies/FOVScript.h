@@ -1,6 +1,8 @@
 #pragma once
 // A patrolling enemy's view cone, drawn on the ground as a fan mesh cut by obstacles.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
@@ -51,4 +53,10 @@ class FOVScript : public df::Component {
   df::Vec3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
   ViewCastInfo ViewCast(float globalAngle) const;
   EdgeInfo FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) const;
+
+ private:
+  // Kept between frames so redrawing the cone does not allocate.
+  std::vector<df::Vec3> _points;
+  std::vector<df::Vec3> _vertices;
+  std::vector<std::uint32_t> _triangles;
 };

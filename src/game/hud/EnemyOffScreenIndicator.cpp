@@ -77,3 +77,18 @@ void EnemyOffScreenIndicator::Update() {
 void EnemyOffScreenIndicator::OnDisable() {
   if (indicator) ReleaseMarker(&indicator->gameObject());
 }
+
+void EnemyOffScreenIndicator::OnEnable() {
+  GamePlayManager* gpm = gamePlayManager.Get();
+  if (!gpm || !indicator) return;  // not started yet: Start takes the first marker
+  df::GameObject& mine = indicator->gameObject();
+  if (mine.CompareTag("CE")) {
+    mine.tag = "CU";
+    return;
+  }
+  GameUIManager* hud = gpm->_gameUIManager.Get();
+  df::GameObject* marker = TakeMarker(gpm->_enemyIndicators, "EnemyIndicator", hud ? hud->enemyIndicatorHolder.Get() : nullptr);
+  indicator = marker ? marker->GetComponent<df::RectTransform>() : nullptr;
+  if (!marker) return;
+  animator = marker->GetComponent<df::UiAnimator>();
+}

@@ -25,6 +25,8 @@ class EnemyOffScreenIndicator : public df::Component {
   template <class V> void Fields(V&) {}
 
   void Start() override;
+  // Shown again after a rest: its marker may have gone to another character meanwhile.
+  void OnEnable() override;
   void Update() override;
   void OnDisable() override;
 };

@@ -59,7 +59,7 @@ void GameUIManager::Awake() {
 }
 
 void GameUIManager::OnEnable() {
-  _analyticsLogger = df::TheWorld().FindObjectOfType<AnalyticsLogger>();
+  _analyticsLogger = df::TheWorld().FindObjectOfType<AnalyticsLogger>(true);
   Show(outOffAmmoWarning, false);
   Show(headShotInfo, false);
   if (pauseAnimator) {

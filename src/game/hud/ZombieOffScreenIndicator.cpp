@@ -51,3 +51,18 @@ void ZombieOffScreenIndicator::Update() {
 void ZombieOffScreenIndicator::OnDisable() {
   if (indicator) ReleaseMarker(&indicator->gameObject());
 }
+
+void ZombieOffScreenIndicator::OnEnable() {
+  GamePlayManager* gpm = gamePlayManager.Get();
+  if (!gpm || !indicator) return;  // not started yet: Start takes the first marker
+  df::GameObject& mine = indicator->gameObject();
+  if (mine.CompareTag("CE")) {
+    mine.tag = "CU";
+    return;
+  }
+  GameUIManager* hud = gpm->_gameUIManager.Get();
+  df::GameObject* marker = TakeMarker(gpm->_zombieIndicators, "ZombieIndicator", hud ? hud->zombieIndicatorHolder.Get() : nullptr);
+  indicator = marker ? marker->GetComponent<df::RectTransform>() : nullptr;
+  if (!marker) return;
+  indicatorCanvasGrp = marker->GetComponent<df::CanvasGroup>();
+}

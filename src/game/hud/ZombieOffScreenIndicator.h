@@ -24,6 +24,8 @@ class ZombieOffScreenIndicator : public df::Component {
   template <class V> void Fields(V& v) { v("distance", distance); }
 
   void Start() override;
+  // Shown again after a rest: its marker may have gone to another character meanwhile.
+  void OnEnable() override;
   void Update() override;
   void OnDisable() override;
 };

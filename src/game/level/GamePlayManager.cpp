@@ -521,6 +521,7 @@ void GamePlayManager::StageSetup(bool loadStage) {
   GlobalVars* g = globalVars.Get();
   if (!lm || !g) return;
   const int stageCount = static_cast<int>(lm->stages.size());
+  if (lm->stageIndex < 0) lm->stageIndex = 0;
 
   if (lm->stageIndex >= stageCount) {
     UpdateLevelCompletedCoinCount();

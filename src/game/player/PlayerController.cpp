@@ -18,6 +18,7 @@
 #include "game/hud/EnemyOffScreenIndicator.h"
 #include "engine/ui/RectTransform.h"
 #include "game/level/EventingScript.h"
+#include "game/camera/CamControlTrigger.h"
 #include "game/camera/CamFollow.h"
 #include "game/player/WeaponPicker.h"
 #include "engine/ui/Button.h"
@@ -518,6 +519,11 @@ void PlayerController::OnTriggerStay(df::Collider& other) {
   } else if (volume.CompareTag("AO")) {
     if (auto* script = volume.GetComponent<EventingScript>()) script->ExecuteEvents();
     volume.SetActive(false);
+  } else if (volume.CompareTag("Cam")) {
+    if (_camControllerTrigger.Get() == &volume) return;
+    _camControllerTrigger = &volume;
+    CamControlTrigger* zone = volume.GetComponent<CamControlTrigger>();
+    if (zone && gpm && gpm->_camFollow) gpm->_camFollow->SetCamControlValues(zone->camSetup);
   } else if (volume.CompareTag("ST")) {
     volume.SetActive(false);
     if (gpm) gpm->StageSetup(false);
@@ -534,6 +540,16 @@ void PlayerController::OnTriggerExit(df::Collider& other) {
       UnCrouchPlayer();
       if (df::Transform* marker = volume.transform().GetChild(0)) marker->gameObject().SetActive(true);
     }
+  } else if (volume.CompareTag("Cam")) {
+    if (_camControllerTrigger.Get() != &volume) return;
+    CamControlTrigger* zone = volume.GetComponent<CamControlTrigger>();
+    if (!zone || !zone->camSetup.setDefaultOnExit) return;
+    _camControllerTrigger.Reset();
+    GamePlayManager* gpm = _gamePlayManager.Get();
+    CamFollow* cam = gpm ? gpm->_camFollow.Get() : nullptr;
+    if (!cam) return;
+    if (zone->camSetup.overWriteDefaultCamDamp > 0.0f) cam->_defaultCamSetup.camDamp = zone->camSetup.overWriteDefaultCamDamp;
+    cam->SetCamControlValues(cam->_defaultCamSetup);
   }
 }
 
@@ -571,7 +587,10 @@ void PlayerController::CheckCloserEnemy() {
   // Zombies: standing ones first; one lying down only when no standing one qualifies.
   ZombieController* zombie = nullptr;
   float a = 1000.0f;
-  std::vector<ZombieController*> up, down;
+  std::vector<ZombieController*>& up = _standingScratch;
+  std::vector<ZombieController*>& down = _downScratch;
+  up.clear();
+  down.clear();
   for (auto& z : _zombies) {
     if (!z) continue;
     (z->_zombieState == ZombieState::Down ? down : up).push_back(z.Get());
@@ -618,7 +637,10 @@ void PlayerController::CheckCloserEnemy() {
   float b = 1000.0f;
   bool preferEnemy = false;
   if (!_enemies.empty()) {
-    std::vector<EnemyController*> open, covered;
+    std::vector<EnemyController*>& open = _openScratch;
+    std::vector<EnemyController*>& covered = _coveredScratch;
+    open.clear();
+    covered.clear();
     for (auto& e : _enemies) {
       if (!e) continue;
       (e->_enemyState == EnemyState::Covered ? covered : open).push_back(e.Get());

@@ -194,6 +194,10 @@ class PlayerController : public df::Component {
   static constexpr float kStandRadius = 0.4f;
 
  private:
+  // Candidate splits of the target choice, kept so a frame does not allocate.
+  std::vector<ZombieController*> _standingScratch, _downScratch;
+  std::vector<EnemyController*> _openScratch, _coveredScratch;
+
   void AutomaticFire();
   void FpsFrame();
   void SetCapsule(float radius, float height, const df::Vec3& center);

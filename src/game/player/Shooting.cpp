@@ -23,6 +23,7 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
 DF_COMPONENT_IMPL(Shooting)
@@ -190,6 +191,12 @@ void Shooting::Update() {
   GamePlayManager* gpm = _gamePlayManager.Get();
   if (!_animShootLock && _currentWeapon && _currentWeapon->_loadedBulletCount <= 0 && gpm && !gpm->_stageTargets.empty()) {
     Reload();
+  }
+  GameUIManager* hud = gpm ? gpm->_gameUIManager.Get() : nullptr;
+  if (hud && hud->reloadBtnCanvas && _currentWeapon) {
+    const Weapon& w = *_currentWeapon;
+    const bool idle = _reloading || w._loadedBulletCount >= w._capacity || w._totalBulletCount <= 0;
+    hud->reloadBtnCanvas->alpha = idle ? 0.2f : 1.0f;
   }
 }
 

@@ -41,12 +41,6 @@ void CollectRenderers(const df::Ref<df::GameObject>& holder, std::vector<df::Ref
   }
 }
 
-// The character's own object is the parent of the controller's: the one the stage registers.
-df::GameObject& CharacterObject(df::Component& c) {
-  df::Transform* parent = c.transform().parent();
-  return parent ? parent->gameObject() : c.gameObject();
-}
-
 }  // namespace
 
 void ZombieController::Awake() {
@@ -124,7 +118,8 @@ void ZombieController::SetZombieSkin() {
   } else {
     wear(_zombiSkins);
   }
-  if (transform().parent()) CharacterObject(*this).transform().SetLocalScale(df::Vec3(scale));
+  df::GameObject& root = links::CharacterRoot(*this, _gamePlayManager.Get());
+  if (&root != &gameObject()) root.transform().SetLocalScale(df::Vec3(scale));
 }
 
 void ZombieController::Update() {
@@ -310,7 +305,7 @@ void ZombieController::AttackState() {
   const float angle = df::math::SignedAngle(_myTransform->position() - target.position(), target.forward(), df::math::kUp);
   if (EnemyController* e = _enemyController.Get()) {
     e->ZombieEating(angle);
-    if (gpm) RemoveAll(gpm->_stageTargets, &CharacterObject(*this));
+    if (gpm) RemoveAll(gpm->_stageTargets, &links::CharacterRoot(*this, gpm));
     links::CheckStageEnd(gpm, _spawnEnemyType, false);
   } else if (player) {
     player->ZombieEating(angle);
@@ -524,6 +519,8 @@ void ZombieController::Death(bool player) {
   CancelInvoke();
   _zombieState = ZombieState::Death;
   GamePlayManager* gpm = _gamePlayManager.Get();
+  // Resolved while the stage still lists the body.
+  df::GameObject& body = links::CharacterRoot(*this, gpm);
   if (gpm) {
     RemoveAll(gpm->_allZombies, this);
     for (auto& e : gpm->_allEnemies) {
@@ -537,7 +534,7 @@ void ZombieController::Death(bool player) {
     links::UpdateCoinCount(gpm);
   }
   if (gpm) {
-    RemoveAll(gpm->_stageTargets, &CharacterObject(*this));
+    RemoveAll(gpm->_stageTargets, &body);
     for (auto& script : _eventingScripts) {
       if (script) script->CallHandler("ExecuteEvents");
     }
@@ -551,7 +548,9 @@ void ZombieController::Death(bool player) {
   if (_zombieOffScreenIndicator) _zombieOffScreenIndicator->SetEnabled(false);
   if (outline) outline->SetEnabled(false);
   if (!deactivateMe) deactivateMe = GetComponentInParent<DeactivateMe>();
-  if (deactivateMe) deactivateMe->DeactivateMeProc(deactivateDelay);
+  // A template without one still loses its body after the delay.
+  if (!deactivateMe) deactivateMe = body.AddComponent<DeactivateMe>();
+  deactivateMe->DeactivateMeProc(deactivateDelay);
   std::vector<df::BoxCollider*> boxes;
   gameObject().GetComponentsInChildren<df::BoxCollider>(boxes, true);
   for (auto* b : boxes) b->SetEnabled(false);

@@ -121,8 +121,10 @@ def character():
          "_headTransform": bone_path("Head")},
         {"component": "PlayerController", "_playerSetup": "PlayerSetup", "_wMeleeTransform": "WMeleePoint",
          "dontMove": False},
-        {"component": "Outline", "renderers": [], "outlineColor": [0.3, 0.8, 1.0, 1], "outlineWidth": 2},
+        {"component": "Outline", "renderers": [], "outlineColor": [0.3, 0.8, 1.0, 1], "outlineWidth": 1.5},
+        {"component": "AnimationSounEvents"},
     ]
+    comps += [{"component": t} for t in OPTIONAL_PLAYER]
     root = obj("Character", None, None, None, comps, [hips, setup, obj("WMeleePoint", (0, 0, 0.9), (0, 180, 0))],
                tag="Player", layer="Player")
     return root
@@ -163,7 +165,9 @@ def enemy():
         {"component": "AimIK", "bones": ["Spine", "Chest"], "aimTransform": bone_path("Chest") + "/AimPoint",
          "target": "EnemySetup/LookatPoint/AimTarget", "positionWeight": 0},
         {"component": "Ragdoll", "mode": "Disabled", "totalMass": 70},
-        {"component": "Outline", "renderers": [], "outlineColor": [1, 0.25, 0.2, 1], "outlineWidth": 2},
+        {"component": "Outline", "enabled": False, "renderers": [], "outlineColor": [1, 0.25, 0.2, 1],
+         "outlineWidth": 2},
+        {"component": "AnimationSounEvents"},
         {"component": "Shooting", "_weaponHolder": bone_path("RightHand") + "/WeaponHolder",
          "_weaponHolderRightHand": bone_path("RightHand") + "/WeaponHolderRightHand",
          "_shootRay": bone_path("Chest") + "/ShootRay", "_handGunHolder": bone_path("Hips") + "/HandGunHolder",
@@ -173,14 +177,22 @@ def enemy():
          "hazmatSkinSetup": setups["Hazmat"], "soldierSkinSetup": setups["Soldier"],
          "expertSkinSetup": setups["Expert"], "preferedSkinIndexes": []},
         {"component": "EnemyController", "_enemySetup": "EnemySetup", "outline": ".", "deactivateDelay": 3,
-         "ragdollTrigger": "RagdollTrigger", "ragdoll": ".", "fv": None, "fovScript": None},
+         "ragdollTrigger": "RagdollTrigger", "ragdoll": ".", "fv": "FOV", "fovScript": "FOV"},
     ]
     for optional in OPTIONAL_ENEMY:
         comps.append({"component": optional})
     ragdoll_trigger = obj("RagdollTrigger", (0, 0, 0), comps=[
         box_collider((0.6, 0.4, 0.6), (0, 0.2, 0), trigger=True),
         {"component": "RagdollTrigger", "enemyController": "."}], layer="RagdollTrigger", active=False)
-    return obj("Enemy", None, None, None, comps, [hips, enemy_setup, ragdoll_trigger], tag="Enemy", layer="Enemy")
+    # The view cone drawn on the ground while the enemy has not seen the player yet.
+    fov = obj("FOV", (0, 0.06, 0), comps=[
+        {"component": "MeshRenderer", "materials": ["Materials/ViewCone"], "castShadows": False},
+        {"component": "FOVScript", "viewRadius": 9, "viewAngle": 100, "obstacleMask": 64, "meshResolution": 0.5,
+         "edgeResolveIterations": 4, "edgeDstThreshold": 0.5, "maskCutawayDst": 0.1, "viewMeshFilter": "FOV",
+         "lookAtPos": "FOVLookAt"}])
+    look = obj("FOVLookAt", (0, 0, 5))
+    return obj("Enemy", None, None, None, comps, [hips, enemy_setup, ragdoll_trigger, fov, look], tag="Enemy",
+               layer="Enemy")
 
 
 def zombie_costumes(kind):
@@ -247,7 +259,9 @@ def zombie(template, body_name, fat):
          "acceleration": 8, "stoppingDistance": 0.8, "updatePosition": True, "updateRotation": False},
         {"component": "Animator", "controller": "Zombie", "applyRootMotion": True},
         {"component": "Ragdoll", "mode": "Disabled", "totalMass": 110 if fat else 65},
-        {"component": "Outline", "renderers": [], "outlineColor": [1, 0.25, 0.2, 1], "outlineWidth": 2},
+        {"component": "Outline", "enabled": False, "renderers": [], "outlineColor": [1, 0.25, 0.2, 1],
+         "outlineWidth": 2},
+        {"component": "AnimationSounEvents"},
         {"component": "ZombieDamageController", "ragdoll": ".",
          "_leftArmMuscleIndex": [4, 3], "_rightArmMuscleIndex": [6, 5], "_spineMuscleIndex": [2],
          "_leftArmJoints": [bone_path("LeftLowerArm"), bone_path("LeftUpperArm")],
@@ -294,13 +308,15 @@ def _fix(v, prefix):
     return v
 
 
+OPTIONAL_PLAYER = []
 OPTIONAL_ENEMY = []
 OPTIONAL_ZOMBIE = []
 
 
 def main(registered=None):
-    global OPTIONAL_ENEMY, OPTIONAL_ZOMBIE
+    global OPTIONAL_PLAYER, OPTIONAL_ENEMY, OPTIONAL_ZOMBIE
     reg = registered or set()
+    OPTIONAL_PLAYER = [t for t in ("SkinChange",) if t in reg]
     OPTIONAL_ENEMY = [t for t in ("EnemyOffScreenIndicator", "CoinHit") if t in reg]
     OPTIONAL_ZOMBIE = [t for t in ("ZombieOffScreenIndicator", "CoinHit") if t in reg]
     write_json("templates/Character.json", character(), header="The player character. " + H)

@@ -77,6 +77,26 @@ class Stage:
             children=[start], tag="Ledge")
         self.objects.append(group(name, (x, top, z), [zone]))
 
+    def grenade_pick(self, name, x, z):
+        """A grenade lying on a crate; shown only while the player may carry more."""
+        kids = [prim("Crate", "Cube", "AmmoBox", (0, 0.2, 0), (0.5, 0.4, 0.5)),
+                prim("Grenade", "Sphere", "GrenadeBody", (0, 0.47, 0), (0.12, 0.14, 0.12)),
+                prim("Glow", "Cylinder", "MarkerEnd", (0, 0.02, 0), (1.0, 0.01, 1.0), shadows=False)]
+        self.objects.append(obj(name, (x, 0, z), comps=[box_collider((1.0, 2, 1.0), (0, 1, 0), trigger=True),
+                                                          {"component": "GrenadePick"}], children=kids,
+                                tag="Grenade", layer="Pickup"))
+
+    def ledge_up(self, name, x, z, top):
+        """The foot of a raised dock: the player climbs onto it. The player keeps the ledge
+        for the rest of the level, so it is the way to the level's last trigger."""
+        start = obj("StartPoint", (0, top, 0.6))
+        zone = obj("LedgeZone", (0, 0, 0), comps=[
+            box_collider((2.4, 2, 0.8), (0, 1, 0), trigger=True),
+            {"component": "Ledge", "startDirection": "Up", "endDirection": "Up",
+             "startPoint": self.path("StageObjects", name, "LedgeZone", "StartPoint"), "endPoint": None}],
+            children=[start], tag="Ledge")
+        self.objects.append(group(name, (x, 0, z), [zone]))
+
     def enemy(self, name, x, z, yaw=180, skin="Looter", cover=None, waypoints=None, **kw):
         rec = {"enemyType": skin, "preferedSkinIndexes": kw.pop("skins", [])}
         rec.update(kw)
@@ -135,8 +155,14 @@ class Stage:
                                                          {"component": "CamControlTrigger", "camSetup": setup}],
                           tag="Cam", layer="CameraVolume"))
         kids.append(group("StageObjects", (0, 0, 0), so))
+        # A sign over the way on that lights up when the stage is cleared.
+        kids.append(group("GoSign", (0, 3.4, z1 - 3.0), [
+            prim("Shaft", "Cube", "NeonGreen", (0, 0, -0.35), (0.25, 0.25, 1.1), shadows=False),
+            prim("Head", "Cone", "NeonGreen", (0, 0, 0.45), (0.8, 0.5, 0.3), rot=(90, 0, 0), shadows=False),
+            obj("Glow", (0, -0.5, 0), comps=[{"component": "Light", "type": "Point", "color": "#60FF80",
+                                              "intensity": 1.2, "range": 7, "shadows": "None"}])]))
         events = [obj("Cleared", comps=[{"component": "EventingScript", "eventing": {
-            "activateObjects": [], "deactivateObjects": []}}])]
+            "activateObjects": [self.path("GoSign")], "deactivateObjects": []}}])]
         events += extra_events or []
         kids.append(group("Events", (0, 0, 0), events))
         comps = [
@@ -291,16 +317,23 @@ def level1():
     L.write(WEAPONS_L1)
 
 
-def dock(level, x, z, w, d, top):
-    """A raised loading dock with rails on three sides; the open edge holds the ledge."""
+def dock(level, x, z, w, d, top, gap=2.6):
+    """A raised loading dock with rails on three sides and along its front but for the gap
+    where the ledge is climbed."""
     c = level.city
     c.append(solid("Dock", "ConcreteDark", (x, top / 2, z), (w, top, d)))
-    c.append(prim("DockEdge", "Cube", "CarYellow", (x, top + 0.01, z + d / 2 - 0.15), (w, 0.02, 0.3), shadows=False))
+    c.append(prim("DockEdge", "Cube", "CarYellow", (x, top + 0.01, z - d / 2 + 0.15), (w, 0.02, 0.3), shadows=False))
+    c.append(prim("DockStripes", "Cube", "CarYellow", (x, top * 0.5, z - d / 2 - 0.01), (gap, 0.15, 0.02), shadows=False))
     c.append(fence("DockRailL", x - w / 2, z, d, yaw=90, height=1.0, material="Metal"))
     c.append(fence("DockRailR", x + w / 2, z, d, yaw=90, height=1.0, material="Metal"))
-    c.append(fence("DockRailB", x, z - d / 2, w, height=1.0, material="Metal"))
-    c.append(fence("DockRailFL", x - w / 2 + (w / 2 - 1.3) / 2, z + d / 2, w / 2 - 1.3, height=1.0, material="Metal"))
-    c.append(fence("DockRailFR", x + w / 2 - (w / 2 - 1.3) / 2, z + d / 2, w / 2 - 1.3, height=1.0, material="Metal"))
+    side = (w - gap) / 2
+    for n, sx in (("DockRailFL", x - w / 2 + side / 2), ("DockRailFR", x + w / 2 - side / 2)):
+        f = fence(n, sx, z - d / 2, side, height=1.0, material="Metal")
+        f["position"][1] = top
+        c.append(f)
+    c.append(group("DockCrates", (0, 0, 0), [crate("DockCrate0", x - w / 2 + 0.8, z + d / 2 - 0.8, 1.0, 10, y=top + 0.5),
+                                               crate("DockCrate1", x + w / 2 - 0.9, z + d / 2 - 0.7, 0.9, -20,
+                                                     y=top + 0.45)]))
 
 
 def level2():
@@ -310,7 +343,7 @@ def level2():
     street_city(L, 0, 108, 23, materials=("ConcreteDark", "BrickDark", "Metal", "Concrete"),
                 yards=[(-1, 18, 32), (1, 46, 60), (-1, 78, 94)])
     c = L.city
-    dock(L, 0, 1.0, 6, 6, 1.2)
+    dock(L, 0, 106.0, 8, 5, 1.2)
     c += [car("Van0", -4.5, 12, 0, "CarWhite"), car("Wreck0", 3.0, 33, -25, "CarBlue"),
           car("Wreck1", -2.0, 74, 160, "CarRed"), car("Parked0", 4.4, 100, 0, "CarYellow")]
     c += [barrel("Barrel0", 7.0, 8), barrel("Barrel1", 7.5, 9.1, "BarrelGreen"), barrel("Barrel2", -7.2, 44),
@@ -320,7 +353,6 @@ def level2():
           barricade("Barricade1", -3.0, 76, -10), bus_stop("BusStop0", -7.9, 100, 90, "NeonGreen")]
 
     s = L.stage(0, 0)
-    s.ledge_down("Ledge0", 0, 4.3, 1.2)
     s.cover("Cover0", 2.5, 11)
     s.cover("Cover1", -2.5, 17, width=2.6)
     s.crouch("Crouch0", 4.5, 22)
@@ -328,7 +360,7 @@ def level2():
     s.enemy("Soldier0", 2.0, 26, skin="Soldier")
     s.enemy("Soldier1", -3.5, 30, skin="Soldier", waypoints=[(-3.5, 30), (-0.5, 32), (2.5, 30)])
     s.zombie("Zombie0", -12.5, 24, yaw=90)
-    L.stages.append(s.build((0, 0.5, 0), [(-5.0, 14), (5.2, 29)], player_y=1.2,
+    L.stages.append(s.build((0, 2, 0), [(-5.0, 14), (5.2, 29)],
                             enemy_spawns=(1, ["Soldier"], [(-12, 28), (5.5, 34)]),
                             cam=cam_setup(2.8, 5.4, 5.0, rain=(0, 5, 6))))
 
@@ -338,6 +370,7 @@ def level2():
     s.vault("Vault0", 0, 56, width=4.0)
     s.cover("Cover2", -1.0, 62)
     s.crouch("Crouch0", -4.5, 66)
+    s.grenade_pick("GrenadePick0", -5.0, 40)
     s.enemy("Soldier0", -1.5, 60, skin="Soldier", skins=[1])
     s.enemy("Expert0", 3.0, 68, skin="Expert")
     s.enemy("Soldier1", 12.0, 55, yaw=-90, skin="Soldier", targetSeeRange=20)  # right yard
@@ -353,11 +386,12 @@ def level2():
     s.cover("Cover2", 1.0, 95)
     s.zombie("Zombie0", -11.5, 84, yaw=90)
     s.zombie("Zombie1", -12.0, 90, yaw=90, behaviour="walking")
-    s.zombie("Boss0", 0.0, 101, fatBoss=True, boss=True, lives=[{"spawnEnemyType": "zombie", "forceSpawnOne": True,
-                                                                  "eventingScripts": []}])
-    s.enemy("Expert0", -2.0, 99, skin="Expert")
+    s.zombie("Boss0", 0.0, 99, fatBoss=True, boss=True, lives=[{"spawnEnemyType": "zombie", "forceSpawnOne": True,
+                                                                 "eventingScripts": []}])
+    s.enemy("Expert0", -2.5, 98, skin="Expert")
+    s.ledge_up("Ledge0", 0, 102.9, 1.2)  # up onto the dock, where the level ends
     L.stages.append(s.build((0, 73, 0), [(-5.0, 82), (5.0, 97)],
-                            zombie_spawns=(3, "running", [(-12, 88), (4, 104), (-4, 104)]), music=2))
+                            zombie_spawns=(3, "running", [(-12, 88), (5.5, 100), (-5.5, 100)]), music=2))
     L.write(WEAPONS_L2)
 
 
@@ -396,6 +430,7 @@ def level3():
     s.vault("Vault0", 0, 55, width=4.0)
     s.crouch("Crouch0", 4.5, 60)
     s.cover("Cover2", 0.0, 64)
+    s.grenade_pick("GrenadePick0", 5.0, 40)
     s.enemy("Expert0", -1.0, 62, skin="Expert")
     s.enemy("Soldier0", 3.5, 67, skin="Soldier")
     s.enemy("Hazmat0", -12.0, 50, yaw=90, skin="Hazmat")  # left playground yard
@@ -472,6 +507,7 @@ def level4():
     s.vault("Vault0", 0, 57, width=4.0)
     s.crouch("Crouch0", 4.5, 62)
     s.cover("Cover2", 0.5, 65)
+    s.grenade_pick("GrenadePick0", -5.0, 41)
     s.enemy("Soldier0", -1.0, 63, skin="Soldier")
     s.enemy("Soldier1", 12.5, 44, yaw=-90, skin="Soldier", targetSeeRange=20)
     s.enemy("Looter0", 3.0, 69, skin="Looter")
