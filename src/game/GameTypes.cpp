@@ -19,11 +19,13 @@
 #include "game/camera/CamSlowMotionDelay.h"
 #include "game/camera/CameraSetup.h"
 #include "game/camera/ShakeCamera.h"
+#include "game/camera/VehicleCamFollow.h"
 #include "game/hud/AmmoOffScreenIndicator.h"
 #include "game/hud/CheckPointOffScreenIndicator.h"
 #include "game/hud/EnemyGrenadeIndicator.h"
 #include "game/hud/EnemyOffScreenIndicator.h"
 #include "game/hud/GameUIManager.h"
+#include "game/hud/PickPointerIndicator.h"
 #include "game/hud/UnlemIndicator.h"
 #include "game/hud/ZombieOffScreenIndicator.h"
 #include "game/level/ActivateObject.h"
@@ -96,6 +98,7 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<CameraSetup>();
   types.Add<CamFollow>();
   types.Add<CamControlTrigger>();
+  types.Add<VehicleCamFollow>();
   types.Add<CamShake>();
   types.Add<ShakeCamera>();
   types.Add<CamSlowMotionDelay>();
@@ -104,6 +107,7 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<CheckPointOffScreenIndicator>();
   types.Add<EnemyGrenadeIndicator>();
   types.Add<UnlemIndicator>();
+  types.Add<PickPointerIndicator>();
   types.Add<ZombieOffScreenIndicator>();
   types.Add<EnemyOffScreenIndicator>();
   types.Add<RewardGate>();

@@ -1,10 +1,11 @@
-// The shipped first level played headless with the player standing still: the enemies of the
-// first stage notice the player, the automatic fire picks them off or they hit back.
+// The shipped first level played headless with the player standing still and a noise raised:
+// the first stage's enemies come through cover and rush, the automatic fire finds them and
+// they fire back. The level's navigation mesh is built here from its scenery.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <cstdio>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -53,13 +54,17 @@ TEST(LevelFight, FirstStageFightHappens) {
   for (int i = 0; i < 30; ++i) engine->RunFrame(1.0f / 60.0f);
   ASSERT_TRUE(gpm->_levelManager);
   const LevelNavMeshResult nav = BuildLevelNavMesh(gpm->_levelManager->gameObject());
-  std::printf("nav ok %d boxes %d %s\n", nav.ok, nav.boxes, nav.detail.c_str());
+  ASSERT_TRUE(nav.ok) << nav.detail;
   for (int i = 0; i < 5; ++i) engine->RunFrame(1.0f / 60.0f);
   PlayerController* player = gpm->_playerController.Get();
   ASSERT_NE(player, nullptr);
   gpm->_playerInput = true;
   gpm->_thereIsNoise = true;  // the player has fired: everyone in the stage comes
   const int enemiesBefore = static_cast<int>(gpm->_allEnemies.size());
+  std::map<EnemyController*, float> startHealth;
+  for (auto& e : gpm->_allEnemies) {
+    if (e) startHealth[e.Get()] = e->_health;
+  }
   int shots = 0;
   int lastLoaded = -1;
   for (int i = 0; i < 60 * 40 && !player->_death; ++i) {
@@ -70,20 +75,17 @@ TEST(LevelFight, FirstStageFightHappens) {
       lastLoaded = loaded;
     }
   }
-  std::printf("enemies registered %d, dead %d, player health %.1f dead %d, targeted %d, shots %d, stage targets %d\n",
-              enemiesBefore, static_cast<int>(gpm->_deathEnemies.size()), player->_health, player->_death,
-              player->_targeted, shots, static_cast<int>(gpm->_stageTargets.size()));
+  // Everyone heard the noise and came for the player; bullets flew both ways or found a mark.
+  EXPECT_GT(enemiesBefore, 0);
   for (auto& e : gpm->_allEnemies) {
-    if (e) {
-      auto* a = e->_agent.Get();
-      const df::Vec3 p = e->transform().position();
-      const df::Vec3 n = a ? a->nextPosition() : df::Vec3(0.0f);
-      std::printf("  enemy state %d dist %.1f health %.0f agent en %d onmesh %d path %d pending %d rem %.2f pos %.1f,%.1f,%.1f next %.1f,%.1f,%.1f dest %.1f %.1f %.1f anim %d\n",
-                  static_cast<int>(e->_enemyState), e->_targetDistance, e->_health, a && a->enabled(), a && a->isOnNavMesh(),
-                  a && a->hasPath(), a && a->pathPending(), a ? a->remainingDistance() : -1.0f, p.x, p.y, p.z, n.x, n.y, n.z,
-                  a ? a->destination().x : 0.f, a ? a->destination().y : 0.f, a ? a->destination().z : 0.f, e->_animator && e->_animator->enabled());
-    }
+    if (e) EXPECT_NE(e->_enemyState, EnemyState::Idle) << e->gameObject().name;
   }
+  EXPECT_GT(shots, 0) << "the player never fired";
+  bool someoneHurt = player->_health < 100.0f || !gpm->_deathEnemies.empty();
+  for (auto& e : gpm->_allEnemies) {
+    if (e && e->_health < startHealth[e.Get()]) someoneHurt = true;
+  }
+  EXPECT_TRUE(someoneHurt);
   engine->SetService<LevelLaunch>(nullptr);
   runtime.reset();
   engine.reset();

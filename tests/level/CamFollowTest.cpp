@@ -5,6 +5,7 @@
 #include "LevelFixture.h"
 #include "engine/render/Camera.h"
 #include "game/camera/CamFollow.h"
+#include "game/camera/VehicleCamFollow.h"
 #include "game/player/PlayerController.h"
 
 namespace leveltest {
@@ -87,6 +88,24 @@ TEST_F(CamFollowTest, AfterTheOpeningSecondTheCarrierClosesDampTimesStepOfTheGap
   cam->FixedUpdate();
   const float after = glm::length(follow->transform().position() - carrier->transform().position());
   EXPECT_NEAR(after / before, 1.0f - 0.02f * 4.0f, 1e-3f);
+}
+
+TEST_F(CamFollowTest, TheVehicleCameraFollowsHalfTheSidewaysMovement) {
+  df::GameObject* car = engine->world.CreateGameObject("Car");
+  car->transform().SetPosition(df::Vec3(4.0f, 1.0f, 20.0f));
+  auto* v = engine->world.CreateGameObject("VehicleCam")->AddComponent<VehicleCamFollow>();
+  v->_player = car;
+  v->_distanceToTarget = 6.0f;
+  v->_heightOffset = 3.0f;
+  v->_damp = 50.0f;  // one fixed step closes the whole gap
+  v->FixedUpdate();
+  ExpectNear(v->transform().position(), df::Vec3(2.0f, 4.0f, 14.0f));
+  const df::Quat before = v->transform().rotation();
+  car->transform().SetPosition(df::Vec3(-4.0f, 1.0f, 20.0f));
+  v->_damp = 25.0f;  // half the gap
+  v->FixedUpdate();
+  ExpectNear(v->transform().position(), df::Vec3(0.0f, 4.0f, 14.0f));
+  EXPECT_EQ(v->transform().rotation(), before);
 }
 
 }  // namespace

@@ -2,10 +2,6 @@
 
 #include <unistd.h>
 
-#include "game/player/GrenadePick.h"
-#include "game/player/PlayerSetup.h"
-#include "game/zombies/ZombieController.h"
-
 
 namespace leveltest {
 
@@ -24,10 +20,6 @@ void LevelFixture::SetUp() {
   engine = std::make_unique<df::Engine>(o);
   const glm::ivec2 screen{1280, 720};
   runtime = std::make_unique<GameRuntime>(*engine, nullptr, std::make_unique<df::HeadlessRenderer>(screen), screen, nullptr);
-  // The character types the fixture levels name, whether or not the game lists them yet.
-  engine->types.Add<PlayerSetup>();
-  engine->types.Add<GrenadePick>();
-  engine->types.Add<ZombieController>();
 }
 
 void LevelFixture::TearDown() {

@@ -407,7 +407,7 @@ bool EnemyController::IsArrivedToDestination() const {
   // The crowd agent settles a few centimetres short and never quite at rest, so arrival
   // allows for that instead of asking for exact zeros.
   constexpr float kArrivalSlack = 0.2f;
-  constexpr float kAtRest = 0.01f;
+  constexpr float kAtRest = 0.25f;
   if (_agent->remainingDistance() > _agent->stoppingDistance + kArrivalSlack) return false;
   return !_agent->hasPath() || glm::length(_agent->velocity()) < kAtRest;
 }

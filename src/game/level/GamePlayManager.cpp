@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/ContentError.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -36,6 +37,7 @@
 #include "game/level/AmmoSetup.h"
 #include "game/level/EventingScript.h"
 #include "game/level/LevelManager.h"
+#include "game/level/LevelNavMesh.h"
 #include "game/level/SpawnEnemySetup.h"
 #include "game/level/SpawnZombieSetup.h"
 #include "game/level/StageSetup.h"
@@ -77,6 +79,15 @@ template <class T> void ComponentsIn(df::GameObject& root, std::vector<T*>& out)
 }
 
 }  // namespace
+
+// The walkable surface of the level's static scenery, before any character asks for a path.
+// A level that gives none cannot be played: that is a content error naming the level.
+void GamePlayManager::BuildNavigation() {
+  LevelManager* level = df::TheWorld().FindObjectOfType<LevelManager>(true);
+  if (!level) return;
+  const LevelNavMeshResult built = BuildLevelNavMesh(level->gameObject());
+  if (!built.ok) throw df::ContentError("", level->transform().Path(), "", built.detail);
+}
 
 df::GameObject* GamePlayManager::Spawn(const std::string& path, df::Transform* parent) {
   df::Resources& resources = df::Engine::Current().resources;
@@ -147,6 +158,7 @@ void GamePlayManager::Start() {
     _analyticsLogger = world.FindObjectOfType<AnalyticsLogger>(true);
     if (_analyticsLogger) _analyticsLogger->LogEventSimple("LS_" + std::to_string(g->currentLevelInd));
   }
+  BuildNavigation();
 
   levelFinished = false;
 

@@ -129,6 +129,7 @@ class GamePlayManager : public df::Component {
   static constexpr int kMaxZombieBlowFXs = 10;
 
  private:
+  void BuildNavigation();
   df::GameObject* Spawn(const std::string& path, df::Transform* parent = nullptr);
   void SetupAtmosphere();
   void SetupWeather();

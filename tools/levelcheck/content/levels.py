@@ -9,6 +9,9 @@ from scenery import (barricade, bench, box_collider, building, barrel, bus_stop,
                      group, lamp, mr, obj, prim, solid, tree, wall, write_json)
 
 STREET_HALF = 6.0
+# Gameplay volumes sit on the layer every shot, sight and blast ray leaves out, so a cover
+# spot or a stage trigger never stops a bullet.
+TRIGGER_LAYER = "Collider"
 
 
 def cam_setup(height=2.6, distance=5.2, damp=5.0, orbit=0.0, default_exit=False, rain=(0, 5, 7)):
@@ -49,14 +52,14 @@ class Stage:
             kids.append(group("CoverPoint", (0, 0, 0), pos, comps=[{"component": "CoverPoint"}]))
         if player_side:
             kids.append(obj("PlayerCover", (0, 0, -0.75), comps=[box_collider((width, 2, 1.0), (0, 1, 0), trigger=True)],
-                            children=[marker("Marker", "MarkerCover", 0.9)], tag="Cover", layer="Cover"))
+                            children=[marker("Marker", "MarkerCover", 0.9)], tag="Cover", layer=TRIGGER_LAYER))
         self.objects.append(group(name, (x, 0, z), kids))
 
     def crouch(self, name, x, z, width=3.0):
         """A low wall to duck behind: entering the zone crouches the player."""
         kids = [solid("LowWall", "Brick", (0, 0.4, 0.6), (width, 0.8, 0.35)),
                 obj("Zone", (0, 0, -0.3), comps=[box_collider((width, 2, 1.4), (0, 1, 0), trigger=True)],
-                    children=[marker("Marker", "MarkerCrouch", 1.0)], tag="Crouch")]
+                    children=[marker("Marker", "MarkerCrouch", 1.0)], tag="Crouch", layer=TRIGGER_LAYER)]
         self.objects.append(group(name, (x, 0, z), kids))
 
     def vault(self, name, x, z, width=3.2):
@@ -64,7 +67,7 @@ class Stage:
         kids = [solid("Rail", "Metal", (0, 0.45, 0.5), (width, 0.9, 0.12)),
                 prim("RailTop", "Cylinder", "GunSteel", (0, 0.92, 0.5), (0.09, width / 2, 0.09), rot=(0, 0, 90)),
                 obj("VaultZone", (0, 0, -0.2), comps=[box_collider((width, 2, 1.0), (0, 1, 0), trigger=True)],
-                    tag="Vault")]
+                    tag="Vault", layer=TRIGGER_LAYER)]
         self.objects.append(group(name, (x, 0, z), kids))
 
     def ledge_down(self, name, x, z, top):
@@ -74,7 +77,7 @@ class Stage:
             box_collider((2.4, 2, 0.8), (0, 1, 0), trigger=True),
             {"component": "Ledge", "startDirection": "Down", "endDirection": "Down",
              "startPoint": self.path("StageObjects", name, "LedgeZone", "StartPoint"), "endPoint": None}],
-            children=[start], tag="Ledge")
+            children=[start], tag="Ledge", layer=TRIGGER_LAYER)
         self.objects.append(group(name, (x, top, z), [zone]))
 
     def grenade_pick(self, name, x, z):
@@ -84,7 +87,7 @@ class Stage:
                 prim("Glow", "Cylinder", "MarkerEnd", (0, 0.02, 0), (1.0, 0.01, 1.0), shadows=False)]
         self.objects.append(obj(name, (x, 0, z), comps=[box_collider((1.0, 2, 1.0), (0, 1, 0), trigger=True),
                                                           {"component": "GrenadePick"}], children=kids,
-                                tag="Grenade", layer="Pickup"))
+                                tag="Grenade", layer="AmmoPoint"))
 
     def ledge_up(self, name, x, z, top):
         """The foot of a raised dock: the player climbs onto it. The player keeps the ledge
@@ -94,7 +97,7 @@ class Stage:
             box_collider((2.4, 2, 0.8), (0, 1, 0), trigger=True),
             {"component": "Ledge", "startDirection": "Up", "endDirection": "Up",
              "startPoint": self.path("StageObjects", name, "LedgeZone", "StartPoint"), "endPoint": None}],
-            children=[start], tag="Ledge")
+            children=[start], tag="Ledge", layer=TRIGGER_LAYER)
         self.objects.append(group(name, (x, 0, z), [zone]))
 
     def enemy(self, name, x, z, yaw=180, skin="Looter", cover=None, waypoints=None, **kw):
@@ -129,7 +132,7 @@ class Stage:
                                                                           prim("Beacon", "Cylinder", "MarkerEnd", (0, 1.5, 0), (0.25, 1.5, 0.25), shadows=False)]),
                                   group("NextStageMarker", (0, 0, 0), [marker("Glow", "MarkerNext", 3.0),
                                                                        prim("Arrow", "Cone", "MarkerNext", (0, 0.6, 0), (0.8, 0.5, 0.8), rot=(90, 0, 0), shadows=False)])],
-                        tag="ST", layer="StageTrigger"))
+                        tag="ST", layer=TRIGGER_LAYER))
         so = list(self.objects)
         so.append(group("Enemies", (0, 0, 0), self.enemies))
         so.append(group("Zombies", (0, 0, 0), self.zombies))
@@ -153,7 +156,7 @@ class Stage:
             cx, cz, w, d, setup = cam_zone
             so.append(obj("CamZone", (cx, 0, cz), comps=[box_collider((w, 3, d), (0, 1.5, 0), trigger=True),
                                                          {"component": "CamControlTrigger", "camSetup": setup}],
-                          tag="Cam", layer="CameraVolume"))
+                          tag="Cam", layer=TRIGGER_LAYER))
         kids.append(group("StageObjects", (0, 0, 0), so))
         # A sign over the way on that lights up when the stage is cleared.
         kids.append(group("GoSign", (0, 3.4, z1 - 3.0), [

@@ -1,0 +1,20 @@
+#pragma once
+// A HUD pointer that stands just right of the ammunition pick-up on screen.
+#include "engine/core/Component.h"
+
+namespace df {
+class RectTransform;
+}
+class GamePlayManager;
+
+class PickPointerIndicator : public df::Component {
+  DF_COMPONENT(PickPointerIndicator)
+ public:
+  df::Ref<GamePlayManager> _gamePlayManager;
+  df::Ref<df::RectTransform> indicatorIcon;
+
+  template <class V> void Fields(V&) {}
+
+  void Awake() override;
+  void Update() override;
+};
