@@ -89,6 +89,12 @@ TEST(App, BadContentStopsWithOneLineNamingThePlace) {
       {"scenes/Splash.json", R"({"objects": [{"name": "Boot", "template": "../../../etc/passwd"}]})",
        "resource path must stay inside the data folder"},
       {"assets/Config/GameConfig.json", R"({"levelOrder": "many"})", "data/assets/Config/GameConfig.json"},
+      // Reached only once the first level starts, a few seconds in.
+      {"templates/Levels/Level1.json", R"({"name": "Level", "components": [{"component": "LevelManager"}]})",
+       "Level: navigation mesh"},
+      {"templates/Levels/Level1.json",
+       R"({"name": "Level", "children": [{"name": "Crate", "components": [{"component": "BoxCollider", "size": [1, -2, 1]}]}]})",
+       "data/templates/Levels/Level1.json: Level/Crate: field 'BoxCollider.size': must not be negative"},
   };
   for (const Case& c : cases) {
     fs::copy(fs::path(DAYFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);

@@ -83,6 +83,11 @@ inline std::string LevelJson(const std::vector<StageSpec>& stages, const std::st
                                       {"weather", weather},
                                       {"playerStartMagazineCount", 2},
                                       {"levelStages", stageNames}}});
+  // Every level stands on solid ground: its navigation mesh is built from it.
+  children.push_back({{"name", "Ground"},
+                      {"layer", "Collider"},
+                      {"position", {0, -0.5, 0}},
+                      {"components", Json::array({{{"component", "BoxCollider"}, {"size", {60, 1, 60}}}})}});
   level["children"] = children;
   return level.dump(1);
 }
