@@ -6,6 +6,7 @@ DAYFALL_PACKAGES=(
   cmake make g++ pkg-config
   libsdl2-dev libepoxy-dev libbullet-dev librecast-dev libopenal-dev
   nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core
+  libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng sox
 )

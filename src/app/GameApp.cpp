@@ -149,7 +149,8 @@ int RunGame(const AppOptions& options) {
 
   // Bad content anywhere stops the game with one line naming the place.
   try {
-    GameRuntime runtime(engine, window.get(), std::move(renderer), screen, windowInput.get(), options.debugDraw);
+    GameRuntime runtime(engine, window.get(), std::move(renderer), screen, windowInput.get(), options.debugDraw,
+                        options.autoplay);
     LevelLaunch launch;
     if (options.level) launch.level = *options.level;
     engine.SetService<LevelLaunch>(&launch);

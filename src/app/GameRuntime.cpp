@@ -16,7 +16,7 @@ void RegisterAllTypes(df::TypeRegistry& types) {
 }
 
 GameRuntime::GameRuntime(df::Engine& e, df::Window* window, std::unique_ptr<df::Renderer> r, glm::ivec2 screen,
-                         df::InputSource* inputSource, bool drawDebug)
+                         df::InputSource* inputSource, bool drawDebug, bool autoplayBot)
     : engine(e),
       app(e),
       renderer(std::move(r)),
@@ -38,9 +38,11 @@ GameRuntime::GameRuntime(df::Engine& e, df::Window* window, std::unique_ptr<df::
   ui.SetScreenSize({static_cast<float>(screen.x), static_cast<float>(screen.y)});
   render.SetUiDrawList(&ui.drawList());
   if (drawDebug) debugDraw = std::make_unique<DebugDrawSystem>(e, physics, nav, render);
+  if (autoplayBot) autoplay = std::make_unique<AutoplayBot>(e);
 }
 
 GameRuntime::~GameRuntime() {
+  autoplay.reset();
   debugDraw.reset();
   engine.SetService<df::Application>(nullptr);
   engine.SetService<df::AnalyticsService>(nullptr);

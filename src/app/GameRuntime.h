@@ -14,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
+#include "app/AutoplayBot.h"
 #include "app/DebugDrawSystem.h"
 
 namespace df {
@@ -28,7 +29,8 @@ class GameRuntime {
   // `window` null: headless, with a screen of `screenSize` pixels and silent audio. Reads the
   // animation library from the data folder; throws ContentError when it is broken.
   GameRuntime(df::Engine& engine, df::Window* window, std::unique_ptr<df::Renderer> renderer,
-              glm::ivec2 screenSize, df::InputSource* inputSource, bool debugDraw = false);
+              glm::ivec2 screenSize, df::InputSource* inputSource, bool debugDraw = false,
+              bool autoplay = false);
   ~GameRuntime();
 
   df::Engine& engine;
@@ -43,4 +45,5 @@ class GameRuntime {
   df::RenderSystem render;
   df::AudioSystem audio;
   std::unique_ptr<DebugDrawSystem> debugDraw;
+  std::unique_ptr<AutoplayBot> autoplay;
 };

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "tools/levelcheck/LevelCheck.h"
@@ -40,55 +40,60 @@ TEST_P(BrokenLevel, NamesThePlace) {
   const Case& c = GetParam();
   const auto findings = CheckData(Fixture(c.fixture));
   ASSERT_FALSE(findings.empty()) << c.fixture;
-  const bool found = std::any_of(findings.begin(), findings.end(),
-                                 [&](const levelcheck::Finding& f) { return f.Line() == c.line; });
+  const bool found =
+      std::any_of(findings.begin(), findings.end(), [&](const levelcheck::Finding& f) { return f.Line() == c.line; });
   EXPECT_TRUE(found) << "expected: " << c.line << "\ngot:\n" << Lines(findings);
   for (const auto& f : findings) EXPECT_EQ(f.rule, c.rule) << f.Line();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, BrokenLevel,
-    ::testing::Values(
-        Case{"unknown-component", "load",
-             "data/templates/Levels/Level1.json: Level1/Stage1/Bogus: unknown component type \"NoSuchComponent\""},
-        Case{"broken-reference", "load",
-             "data/templates/Levels/Level1.json: Level1/Stage1: field 'StageSetup.nextStageTrigger': reference to a "
-             "missing object \"Stage1/Missing\""},
-        Case{"no-camera-setup", "stage-setup", "data/templates/Levels/Level1.json: Level1/Stage1: stage without CameraSetup"},
-        Case{"no-level-manager", "level-manager",
-             "data/templates/Levels/Level1.json: Level1: the level root has no LevelManager"},
-        Case{"trigger-not-st", "next-stage",
-             "data/templates/Levels/Level1.json: Level1/Stage1/NextStage: next-stage trigger tagged \"Finish\", not \"ST\""},
-        Case{"trigger-one-marker", "next-stage",
-             "data/templates/Levels/Level1.json: Level1/Stage1/NextStage: next-stage trigger needs two child markers "
-             "(last stage, other stages)"},
-        Case{"timeline-child", "timeline-events",
-             "data/templates/Levels/Level1.json: Level1/Stage1/Timeline/Step1: TimeLineEvents child without EventingScript"},
-        Case{"empty-spawn-holder", "spawn-holder",
-             "data/templates/Levels/Level1.json: Level1/Stage1/StageObjects/SpawnZombies: SpawnZombieSetup holder has no "
-             "spawn points (children)"},
-        Case{"empty-ammo-holder", "spawn-holder",
-             "data/templates/Levels/Level1.json: Level1/Stage1/StageObjects/Ammo: AmmoSetup holder has no spawn points "
-             "(children)"},
-        Case{"unknown-tag", "tags-layers",
-             "data/templates/Levels/Level1.json: Level1/Stage1/StageObjects: unknown tag \"Crate\""},
-        Case{"missing-handler", "handlers",
-             "data/templates/Levels/Level1.json: Level1/Stage1/Button: Button.onClick[0]: no component of "
-             "\"Level1/Stage1\" has handler \"OpenTheDoor\" (StageSetup, CameraSetup)"},
-        Case{"missing-ui-event", "handlers",
-             "data/templates/Levels/Level1.json: Level1/Stage1/Banner: UiAnimator state \"Show\" event: no component of "
-             "\"Level1/Stage1/Banner\" has handler \"RaiseTheFlag\" (UiAnimator)"},
-        Case{"order-missing-template", "level-order",
-             "data/assets/Config/GameConfig.json: levelOrder[1]: level 2 names missing template \"Levels/Level7\""},
-        Case{"too-few-weapon-sets", "weapon-sets",
-             "data/assets/Config/GameConfig.json: weaponsMenuWeapons: 1 weapon sets for 2 level templates"},
-        Case{"more-levels-than-days", "days",
-             "data/assets/Config/GameConfig.json: levelOrder: 366 levels, but 2038 has 365 days"}),
-    [](const ::testing::TestParamInfo<Case>& i) {
-      std::string n = i.param.fixture;
-      std::replace(n.begin(), n.end(), '-', '_');
-      return n;
-    });
+const Case kCases[] = {
+    Case{"unknown-component", "load",
+         "data/templates/Levels/Level1.json: Level1/Stage1/Bogus: unknown component type \"NoSuchComponent\""},
+    Case{"broken-reference", "load",
+         "data/templates/Levels/Level1.json: Level1/Stage1: field 'StageSetup.nextStageTrigger': reference to a "
+         "missing object \"Stage1/Missing\""},
+    Case{"no-camera-setup", "stage-setup",
+         "data/templates/Levels/Level1.json: Level1/Stage1: stage without CameraSetup"},
+    Case{"no-level-manager", "level-manager",
+         "data/templates/Levels/Level1.json: Level1: the level root has no LevelManager"},
+    Case{
+        "trigger-not-st", "next-stage",
+        "data/templates/Levels/Level1.json: Level1/Stage1/NextStage: next-stage trigger tagged \"Finish\", not \"ST\""},
+    Case{"trigger-one-marker", "next-stage",
+         "data/templates/Levels/Level1.json: Level1/Stage1/NextStage: next-stage trigger needs two child markers "
+         "(last stage, other stages)"},
+    Case{
+        "timeline-child", "timeline-events",
+        "data/templates/Levels/Level1.json: Level1/Stage1/Timeline/Step1: TimeLineEvents child without EventingScript"},
+    Case{"empty-spawn-holder", "spawn-holder",
+         "data/templates/Levels/Level1.json: Level1/Stage1/StageObjects/SpawnZombies: SpawnZombieSetup holder has no "
+         "spawn points (children)"},
+    Case{"empty-ammo-holder", "spawn-holder",
+         "data/templates/Levels/Level1.json: Level1/Stage1/StageObjects/Ammo: AmmoSetup holder has no spawn points "
+         "(children)"},
+    Case{"unknown-tag", "tags-layers",
+         "data/templates/Levels/Level1.json: Level1/Stage1/StageObjects: unknown tag \"Crate\""},
+    Case{"solid-off-layer", "solid-layer",
+         "data/templates/Levels/Level1.json: Level1/Stage1/Wall: static box collider on layer \"Default\", not "
+         "\"Collider\""},
+    Case{"missing-handler", "handlers",
+         "data/templates/Levels/Level1.json: Level1/Stage1/Button: Button.onClick[0]: no component of "
+         "\"Level1/Stage1\" has handler \"OpenTheDoor\" (StageSetup, CameraSetup)"},
+    Case{"missing-ui-event", "handlers",
+         "data/templates/Levels/Level1.json: Level1/Stage1/Banner: UiAnimator state \"Show\" event: no component of "
+         "\"Level1/Stage1/Banner\" has handler \"RaiseTheFlag\" (UiAnimator)"},
+    Case{"order-missing-template", "level-order",
+         "data/assets/Config/GameConfig.json: levelOrder[1]: level 2 names missing template \"Levels/Level7\""},
+    Case{"too-few-weapon-sets", "weapon-sets",
+         "data/assets/Config/GameConfig.json: weaponsMenuWeapons: 1 weapon sets for 2 level templates"},
+    Case{"more-levels-than-days", "days",
+         "data/assets/Config/GameConfig.json: levelOrder: 366 levels, but 2038 has 365 days"}};
+
+INSTANTIATE_TEST_SUITE_P(Rules, BrokenLevel, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& i) {
+  std::string n = i.param.fixture;
+  std::replace(n.begin(), n.end(), '-', '_');
+  return n;
+});
 
 TEST(LevelCheck, CleanFixtureHasNoFindings) {
   const auto findings = CheckData(Fixture("good"));
@@ -97,11 +102,11 @@ TEST(LevelCheck, CleanFixtureHasNoFindings) {
 
 TEST(LevelCheck, EveryRuleHasAFixture) {
   // A rule nobody broke on purpose is a rule nobody knows works.
-  const std::vector<std::string> covered = {"load", "stage-setup", "level-manager", "next-stage", "timeline-events",
-                                            "spawn-holder", "tags-layers", "handlers", "level-order", "weapon-sets",
-                                            "days"};
-  for (const auto& r : levelcheck::Rules())
-    EXPECT_NE(std::find(covered.begin(), covered.end(), r.id), covered.end()) << r.id;
+  for (const auto& r : levelcheck::Rules()) {
+    const bool covered =
+        std::any_of(std::begin(kCases), std::end(kCases), [&](const Case& c) { return std::string(c.rule) == r.id; });
+    EXPECT_TRUE(covered) << "no fixture breaks rule " << r.id;
+  }
 }
 
 // Every shipped level passes every rule, and every other template and scene loads.

@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 
 struct LevelRun {
   explicit LevelRun(int level) {
-    saveDir = fs::temp_directory_path() / ("dayfall-levelplay-" + std::to_string(::getpid()) + "-" + std::to_string(level));
+    saveDir =
+        fs::temp_directory_path() / ("dayfall-levelplay-" + std::to_string(::getpid()) + "-" + std::to_string(level));
     fs::remove_all(saveDir);
     df::EngineOptions o;
     o.dataDir = fs::path(DAYFALL_SOURCE_DIR) / "data";

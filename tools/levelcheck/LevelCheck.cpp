@@ -245,8 +245,25 @@ void RuleSpawnHolders(Context& cx) {
 void RuleTagsAndLayers(Context& cx) {
   Walk(*cx.root, [&](df::GameObject& go) {
     if (!df::Layers::IsKnownTag(go.tag)) cx.Report(&go, "unknown tag \"" + go.tag + "\"");
-    if (df::Layers::LayerToName(go.layer).empty())
-      cx.Report(&go, "unknown layer " + std::to_string(go.layer));
+    if (df::Layers::LayerToName(go.layer).empty()) cx.Report(&go, "unknown layer " + std::to_string(go.layer));
+  });
+}
+
+bool UnderRigidbody(const df::GameObject& go) {
+  for (const df::Transform* t = &go.transform(); t; t = t->parent())
+    if (HasComponentNamed(t->gameObject(), "Rigidbody")) return true;
+  return false;
+}
+
+// Shots and sight rays leave "Collider" out, and the navigation mesh is built from static
+// boxes: a solid box elsewhere stops bullets that the level's look promises go past.
+void RuleSolidLayer(Context& cx) {
+  const int collider = df::Layers::NameToLayer("Collider");
+  Walk(*cx.root, [&](df::GameObject& go) {
+    auto* box = go.GetComponent<df::BoxCollider>();
+    if (!box || box->isTrigger || go.layer == collider || UnderRigidbody(go)) return;
+    cx.Report(&go, "static box collider on layer \"" + std::string(df::Layers::LayerToName(go.layer)) +
+                       "\", not \"Collider\"");
   });
 }
 
@@ -258,8 +275,8 @@ void CheckHandler(Context& cx, const df::GameObject& from, const df::GameObject*
     return;
   }
   if (!AnswersHandler(*target, handler))
-    cx.Report(&from, where + ": no component of \"" + cx.PathOf(target) + "\" has handler \"" + handler +
-                         "\" (" + ComponentList(*target) + ")");
+    cx.Report(&from, where + ": no component of \"" + cx.PathOf(target) + "\" has handler \"" + handler + "\" (" +
+                         ComponentList(*target) + ")");
 }
 
 void RuleHandlers(Context& cx) {
@@ -352,11 +369,13 @@ const std::vector<RuleEntry>& Table() {
       {{"days", "no more levels than days of 2038"}, RuleDaysOfYear, nullptr},
       {{"level-manager", "the level root carries a LevelManager listing its stages"}, nullptr, RuleLevelManager},
       {{"stage-setup", "every stage has StageSetup, CameraSetup and PlayerSetup"}, nullptr, RuleStageSetups},
-      {{"next-stage", "next-stage triggers are tagged ST, trigger boxes, with two markers"}, nullptr,
+      {{"next-stage", "next-stage triggers are tagged ST, trigger boxes, with two markers"},
+       nullptr,
        RuleNextStageTrigger},
       {{"timeline-events", "every TimeLineEvents child carries an EventingScript"}, nullptr, RuleTimeLineEvents},
       {{"spawn-holder", "spawn and ammunition holders have spawn points"}, nullptr, RuleSpawnHolders},
       {{"tags-layers", "tags and layers are known names"}, nullptr, RuleTagsAndLayers},
+      {{"solid-layer", "static box colliders are on layer Collider"}, nullptr, RuleSolidLayer},
       {{"handlers", "named calls reach a component that has the handler"}, nullptr, RuleHandlers},
   };
   return table;

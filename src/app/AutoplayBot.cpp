@@ -1,0 +1,105 @@
+#include "app/AutoplayBot.h"
+
+#include <limits>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "game/level/GamePlayManager.h"
+#include "game/player/PlayerController.h"
+
+namespace {
+constexpr int kBotPad = 9000;  // an instance id no real pad uses
+}
+
+AutoplayBot::AutoplayBot(df::Engine& engine) : _engine(engine) { _engine.AddSystem(*this); }
+
+AutoplayBot::~AutoplayBot() { _engine.RemoveSystem(*this); }
+
+df::GameObject* AutoplayBot::PickGoal(const df::GameObject& player, float& stopDistance) const {
+  GamePlayManager* gpm = _engine.world.FindObjectOfType<GamePlayManager>();
+  if (!gpm) return nullptr;
+  const df::Vec3 at = player.transform().position();
+  df::GameObject* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (const auto& ref : gpm->_stageTargets) {
+    df::GameObject* t = ref.Get();
+    if (!t || !t->activeInHierarchy()) continue;
+    const float d = glm::length(t->transform().position() - at);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = t;
+    }
+  }
+  if (best) {
+    // Close enough for the automatic fire, not so close that zombies get a bite in.
+    stopDistance = std::max(4.0f, gpm->shootRange * 0.7f);
+    return best;
+  }
+  std::vector<df::GameObject*> triggers;
+  _engine.world.FindGameObjectsWithTag("ST", triggers);
+  for (df::GameObject* t : triggers) {
+    const float d = glm::length(t->transform().position() - at);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = t;
+    }
+  }
+  stopDistance = 0.0f;  // walk right into it
+  return best;
+}
+
+void AutoplayBot::LateUpdate(float dt) {
+  df::Input* input = _engine.GetService<df::Input>();
+  if (!input) return;
+  PlayerController* player = _engine.world.FindObjectOfType<PlayerController>();
+  df::GameObject* camera = _engine.world.FindWithTag("MainCamera");
+  float h = 0.0f, v = 0.0f;
+  float stop = 0.0f;
+  df::GameObject* goal = player ? PickGoal(player->gameObject(), stop) : nullptr;
+  // A target that stays up while the player stands in range is behind something: go closer.
+  if (goal != _lastGoal.Get()) {
+    _lastGoal = df::Ref<df::GameObject>(goal);
+    _stalled = 0.0f;
+  }
+  if (goal && stop > 0.0f && _stalled > 4.0f) stop = 1.5f;
+  if (goal && camera) {
+    const df::Vec3 from = player->transform().position();
+    df::Vec3 aim = goal->transform().position();
+    const float distance = glm::length(df::Vec3(aim.x - from.x, 0.0f, aim.z - from.z));
+    if (distance <= stop) _stalled += dt;
+    if (distance > stop) {
+      // The first corner of a path around whatever stands in the way.
+      if (df::NavMeshSystem* nav = df::NavMeshSystem::Find(); nav && nav->CalculatePath(from, aim, _path)) {
+        for (const df::Vec3& c : _path.corners) {
+          if (glm::length(df::Vec3(c.x - from.x, 0.0f, c.z - from.z)) > 0.3f) {
+            aim = c;
+            break;
+          }
+        }
+      }
+      df::Vec3 dir(aim.x - from.x, 0.0f, aim.z - from.z);
+      if (glm::dot(dir, dir) > 1e-6f) dir = glm::normalize(dir);
+      // The player walks relative to the camera: forward is the camera's flattened forward.
+      df::Vec3 f = camera->transform().forward();
+      f.y = 0.0f;
+      f = glm::dot(f, f) > 1e-6f ? glm::normalize(f) : df::Vec3(0, 0, 1);
+      const df::Vec3 r(f.z, 0.0f, -f.x);
+      h = glm::dot(dir, r);
+      v = glm::dot(dir, f);
+    }
+  }
+  Steer(*input, h, v);
+}
+
+void AutoplayBot::Steer(df::Input& input, float h, float v) {
+  if (!_padAdded) {
+    input.Queue(df::InputEvent::PadConnect(kBotPad, true));
+    _padAdded = true;
+  }
+  if (h != _h) input.Queue(df::InputEvent::PadMove(kBotPad, df::PadAxis::LeftX, h));
+  // Pads report +y down.
+  if (v != _v) input.Queue(df::InputEvent::PadMove(kBotPad, df::PadAxis::LeftY, -v));
+  _h = h;
+  _v = v;
+}
