@@ -1,6 +1,6 @@
 #pragma once
-// A headless engine with the silent backend, the persistent state and a frame clock: the
-// world the game's sound code runs in.
+// A headless engine with the silent backend, the persistent state (with a fresh save record
+// and configuration) and a frame clock: the world the game's sound code runs in.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,9 +19,7 @@ class GameAudioTest : public ::testing::Test {
     engine = std::make_unique<df::Engine>(o);
     audio = std::make_unique<df::AudioSystem>(*engine);
     ASSERT_EQ(audio->kind(), df::AudioBackendKind::Silent);
-    df::GameObject* go = engine->world.CreateGameObject("GlobalVars");
-    globals = go->AddComponent<GlobalVars>();
-    globals->gameConfig->slowMoPitch = 0.5f;
+    globals = MakeGlobals();
   }
   void TearDown() override {
     audio.reset();
@@ -37,6 +35,15 @@ class GameAudioTest : public ::testing::Test {
     fill(*t);
     go->SetActive(true);
     return t;
+  }
+  // The persistent state as boot leaves it: a save record and the configuration in place
+  // before it wakes.
+  GlobalVars* MakeGlobals() {
+    return Make<GlobalVars>("GlobalVars", [](GlobalVars& g) {
+      g.gameData.ptr = std::make_shared<GameDatas>();
+      g.gameConfig.ptr = std::make_shared<GameConfig>();
+      g.gameConfig->slowMoPitch = 0.5f;
+    });
   }
   void Frames(int n, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) engine->RunFrame(dt);

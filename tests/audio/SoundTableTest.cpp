@@ -15,7 +15,7 @@ class ShippedSounds : public GameAudioTest {
     engine = std::make_unique<df::Engine>(o);
     audio = std::make_unique<df::AudioSystem>(*engine);
     engine->world.SetActiveScene(*engine->world.CreateScene("Level"));
-    globals = engine->world.CreateGameObject("GlobalVars")->AddComponent<GlobalVars>();
+    globals = MakeGlobals();
     ASSERT_TRUE(SoundTable::SharedStatus().ok) << SoundTable::SharedStatus().detail;
   }
 };

@@ -82,6 +82,9 @@ const Case kCases[] = {
     Case{"missing-ui-event", "handlers",
          "data/templates/Levels/Level1.json: Level1/Stage1/Banner: UiAnimator state \"Show\" event: no component of "
          "\"Level1/Stage1/Banner\" has handler \"RaiseTheFlag\" (UiAnimator)"},
+    Case{"missing-signal-handler", "handlers",
+         "data/templates/Levels/Level1.json: Level1/Stage1/Cutscene: timeline \"Intro\" signal: no component of "
+         "\"Level1/Stage1\" has handler \"Explode\" (StageSetup, CameraSetup)"},
     Case{"order-missing-template", "level-order",
          "data/assets/Config/GameConfig.json: levelOrder[1]: level 2 names missing template \"Levels/Level7\""},
     Case{"too-few-weapon-sets", "weapon-sets",

@@ -11,14 +11,19 @@
 #include "app/GameRuntime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "game/core/GameEnums.h"
 #include "game/core/LevelLaunch.h"
+#include "game/enemies/EnemyController.h"
+#include "game/hud/GameUIManager.h"
 #include "game/level/EventingScript.h"
+#include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/StageSetup.h"
 #include "game/level/StaticEnemySetup.h"
 #include "game/level/StaticZombieSetup.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerSetup.h"
+#include "game/zombies/ZombieController.h"
 
 namespace {
 
@@ -123,6 +128,53 @@ TEST_P(ShippedLevel, StartsWithEveryoneInPlace) {
   run.Frames(180);
   EXPECT_TRUE(run.loadError.empty()) << run.loadError;
   EXPECT_EQ(run.engine->world.activeScene().name, "Level");
+}
+
+// Clearing each stage by force opens its trigger; walking into it sets up the next stage,
+// and after the last one the level is complete.
+TEST_P(ShippedLevel, EveryStageLeadsToTheNext) {
+  LevelRun run(GetParam());
+  LevelManager* lm = run.RunUntilLevel();
+  ASSERT_NE(lm, nullptr) << run.loadError;
+  run.Frames(30);
+  auto* gpm = run.engine->world.FindObjectOfType<GamePlayManager>();
+  auto* player = run.engine->world.FindObjectOfType<PlayerController>();
+  ASSERT_NE(gpm, nullptr);
+  ASSERT_NE(player, nullptr);
+  const int stages = static_cast<int>(lm->levelStages.size());
+  for (int i = 0; i < stages; ++i) {
+    ASSERT_EQ(lm->stageIndex, i);
+    auto* stage = lm->levelStages[static_cast<size_t>(i)]->GetComponent<StageSetup>();
+    df::GameObject* trigger = stage->nextStageTrigger.Get();
+    ASSERT_NE(trigger, nullptr);
+    ASSERT_TRUE(stage->stageObjects);
+    EXPECT_TRUE(stage->stageObjects->activeSelf()) << "stage " << i + 1;
+
+    // Kill whatever the stage still counts as a target, spawned reinforcements included,
+    // until the way on opens.
+    for (int round = 0; round < 40 && !trigger->activeSelf(); ++round) {
+      for (const auto& t : std::vector<df::Ref<df::GameObject>>(gpm->_stageTargets)) {
+        if (!t || !t->activeInHierarchy()) continue;
+        if (auto* e = t->GetComponentInChildren<EnemyController>())
+          e->GetHit(10000.0f, t->transform().position(), true, false, false, false);
+        if (auto* z = t->GetComponentInChildren<ZombieController>())
+          z->GetHit(false, 0.0f, 100000.0f, true, false, true, TargetBodyPart::Head);
+      }
+      run.Frames(60);
+    }
+    ASSERT_TRUE(trigger->activeSelf()) << "stage " << i + 1 << " never opened its trigger; "
+                                       << gpm->_stageTargets.size() << " targets left";
+    // The marker says whether this is the way out of the level.
+    ASSERT_GE(trigger->transform().childCount(), 2);
+    EXPECT_EQ(trigger->transform().GetChild(0)->gameObject().activeSelf(), i == stages - 1) << "stage " << i + 1;
+
+    // Walk in: the player is set down inside the trigger and the physics step reports it.
+    player->transform().SetPosition(trigger->transform().position());
+    run.Frames(30);
+  }
+  EXPECT_EQ(lm->stageIndex, stages);
+  // The level-complete screen is the HUD's; with a HUD in the game it must have come up.
+  if (gpm->_gameUIManager) EXPECT_TRUE(gpm->levelFinished);
 }
 
 // Levels 1 to 3 play templates 1, 2 and 3 in the shipped level order.

@@ -43,7 +43,8 @@ const std::vector<std::string>& Layers::Tags() {
   static const std::vector<std::string> tags = {
       "Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController",
       "Cover",    "ST",      "Cam",    "Enemy",      "Zombie",     "Ground", "Prop",
-      "AmmoPoint", "Grenade", "Weapon", "CE", "CU", "Crouch", "Vault", "Ledge", "Destructible"};
+      "AmmoPoint", "Grenade", "Weapon", "CE", "CU", "Crouch", "Vault", "Ledge", "Destructible",
+      "Ammo",     "AO",      "CP"};
   return tags;
 }
 

@@ -187,7 +187,7 @@ def enemy():
     # The view cone drawn on the ground while the enemy has not seen the player yet.
     fov = obj("FOV", (0, 0.06, 0), comps=[
         {"component": "MeshRenderer", "materials": ["Materials/ViewCone"], "castShadows": False},
-        {"component": "FOVScript", "viewRadius": 9, "viewAngle": 100, "obstacleMask": 64, "meshResolution": 0.5,
+        {"component": "FOVScript", "viewRadius": 7, "viewAngle": 90, "obstacleMask": 64, "meshResolution": 0.5,
          "edgeResolveIterations": 4, "edgeDstThreshold": 0.5, "maskCutawayDst": 0.1, "viewMeshFilter": "FOV",
          "lookAtPos": "FOVLookAt"}])
     look = obj("FOVLookAt", (0, 0, 5))

@@ -14,7 +14,7 @@ STREET_HALF = 6.0
 TRIGGER_LAYER = "Collider"
 
 
-def cam_setup(height=2.6, distance=5.2, damp=5.0, orbit=0.0, default_exit=False, rain=(0, 5, 7)):
+def cam_setup(height=2.4, distance=4.6, damp=5.0, orbit=0.0, default_exit=False, rain=(0, 5, 7)):
     return {"camDamp": damp, "camHeight": height, "camDistance": distance, "camOrbitRotation": orbit,
             "stillCam": None, "stillCamFOV": 60, "followX": False, "followY": False, "followZ": False,
             "setDefaultOnExit": default_exit, "overWriteDefaultCamDamp": 0, "LeftBound": True, "RightBound": True,
@@ -70,25 +70,6 @@ class Stage:
                     tag="Vault", layer=TRIGGER_LAYER)]
         self.objects.append(group(name, (x, 0, z), kids))
 
-    def ledge_down(self, name, x, z, top):
-        """The edge of a raised dock: the player steps off and drops to the street."""
-        start = obj("StartPoint", (0, 0 - top, 0.9))
-        zone = obj("LedgeZone", (0, 0, 0), comps=[
-            box_collider((2.4, 2, 0.8), (0, 1, 0), trigger=True),
-            {"component": "Ledge", "startDirection": "Down", "endDirection": "Down",
-             "startPoint": self.path("StageObjects", name, "LedgeZone", "StartPoint"), "endPoint": None}],
-            children=[start], tag="Ledge", layer=TRIGGER_LAYER)
-        self.objects.append(group(name, (x, top, z), [zone]))
-
-    def grenade_pick(self, name, x, z):
-        """A grenade lying on a crate; shown only while the player may carry more."""
-        kids = [prim("Crate", "Cube", "AmmoBox", (0, 0.2, 0), (0.5, 0.4, 0.5)),
-                prim("Grenade", "Sphere", "GrenadeBody", (0, 0.47, 0), (0.12, 0.14, 0.12)),
-                prim("Glow", "Cylinder", "MarkerEnd", (0, 0.02, 0), (1.0, 0.01, 1.0), shadows=False)]
-        self.objects.append(obj(name, (x, 0, z), comps=[box_collider((1.0, 2, 1.0), (0, 1, 0), trigger=True),
-                                                          {"component": "GrenadePick"}], children=kids,
-                                tag="Grenade", layer="AmmoPoint"))
-
     def ledge_up(self, name, x, z, top):
         """The foot of a raised dock: the player climbs onto it. The player keeps the ledge
         for the rest of the level, so it is the way to the level's last trigger."""
@@ -99,6 +80,15 @@ class Stage:
              "startPoint": self.path("StageObjects", name, "LedgeZone", "StartPoint"), "endPoint": None}],
             children=[start], tag="Ledge", layer=TRIGGER_LAYER)
         self.objects.append(group(name, (x, 0, z), [zone]))
+
+    def grenade_pick(self, name, x, z):
+        """A grenade lying on a crate; shown only while the player may carry more."""
+        kids = [prim("Crate", "Cube", "AmmoBox", (0, 0.2, 0), (0.5, 0.4, 0.5)),
+                prim("Grenade", "Sphere", "GrenadeBody", (0, 0.47, 0), (0.12, 0.14, 0.12)),
+                prim("Glow", "Cylinder", "MarkerEnd", (0, 0.02, 0), (1.0, 0.01, 1.0), shadows=False)]
+        self.objects.append(obj(name, (x, 0, z), comps=[box_collider((1.0, 2, 1.0), (0, 1, 0), trigger=True),
+                                                          {"component": "GrenadePick"}], children=kids,
+                                tag="Grenade", layer="AmmoPoint"))
 
     def enemy(self, name, x, z, yaw=180, skin="Looter", cover=None, waypoints=None, **kw):
         rec = {"enemyType": skin, "preferedSkinIndexes": kw.pop("skins", [])}
@@ -365,7 +355,7 @@ def level2():
     s.zombie("Zombie0", -12.5, 24, yaw=90)
     L.stages.append(s.build((0, 2, 0), [(-5.0, 14), (5.2, 29)],
                             enemy_spawns=(1, ["Soldier"], [(-12, 28), (5.5, 34)]),
-                            cam=cam_setup(2.8, 5.4, 5.0, rain=(0, 5, 6))))
+                            cam=cam_setup(2.6, 4.8, 5.0, rain=(0, 5, 6))))
 
     s = L.stage(1, 36)
     s.cover("Cover0", -2.8, 44)

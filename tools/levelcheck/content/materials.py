@@ -44,7 +44,7 @@ MATERIALS = {
                                 "baseColor": [0.31, 0.69, 1.0, 0.5], "castShadows": False}),
     "MarkerCrouch": ("#C080FF", {"emission": "#8040E0", "unlit": True, "blend": "Transparent",
                                  "baseColor": [0.75, 0.5, 1.0, 0.5], "castShadows": False}),
-    "ViewCone": ("#FF5040", {"unlit": True, "blend": "Transparent", "baseColor": [1.0, 0.35, 0.25, 0.22],
+    "ViewCone": ("#FF5040", {"unlit": True, "blend": "Transparent", "baseColor": [1.0, 0.35, 0.25, 0.14],
                              "castShadows": False, "receiveShadows": False, "doubleSided": True}),
     # Weapons.
     "GunMetal": ("#2C2F33", {}),
