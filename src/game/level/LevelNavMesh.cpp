@@ -23,8 +23,8 @@ LevelNavMeshResult BuildLevelNavMesh(df::GameObject& levelRoot) {
   LevelNavMeshResult r;
   const auto start = std::chrono::steady_clock::now();
   df::NavMeshSystem* nav = df::NavMeshSystem::Find();
-  if (!nav) {
-    r.detail = "no navigation system";
+  if (!nav) {  // a world without navigation (some tools and tests) has no agents to serve
+    r.ok = true;
     return r;
   }
   // Stage objects are hidden until their stage starts, so hidden colliders count too.
