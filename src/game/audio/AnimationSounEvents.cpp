@@ -9,22 +9,11 @@
 
 DF_COMPONENT_IMPL(AnimationSounEvents)
 
-// The characters and the level session are written beside this code; until all of them are
-// in the tree the handlers can only play their plain sounds.
-#if __has_include("game/player/PlayerController.h") && __has_include("game/enemies/EnemyController.h") && \
-    __has_include("game/zombies/ZombieController.h") && __has_include("game/level/GamePlayManager.h") &&  \
-    __has_include("game/level/LevelManager.h")
 #include "game/enemies/EnemyController.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 #include "game/player/PlayerController.h"
 #include "game/zombies/ZombieController.h"
-
-namespace {
-// The session manager's references may be handles or plain pointers.
-template <class T> T* Ptr(const df::Ref<T>& r) { return r.Get(); }
-template <class T> T* Ptr(T* p) { return p; }
-}  // namespace
 
 void AnimationSounEvents::Setup() {
   _gamePlayManager = df::TheWorld().FindObjectOfType<GamePlayManager>();
@@ -58,7 +47,7 @@ void AnimationSounEvents::FootStep() {
   }
   int id = 6;
   if (gpm)
-    if (LevelManager* lm = Ptr(gpm->_levelManager)) {
+    if (LevelManager* lm = gpm->_levelManager.Get()) {
       if (lm->weather == decltype(lm->weather)::Snow) id = 55;
       else if (lm->weather == decltype(lm->weather)::RainAndThunder) id = 56;
     }
@@ -81,7 +70,7 @@ void AnimationSounEvents::Sounds(int a, int b, int c) {
 namespace {
 PlayerController* LevelPlayer(const df::Ref<GamePlayManager>& gpm) {
   GamePlayManager* g = gpm.Get();
-  return g ? Ptr(g->_playerController) : nullptr;
+  return g ? g->_playerController.Get() : nullptr;
 }
 }  // namespace
 
@@ -109,28 +98,4 @@ void AnimationSounEvents::WMHitE() {
   if (PlayerController* p = LevelPlayer(_gamePlayManager)) p->WeaponMeleeEnd();
 }
 
-#else
 
-void AnimationSounEvents::Setup() { _makeNoise = df::TheWorld().FindObjectOfType<MakeNoise>(); }
-float AnimationSounEvents::VolumeFactor() const { return 1.0f; }
-void AnimationSounEvents::Sounds(int a, int b, int c) {
-  if (MakeNoise* mn = _makeNoise.Get()) {
-    mn->PlaySFX(a, 1.0f);
-    mn->PlaySFX(b, 1.0f);
-    mn->PlaySFX(c, 1.0f);
-  }
-}
-void AnimationSounEvents::FootStep() {
-  if (!_makeNoise) Setup();
-  if (MakeNoise* mn = _makeNoise.Get()) mn->PlaySFX(6, 1.0f);
-}
-void AnimationSounEvents::Drop() {
-  if (!_makeNoise) Setup();
-  if (MakeNoise* mn = _makeNoise.Get()) mn->PlaySFX(7, 1.0f);
-}
-void AnimationSounEvents::WMKnifeS() { Setup(); Sounds(13, 69, 3); }
-void AnimationSounEvents::WMKnifeE() { Setup(); Sounds(13, 69, 3); }
-void AnimationSounEvents::WMHitS() { Setup(); Sounds(13, 12, 3); }
-void AnimationSounEvents::WMHitE() { Setup(); Sounds(13, 12, 3); }
-
-#endif
