@@ -25,6 +25,7 @@ std::string UsageText() {
          "  --autoplay          a bot steers toward targets and stage triggers\n"
          "  --debug-draw        draw colliders, triggers, rays and the navigation mesh\n"
          "  --size WxH          window size (default 1280x720)\n"
+         "  --scene NAME        start in another scene than the splash (content checks)\n"
          "  --data DIR          content folder (default: the data folder of the build)\n"
          "  --save-dir DIR      where the save record lives (default $XDG_DATA_HOME/dayfall)\n"
          "  --help, --version\n";
@@ -87,6 +88,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         r.error = "--size takes WIDTHxHEIGHT";
         break;
       }
+    } else if (a == "--scene") {
+      if (!value(o.scene)) break;
     } else if (a == "--data") {
       if (!value(v)) break;
       o.dataDir = v;

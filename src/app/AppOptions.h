@@ -18,6 +18,7 @@ struct AppOptions {
   std::optional<double> seconds;
   std::uint64_t seed = 1;
   std::string screenshot;
+  std::string scene = "Splash";  // first scene; others for content checks ("CharacterLineup")
   std::filesystem::path dataDir;
   std::filesystem::path saveDir;
   int width = 1280;

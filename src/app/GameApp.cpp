@@ -159,7 +159,7 @@ int RunGame(const AppOptions& options) {
       loadError = e;
       engine.Quit();
     };
-    engine.scenes.LoadScene("Splash");
+    engine.scenes.LoadScene(options.scene);
     const int code = RunFrames(options, engine, window.get(), runtime, loadError);
     engine.SetService<LevelLaunch>(nullptr);
     return code;

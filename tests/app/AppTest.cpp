@@ -67,6 +67,11 @@ TEST(App, HeadlessBootSavesAndASecondRunKeepsTheRecord) {
   EXPECT_EQ(second.exitCode, 0) << second.output;
   fs::remove_all(save);
 
+  // The character line-up (a content check scene) loads and runs.
+  RunResult lineup = RunGame("--headless --fixed-dt --scene CharacterLineup --frames 30 --save-dir " + save.string());
+  EXPECT_EQ(lineup.exitCode, 0) << lineup.output;
+  fs::remove_all(save);
+
   RunResult help = RunGame("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.output.find("--headless"), std::string::npos);
