@@ -47,6 +47,6 @@ void LevelStart(benchmark::State& state) {
   }
   state.counters["residentMiB"] = static_cast<double>(rss) / 1024.0;
 }
-BENCHMARK(LevelStart)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(LevelStart)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "engine/core/ComponentType.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/Text.h"
+#include "engine/audio/AudioSource.h"
+#include "game/audio/GiveMeTheMusic.h"
 #include "game/audio/VibrationController.h"
 #include "game/core/GlobalVars.h"
 #include "game/core/QualitySettings.h"
@@ -68,6 +70,12 @@ TEST(SceneFlow, MenuForwardsAtProgressTwoButNotThree) {
       EXPECT_EQ(g->currentLevelInd, 2);
     } else {
       EXPECT_EQ(h.engine->world.activeScene().name, "Menu");
+      // The menu plays its music on entry.
+      GiveMeTheMusic* music = h.engine->world.FindObjectOfType<GiveMeTheMusic>();
+      ASSERT_NE(music, nullptr);
+      ASSERT_TRUE(music->audioSource);
+      EXPECT_TRUE(music->audioSource->isPlaying());
+      EXPECT_TRUE(music->audioSource->clip);
       EXPECT_TRUE(g->menuUI->activeSelf());
       EXPECT_FALSE(g->gameUI->activeSelf());
       EXPECT_NE(h.engine->world.Find("MenuEnv"), nullptr);
