@@ -80,15 +80,9 @@ void EnemyOffScreenIndicator::OnDisable() {
 
 void EnemyOffScreenIndicator::OnEnable() {
   GamePlayManager* gpm = gamePlayManager.Get();
-  if (!gpm || !indicator) return;  // not started yet: Start takes the first marker
-  df::GameObject& mine = indicator->gameObject();
-  if (mine.CompareTag("CE")) {
-    mine.tag = "CU";
-    return;
-  }
+  if (!gpm) return;  // not started yet: Start takes the first marker
   GameUIManager* hud = gpm->_gameUIManager.Get();
-  df::GameObject* marker = TakeMarker(gpm->_enemyIndicators, "EnemyIndicator", hud ? hud->enemyIndicatorHolder.Get() : nullptr);
-  indicator = marker ? marker->GetComponent<df::RectTransform>() : nullptr;
+  df::GameObject* marker = RetakeMarker(indicator, gpm->_enemyIndicators, "EnemyIndicator", hud ? hud->enemyIndicatorHolder.Get() : nullptr);
   if (!marker) return;
   animator = marker->GetComponent<df::UiAnimator>();
 }

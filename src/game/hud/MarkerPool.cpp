@@ -39,3 +39,16 @@ df::Vec2 ClampToLimits(df::Vec2 s, df::RectTransform* downLeft, df::RectTransfor
   s.y = df::math::Clamp(s.y, lo.y, hi.y);
   return s;
 }
+
+df::GameObject* RetakeMarker(df::Ref<df::RectTransform>& indicator, std::vector<df::Ref<df::GameObject>>& pool,
+                             const std::string& templatePath, df::RectTransform* holder) {
+  if (!indicator) return nullptr;
+  df::GameObject& mine = indicator->gameObject();
+  if (mine.CompareTag("CE")) {
+    mine.tag = "CU";
+    return &mine;
+  }
+  df::GameObject* marker = TakeMarker(pool, templatePath, holder);
+  indicator = marker ? marker->GetComponent<df::RectTransform>() : nullptr;
+  return marker;
+}

@@ -54,15 +54,9 @@ void ZombieOffScreenIndicator::OnDisable() {
 
 void ZombieOffScreenIndicator::OnEnable() {
   GamePlayManager* gpm = gamePlayManager.Get();
-  if (!gpm || !indicator) return;  // not started yet: Start takes the first marker
-  df::GameObject& mine = indicator->gameObject();
-  if (mine.CompareTag("CE")) {
-    mine.tag = "CU";
-    return;
-  }
+  if (!gpm) return;  // not started yet: Start takes the first marker
   GameUIManager* hud = gpm->_gameUIManager.Get();
-  df::GameObject* marker = TakeMarker(gpm->_zombieIndicators, "ZombieIndicator", hud ? hud->zombieIndicatorHolder.Get() : nullptr);
-  indicator = marker ? marker->GetComponent<df::RectTransform>() : nullptr;
+  df::GameObject* marker = RetakeMarker(indicator, gpm->_zombieIndicators, "ZombieIndicator", hud ? hud->zombieIndicatorHolder.Get() : nullptr);
   if (!marker) return;
   indicatorCanvasGrp = marker->GetComponent<df::CanvasGroup>();
 }
