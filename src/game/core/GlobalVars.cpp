@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Joystick.h"
 #include "game/audio/VibrationController.h"
 #include "game/core/Black.h"
 #include "game/core/QualitySettings.h"
@@ -23,4 +24,10 @@ void GlobalVars::ShowInterface(SceneNames scene) {
   if (menuUI) menuUI->SetActive(scene == SceneNames::Menu);
   if (weaponMenuUI) weaponMenuUI->SetActive(scene == SceneNames::Weapons);
   if (gameUI) gameUI->SetActive(scene == SceneNames::Level);
+  // The stick takes the side the player chose in the settings.
+  if (scene == SceneNames::Level && gameUI && gameData) {
+    std::vector<df::Joystick*> sticks;
+    gameUI->GetComponentsInChildren(sticks, true);
+    for (df::Joystick* j : sticks) j->leftHand = gameData->leftHand;
+  }
 }
