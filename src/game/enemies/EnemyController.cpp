@@ -626,11 +626,7 @@ void EnemyController::Covered() {
   if (Rnd().Range(0, 10) == 0) {
     // Grenade throw from cover.
     GamePlayManager* gpm = _gamePlayManager.Get();
-    LevelManager* lm = gpm ? gpm->_levelManager.Get() : nullptr;
-    const Stage* stage = nullptr;
-    if (lm && lm->stageIndex >= 0 && lm->stageIndex < static_cast<int>(lm->stages.size())) {
-      stage = &lm->stages[static_cast<size_t>(lm->stageIndex)];
-    }
+    const Stage* stage = gpm ? gpm->CurrentStage() : nullptr;
     if (stage && stage->enemiesHasGrenade && !_noGrenade && _targetDistance > 6.0f && _targetTransform && _shooting &&
         _myTransform) {
       const df::Vec3 to = _targetTransform->transform().position() - _myTransform->position();

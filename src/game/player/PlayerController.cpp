@@ -295,11 +295,6 @@ void PlayerController::LedgingDone() {
 namespace {
 GameUIManager* Hud(GamePlayManager* gpm) { return gpm && gpm->_gameUIManager ? gpm->_gameUIManager.Get() : nullptr; }
 bool Showing(const df::Ref<df::GameObject>& go) { return go && go->activeSelf(); }
-const Stage* CurrentStageOf(GamePlayManager* gpm) {
-  LevelManager* lm = gpm ? gpm->_levelManager.Get() : nullptr;
-  if (!lm || lm->stageIndex < 0 || lm->stageIndex >= static_cast<int>(lm->stages.size())) return nullptr;
-  return &lm->stages[static_cast<size_t>(lm->stageIndex)];
-}
 std::uint32_t TargetMask() {
   return df::Layers::AllExcept(
       {"Collider", "DeathTrigger", "RagdollTrigger", "FPSTarget", "Armour", "PickedWeapon", "Shield", "AmmoPoint"});
@@ -557,7 +552,7 @@ void PlayerController::OnTriggerExit(df::Collider& other) {
 
 void PlayerController::CalculateDistance() {
   GamePlayManager* gpm = _gamePlayManager.Get();
-  const Stage* stage = CurrentStageOf(gpm);
+  const Stage* stage = gpm ? gpm->CurrentStage() : nullptr;
   if (!gpm || !stage || !_myTransform) return;
   const df::Vec3 me = _myTransform->position();
   for (auto& e : gpm->_allEnemies) {
