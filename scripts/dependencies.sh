@@ -46,8 +46,9 @@ dayfall_install_dependencies() {
   $sudo apt-get install -y -qq --no-install-recommends $missing </dev/null
 }
 
+# DAYFALL_JOBS caps parallel compiles, for machines shared with other builds.
 dayfall_jobs() {
   local n
-  n=$(nproc 2>/dev/null || echo 2)
+  n=${DAYFALL_JOBS:-$(nproc 2>/dev/null || echo 2)}
   echo "$n"
 }
