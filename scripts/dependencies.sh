@@ -9,6 +9,7 @@ DAYFALL_PACKAGES=(
   libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng sox
+  desktop-file-utils
 )
 
 dayfall_missing_packages() {

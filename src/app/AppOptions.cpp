@@ -26,7 +26,8 @@ std::string UsageText() {
          "  --debug-draw        draw colliders, triggers, rays and the navigation mesh\n"
          "  --size WxH          window size (default 1280x720)\n"
          "  --scene NAME        start in another scene than the splash (content checks)\n"
-         "  --data DIR          content folder (default: the data folder of the build)\n"
+         "  --data DIR          content folder (default: ../share/dayfall beside the program,\n"
+         "                      else the data folder of the source tree it was built from)\n"
          "  --save-dir DIR      where the save record lives (default $XDG_DATA_HOME/dayfall)\n"
          "  --help, --version\n";
 }

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
+#include "app/AppIcon.h"
 #include "app/GameRuntime.h"
+#include "engine/audio/AudioBank.h"
 #include "engine/core/ContentError.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/platform/Haptics.h"
@@ -39,10 +42,27 @@ class WindowInputSource : public df::InputSource {
   df::SdlInputSource _sdl;
 };
 
+// An installed game keeps its content in <prefix>/share/dayfall beside <prefix>/bin.
+std::filesystem::path InstalledDataDir() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const std::filesystem::path dir = exe.parent_path().parent_path() / "share" / "dayfall";
+  return std::filesystem::is_regular_file(dir / "scenes" / "Splash.json", ec) ? dir : std::filesystem::path();
+}
+
 std::filesystem::path DataDir(const AppOptions& o) {
   if (!o.dataDir.empty()) return o.dataDir;
   if (const char* env = std::getenv("DAYFALL_DATA"); env && *env) return env;
+  if (std::filesystem::path installed = InstalledDataDir(); !installed.empty()) return installed;
   return DAYFALL_DEFAULT_DATA_DIR;
+}
+
+// The desktop groups windows by this name and matches them to dayfall.desktop.
+void NameTheApplication() {
+  SDL_SetHint(SDL_HINT_APP_NAME, "Dayfall");
+  setenv("SDL_VIDEO_X11_WMCLASS", "dayfall", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "dayfall", 0);
 }
 
 void Fail(const char* what) { std::fprintf(stderr, "dayfall: %s\n", what); }
@@ -56,7 +76,12 @@ std::unique_ptr<df::Window> OpenWindow(const AppOptions& options) {
   cfg.offscreenWithoutDisplay = !options.screenshot.empty();
   df::WindowOpenResult opened;
   std::unique_ptr<df::Window> window = df::SdlWindow::Open(cfg, opened);
-  if (opened.ok()) return window;
+  if (opened.ok()) {
+    const int iconSize = 64;
+    const std::vector<std::uint8_t> icon = DrawAppIcon(iconSize);
+    window->SetIcon(icon.data(), iconSize, iconSize);
+    return window;
+  }
   if (opened.status == df::WindowOpenStatus::NoDisplay) {
     Fail("no display to open a window on; run with --headless to play without one");
   } else {
@@ -115,6 +140,11 @@ int RunGame(const AppOptions& options) {
     std::fprintf(stderr, "dayfall: no content folder at %s (use --data DIR)\n", dataDir.string().c_str());
     return 2;
   }
+
+  // A bank baked beside the content (an installed game) wins over the build tree's.
+  if (std::error_code ec; std::filesystem::is_regular_file(dataDir / "audio" / "bank.dfsb", ec))
+    df::AudioBank::SetDefaultPath((dataDir / "audio" / "bank.dfsb").string());
+  NameTheApplication();
 
   // The window comes first: without a display there is nothing else to set up.
   std::unique_ptr<df::Window> window;

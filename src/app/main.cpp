@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.options.version) {
-    std::printf("dayfall %s\n", df::Application::version().c_str());
+    std::printf("dayfall %s (revision %s)\n", df::Application::version().c_str(),
+                df::Application::revision().c_str());
     return 0;
   }
   return RunGame(parsed.options);

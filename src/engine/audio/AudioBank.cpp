@@ -6,6 +6,7 @@ namespace df {
 
 namespace {
 SoundBankStatus gSharedStatus;
+std::string gDefaultPath;
 }
 
 SoundBankStatus AudioBank::Load(const std::string& path) {
@@ -27,8 +28,11 @@ AudioClipPtr AudioBank::Find(const std::string& name) const {
   return it == _clips.end() ? nullptr : it->second;
 }
 
+void AudioBank::SetDefaultPath(std::string path) { gDefaultPath = std::move(path); }
+
 std::string AudioBank::DefaultPath() {
   if (const char* p = std::getenv("DAYFALL_SOUNDBANK")) return p;
+  if (!gDefaultPath.empty()) return gDefaultPath;
 #ifdef DAYFALL_DEFAULT_SOUNDBANK
   return DAYFALL_DEFAULT_SOUNDBANK;
 #else

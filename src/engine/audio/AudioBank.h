@@ -18,6 +18,8 @@ public:
 
   // Where the build put the bank; DAYFALL_SOUNDBANK in the environment overrides it.
   static std::string DefaultPath();
+  // An installed game keeps its bank beside its content; the app says where before first use.
+  static void SetDefaultPath(std::string path);
   // The process-wide bank, loaded from DefaultPath on first use (empty if that fails).
   static AudioBank& Shared();
   static const SoundBankStatus& SharedStatus();

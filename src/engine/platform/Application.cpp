@@ -6,6 +6,7 @@
 #include <time.h>
 #include <cstdio>
 
+#include "dayfall/Revision.h"
 #include "engine/core/Engine.h"
 
 #ifndef DAYFALL_VERSION
@@ -70,6 +71,7 @@ void Application::SetTargetFrameRate(int fps) { _engine.targetFrameRate = fps; }
 int Application::targetFrameRate() const { return _engine.targetFrameRate; }
 void Application::Quit() { _engine.Quit(); }
 std::string Application::version() { return DAYFALL_VERSION; }
+std::string Application::revision() { return DAYFALL_REVISION; }
 
 void Application::OpenURL(const std::string& url) {
   _opened.push_back(url);

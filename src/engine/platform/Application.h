@@ -28,6 +28,8 @@ class Application {
   int targetFrameRate() const;
   void Quit();
   static std::string version();
+  // The source revision the build was made from ("unknown" outside a git checkout).
+  static std::string revision();
 
   // Screen size in pixels (the window's drawable size, or the headless size).
   int screenWidth = 1280;

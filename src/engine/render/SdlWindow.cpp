@@ -107,6 +107,15 @@ SdlWindow::~SdlWindow() {
   if (g_videoUsers > 0 && --g_videoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void SdlWindow::SetIcon(const std::uint8_t* rgba, int width, int height) {
+  if (!_window || !rgba || width <= 0 || height <= 0) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
+                                                            width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(_window, surface);
+  SDL_FreeSurface(surface);
+}
+
 bool SdlWindow::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {

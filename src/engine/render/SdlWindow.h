@@ -11,6 +11,7 @@ class SdlWindow final : public Window {
   ~SdlWindow() override;
 
   bool PollEvents() override;
+  void SetIcon(const std::uint8_t* rgba, int width, int height) override;
   void SwapBuffers() override;
   glm::ivec2 size() const override;
   glm::ivec2 drawableSize() const override;

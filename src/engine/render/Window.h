@@ -1,6 +1,7 @@
 #pragma once
 // The window and its event pump behind one small interface, so a headless run has no
 // window and no GL at all and game code never asks which one it got.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +50,8 @@ class Window {
   virtual bool vsync() const = 0;
   virtual bool quitRequested() const = 0;
   virtual void RequestQuit() = 0;
+  // The icon the desktop shows for the window: RGBA rows, top first. Windowless twins ignore it.
+  virtual void SetIcon(const std::uint8_t* rgba, int width, int height) {}
   void SetEventHandler(EventHandler h) { _handler = std::move(h); }
 
  protected:
