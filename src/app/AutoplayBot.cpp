@@ -22,7 +22,7 @@ df::GameObject* AutoplayBot::PickGoal(const df::GameObject& player, float& stopD
   const df::Vec3 at = player.transform().position();
   df::GameObject* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
-  for (const auto& ref : gpm->_stageTargets) {
+  for (const auto& ref : gpm->StageTargets()) {
     df::GameObject* t = ref.Get();
     if (!t || !t->activeInHierarchy()) continue;
     const float d = glm::length(t->transform().position() - at);
@@ -33,7 +33,7 @@ df::GameObject* AutoplayBot::PickGoal(const df::GameObject& player, float& stopD
   }
   if (best) {
     // Close enough for the automatic fire, not so close that zombies get a bite in.
-    stopDistance = std::max(4.0f, gpm->shootRange * 0.7f);
+    stopDistance = std::max(4.0f, gpm->ShootRange() * 0.7f);
     return best;
   }
   std::vector<df::GameObject*> triggers;

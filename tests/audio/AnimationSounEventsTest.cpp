@@ -4,7 +4,7 @@
 #include "game/audio/MakeNoise.h"
 #include "game/enemies/EnemyController.h"
 #include "game/hud/GameUIManager.h"
-#include "game/level/GamePlayManager.h"
+#include "../characters/StandInSession.h"
 #include "game/level/LevelManager.h"
 #include "game/player/PlayerController.h"
 #include "game/zombies/ZombieController.h"
@@ -13,17 +13,20 @@ namespace {
 
 class SoundEventsTest : public GameAudioTest {
  protected:
+  void TearDown() override {
+    session.reset();
+    GameAudioTest::TearDown();
+  }
   void SetUp() override {
     GameAudioTest::SetUp();
     std::vector<AudioClips> list;
     for (int id : {3, 6, 7, 12, 13, 55, 56, 69}) list.push_back(Entry(id, {Tone(1.0f)}, 0.5f));
     noise = Make<MakeNoise>("MakeNoise", [&](MakeNoise& m) { m.AudioList = list; });
     level = engine->world.CreateGameObject("Level")->AddComponent<LevelManager>();
-    // A session that never starts: its level start builds a whole level, which is not what
-    // these tests watch. The sound events still find it by type.
-    session = engine->world.CreateGameObject("GamePlayManager")->AddComponent<GamePlayManager>();
-    session->SetEnabled(false);
-    session->_levelManager = level;
+    // A stand-in session: a level start would build a whole level, which is not what these
+    // tests watch.
+    session = std::make_unique<dftest::StandInSession>(*engine);
+    session->level = level;
     // The HUD's boost bars show what the session's stats refresh last read from the record.
     df::GameObject* hudRoot = engine->world.CreateGameObject("HUD");
     hud = hudRoot->AddComponent<GameUIManager>();
@@ -31,7 +34,7 @@ class SoundEventsTest : public GameAudioTest {
     staminaBar = engine->world.CreateGameObject("Stamina", &hudRoot->transform())->AddComponent<df::Image>();
     hud->speedProgressImage = speedBar;
     hud->staminaProgressImage = staminaBar;
-    session->_gameUIManager = hud;
+    session->hud = hud;
     auto& cfg = globals->gameConfig->dynamicConfig;
     cfg.speedDowner = 0.02f;
     cfg.staminaDowner = 0.05f;
@@ -48,7 +51,7 @@ class SoundEventsTest : public GameAudioTest {
   }
   MakeNoise* noise = nullptr;
   LevelManager* level = nullptr;
-  GamePlayManager* session = nullptr;
+  std::unique_ptr<dftest::StandInSession> session;
   GameUIManager* hud = nullptr;
   df::Image* speedBar = nullptr;
   df::Image* staminaBar = nullptr;
@@ -58,7 +61,7 @@ TEST_F(SoundEventsTest, PlayerFootstepWearsBoostsNeverBelowZeroAndSoundsByWeathe
   df::GameObject* go = engine->world.CreateGameObject("Player");
   PlayerController* player = go->AddComponent<PlayerController>();
   player->_footStepMagnitude = 1.0f;  // running
-  session->_playerController = player;
+  session->player = player;
   AnimationSounEvents* ev = go->AddComponent<AnimationSounEvents>();
   auto& data = *globals->gameData;
   data.speedProgress = 0.5f;
@@ -128,11 +131,10 @@ TEST_F(SoundEventsTest, CharactersStepAndDropByDistanceTheZombieFirst) {
 
 TEST_F(SoundEventsTest, FinishingMoveStrikesSoundAndDriveThePlayer) {
   PlayerController* player = engine->world.CreateGameObject("Player")->AddComponent<PlayerController>();
-  session->_playerController = player;
-  player->_gamePlayManager = session;
+  session->player = player;
   df::GameObject* blood = engine->world.CreateGameObject("EnemyBlood");
   blood->SetActive(false);
-  session->_enemyBloodFX = blood;
+  session->enemyBloodFX = blood;
   df::GameObject* go = engine->world.CreateGameObject("Enemy");
   go->transform().SetPosition(df::Vec3(3, 0, 4));
   EnemyController* enemy = go->AddComponent<EnemyController>();

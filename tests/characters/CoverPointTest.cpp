@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "CharacterFixture.h"
+#include "StandInSession.h"
 #include "game/enemies/CoverPoint.h"
 #include "game/enemies/EnemyController.h"
-#include "game/level/GamePlayManager.h"
 #include "game/player/PlayerController.h"
 
 namespace chartest {
@@ -13,12 +13,16 @@ namespace {
 
 class CoverPoints : public CharacterFixture {
  protected:
+  void TearDown() override {
+    session.reset();
+    CharacterFixture::TearDown();
+  }
   void SetUp() override {
     CharacterFixture::SetUp();
-    // The session is made but never started: these tests drive the cover logic by hand.
-    gpm = Make("Session")->AddComponent<GamePlayManager>();
+    // A stand-in session: these tests drive the cover logic by hand.
+    session = std::make_unique<dftest::StandInSession>(*engine);
     playerGo = Make("Player");
-    gpm->_playerController = playerGo->AddComponent<PlayerController>();
+    session->player = playerGo->AddComponent<PlayerController>();
     coverGo = Make("Cover");
     coverGo->transform().SetPosition(df::Vec3(0.0f, 0.0f, 10.0f));
     // Positions on the far side of the cover (from the player at the origin), and one on the near side.
@@ -31,11 +35,11 @@ class CoverPoints : public CharacterFixture {
     cover = coverGo->AddComponent<CoverPoint>();
   }
   bool Offered(df::GameObject* p) const {
-    return std::find(gpm->coverPoses.begin(), gpm->coverPoses.end(), df::Ref<df::GameObject>(p)) != gpm->coverPoses.end();
+    return std::find(session->CoverPoses().begin(), session->CoverPoses().end(), df::Ref<df::GameObject>(p)) != session->CoverPoses().end();
   }
   void PlacePlayer(const df::Vec3& p) { playerGo->transform().SetPosition(p); }
 
-  GamePlayManager* gpm = nullptr;
+  std::unique_ptr<dftest::StandInSession> session;
   df::GameObject* playerGo = nullptr;
   df::GameObject *coverGo = nullptr, *left = nullptr, *right = nullptr, *nearSide = nullptr;
   CoverPoint* cover = nullptr;
@@ -48,7 +52,6 @@ TEST_F(CoverPoints, SetupMarksEveryPositionFreeAndFacingTheCover) {
   EXPECT_EQ(cover->_coverPositions[0].Get(), left);
   EXPECT_EQ(cover->_coverPositions[1].Get(), right);
   EXPECT_EQ(cover->_coverPositions[2].Get(), nearSide);
-  EXPECT_EQ(cover->_gamePlayManager.Get(), gpm);
   for (auto& p : cover->_coverPositions) {
     EXPECT_EQ(p->tag, "CE") << p->name;
     const df::Vec3 toCover = glm::normalize(coverGo->transform().position() - p->transform().position());
@@ -72,16 +75,16 @@ TEST_F(CoverPoints, PositionsAreOfferedOnlyWithThePlayerFourUnitsInFront) {
   EXPECT_TRUE(Offered(nearSide));
 
   cover->Update();
-  EXPECT_EQ(gpm->coverPoses.size(), 1u) << "a position is listed once";
+  EXPECT_EQ(session->CoverPoses().size(), 1u) << "a position is listed once";
 }
 
 TEST_F(CoverPoints, HidingTheCoverWithdrawsItsPositions) {
   cover->Setup();
   PlacePlayer(df::Vec3(0.0f));
   cover->Update();
-  ASSERT_EQ(gpm->coverPoses.size(), 2u);
+  ASSERT_EQ(session->CoverPoses().size(), 2u);
   coverGo->SetActive(false);
-  EXPECT_TRUE(gpm->coverPoses.empty());
+  EXPECT_TRUE(session->CoverPoses().empty());
 }
 
 TEST_F(CoverPoints, EnemyTakesOnlyAFreeShownPositionNearItsHeight) {
@@ -90,7 +93,6 @@ TEST_F(CoverPoints, EnemyTakesOnlyAFreeShownPositionNearItsHeight) {
   cover->Update();
   df::GameObject* enemyGo = Make("Enemy");
   EnemyController* e = enemyGo->AddComponent<EnemyController>();
-  e->_gamePlayManager = gpm;
   e->_groundYPos = 0.0f;
 
   struct Case {
@@ -129,7 +131,6 @@ TEST_F(CoverPoints, EnemyTakesOnlyAFreeShownPositionNearItsHeight) {
 TEST_F(CoverPoints, APreDefinedCoverPointIsAlwaysTheChoice) {
   df::GameObject* enemyGo = Make("Enemy");
   EnemyController* e = enemyGo->AddComponent<EnemyController>();
-  e->_gamePlayManager = gpm;
   df::GameObject* fixed = Make("Fixed");
   fixed->tag = "CU";
   e->_preDefinedCoverPoint = fixed;

@@ -5,7 +5,7 @@
 #include "CharacterFixture.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "game/enemies/EnemyController.h"
-#include "game/level/GamePlayManager.h"
+#include "StandInSession.h"
 #include "game/player/PlayerController.h"
 #include "game/zombies/ZombieController.h"
 
@@ -16,33 +16,36 @@ class HitRules : public CharacterFixture {
  protected:
   void SetUp() override {
     CharacterFixture::SetUp();
-    // A session that never starts: the stage bookkeeping is watched, not driven.
-    gpm = Make("Session")->AddComponent<GamePlayManager>();
+    // A stand-in session: the stage bookkeeping is watched, not driven.
+    session = std::make_unique<dftest::StandInSession>(*engine);
     player = Make("Player")->AddComponent<PlayerController>();
-    gpm->_playerController = player;
-    gpm->_stageTargets.emplace_back(Make("SomeoneElse"));  // the stage is not over
+    session->player = player;
+    session->stageTargets.emplace_back(Make("SomeoneElse"));  // the stage is not over
+  }
+  void TearDown() override {
+    session.reset();
+    CharacterFixture::TearDown();
   }
   template <class T> T* MakeCharacter(const std::string& name) {
     df::GameObject* character = Make(name);
     df::GameObject* body = Make("Body", character);
     body->AddComponent<df::CapsuleCollider>();
     T* c = body->AddComponent<T>();
-    c->_gamePlayManager = gpm;
-    gpm->_stageTargets.emplace_back(character);
+    session->StageTargets().emplace_back(character);
     return c;
   }
   bool IsStageTarget(df::Component* c) const {
     df::GameObject* character = &c->transform().parent()->gameObject();
-    return std::find(gpm->_stageTargets.begin(), gpm->_stageTargets.end(), df::Ref<df::GameObject>(character)) !=
-           gpm->_stageTargets.end();
+    return std::find(session->StageTargets().begin(), session->StageTargets().end(), df::Ref<df::GameObject>(character)) !=
+           session->StageTargets().end();
   }
 
   bool IsRegistered(df::GameObject* go) const {
-    return std::find(gpm->_stageTargets.begin(), gpm->_stageTargets.end(), df::Ref<df::GameObject>(go)) !=
-           gpm->_stageTargets.end();
+    return std::find(session->StageTargets().begin(), session->StageTargets().end(), df::Ref<df::GameObject>(go)) !=
+           session->StageTargets().end();
   }
 
-  GamePlayManager* gpm = nullptr;
+  std::unique_ptr<dftest::StandInSession> session;
   PlayerController* player = nullptr;
 };
 
@@ -69,14 +72,15 @@ TEST_F(HitRules, ZombieLyingDownTakesHalfDamage) {
 
 TEST_F(HitRules, EatingZombieDiesFromAnyHitAndLeavesTheStage) {
   ZombieController* z = MakeCharacter<ZombieController>("Zombie");
-  gpm->_allZombies.emplace_back(z);
-  gpm->activeZombies = 1;
+  session->Zombies().emplace_back(z);
   z->_health = 100.0f;
   z->_zombieState = ZombieState::Attack;
   z->GetHit(false, 0.0f, 1.0f, false, false, false, TargetBodyPart::none);
   EXPECT_EQ(z->_zombieState, ZombieState::Death);
-  EXPECT_TRUE(gpm->_allZombies.empty());
-  EXPECT_EQ(gpm->activeZombies, 0);
+  EXPECT_TRUE(session->Zombies().empty());
+  ASSERT_EQ(session->deaths.size(), 1u);
+  EXPECT_FALSE(session->deaths[0].enemy);
+  EXPECT_EQ(session->stageEndChecks.size(), 1u) << "each death asks whether the stage is over";
   EXPECT_FALSE(IsStageTarget(z));
   EXPECT_FALSE(z->enabled());
 }
@@ -123,12 +127,33 @@ TEST_F(HitRules, BossSpendsALifeInsteadOfDying) {
   EXPECT_EQ(z->_zombieState, ZombieState::Death) << "no lives left";
 }
 
+// ---- the player ------------------------------------------------------------------------
+
+TEST_F(HitRules, PlayerHitsAndDeathReachTheSession) {
+  player->_health = 100.0f;
+  player->GetHit(30.0f, df::Vec3(0.0f), false, false, false, true, 0.0f);
+  EXPECT_FLOAT_EQ(player->_health, 70.0f);
+  EXPECT_TRUE(session->Played(SoundId::PlayerHit));
+  EXPECT_FALSE(session->Played(SoundId::PlayerDeath));
+  EXPECT_EQ(session->enemyLines, std::vector<int>{6}) << "the hitting enemy taunts";
+  EXPECT_EQ(session->shakes, std::vector<float>{0.3f});
+  EXPECT_EQ(session->slowMotions, (std::vector<float>{0.05f, 0.3f}));
+
+  Frames(32);  // the hit reaction ends
+  session->sounds.clear();
+  session->slowMotions.clear();
+  player->GetHit(80.0f, df::Vec3(0.0f), false, false, false, false, 0.0f);
+  EXPECT_TRUE(player->_death);
+  EXPECT_TRUE(session->Played(SoundId::PlayerDeath));
+  EXPECT_EQ(session->slowMotions.back(), 1.0f) << "death slows the world down";
+  EXPECT_TRUE(session->deaths.empty()) << "the player is no stage target";
+}
+
 // ---- armed enemies ----------------------------------------------------------------------
 
 TEST_F(HitRules, EnemyHeadShotKillsWhateverItsHealth) {
   EnemyController* e = MakeCharacter<EnemyController>("Enemy");
-  gpm->_allEnemies.emplace_back(e);
-  gpm->activeEnemies = 1;
+  session->Enemies().emplace_back(e);
   e->_health = 1000.0f;
   e->_enemyState = EnemyState::Aimed;
   e->GetHit(1.0f, df::Vec3(0.0f), false, false, false, true);
@@ -137,10 +162,13 @@ TEST_F(HitRules, EnemyHeadShotKillsWhateverItsHealth) {
   EXPECT_LT(e->_deathIndex, 8);
   Frames(1);  // the death follows at once
   EXPECT_EQ(e->_enemyState, EnemyState::Dead);
-  EXPECT_TRUE(gpm->_allEnemies.empty());
-  ASSERT_EQ(gpm->_deathEnemies.size(), 1u);
-  EXPECT_EQ(gpm->_deathEnemies[0].Get(), e);
-  EXPECT_EQ(gpm->activeEnemies, 0);
+  EXPECT_TRUE(session->Enemies().empty());
+  ASSERT_EQ(session->DeadEnemies().size(), 1u);
+  EXPECT_EQ(session->DeadEnemies()[0].Get(), e);
+  ASSERT_EQ(session->deaths.size(), 1u);
+  EXPECT_TRUE(session->deaths[0].enemy);
+  EXPECT_EQ(session->stageEndChecks.size(), 1u);
+  EXPECT_TRUE(session->Played(SoundId::EnemyDeath) || session->Played(SoundId::EnemyDeathLong));
   EXPECT_FALSE(IsStageTarget(e));
 }
 
@@ -199,9 +227,8 @@ TEST_F(HitRules, ABodyWithTheControllerOnItsRootHidesOnlyItself) {
   df::GameObject* enemyGo = Make("Enemy", stageObjects);
   enemyGo->AddComponent<df::CapsuleCollider>();
   EnemyController* e = enemyGo->AddComponent<EnemyController>();
-  e->_gamePlayManager = gpm;
   e->deactivateDelay = 1.0f;
-  gpm->_stageTargets.emplace_back(enemyGo);
+  session->StageTargets().emplace_back(enemyGo);
   e->_health = 10.0f;
   e->GetHit(50.0f, df::Vec3(0.0f), true, false, false, false);
   Frames(2);

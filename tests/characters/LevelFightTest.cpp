@@ -52,17 +52,17 @@ TEST(LevelFight, FirstStageFightHappens) {
   ASSERT_TRUE(loadError.empty()) << loadError;
   ASSERT_NE(gpm, nullptr);
   for (int i = 0; i < 30; ++i) engine->RunFrame(1.0f / 60.0f);
-  ASSERT_TRUE(gpm->_levelManager);
-  const LevelNavMeshResult nav = BuildLevelNavMesh(gpm->_levelManager->gameObject());
+  ASSERT_TRUE(gpm->Level());
+  const LevelNavMeshResult nav = BuildLevelNavMesh(gpm->Level()->gameObject());
   ASSERT_TRUE(nav.ok) << nav.detail;
   for (int i = 0; i < 5; ++i) engine->RunFrame(1.0f / 60.0f);
-  PlayerController* player = gpm->_playerController.Get();
+  PlayerController* player = gpm->Player();
   ASSERT_NE(player, nullptr);
-  gpm->_playerInput = true;
-  gpm->_thereIsNoise = true;  // the player has fired: everyone in the stage comes
-  const int enemiesBefore = static_cast<int>(gpm->_allEnemies.size());
+  gpm->PlayerMoved();
+  gpm->SetNoise(true);  // the player has fired: everyone in the stage comes
+  const int enemiesBefore = static_cast<int>(gpm->Enemies().size());
   std::map<EnemyController*, float> startHealth;
-  for (auto& e : gpm->_allEnemies) {
+  for (auto& e : gpm->Enemies()) {
     if (e) startHealth[e.Get()] = e->_health;
   }
   int shots = 0;
@@ -77,12 +77,12 @@ TEST(LevelFight, FirstStageFightHappens) {
   }
   // Everyone heard the noise and came for the player; bullets flew both ways or found a mark.
   EXPECT_GT(enemiesBefore, 0);
-  for (auto& e : gpm->_allEnemies) {
+  for (auto& e : gpm->Enemies()) {
     if (e) EXPECT_NE(e->_enemyState, EnemyState::Idle) << e->gameObject().name;
   }
   EXPECT_GT(shots, 0) << "the player never fired";
-  bool someoneHurt = player->_health < 100.0f || !gpm->_deathEnemies.empty();
-  for (auto& e : gpm->_allEnemies) {
+  bool someoneHurt = player->_health < 100.0f || !gpm->DeadEnemies().empty();
+  for (auto& e : gpm->Enemies()) {
     if (e && e->_health < startHealth[e.Get()]) someoneHurt = true;
   }
   EXPECT_TRUE(someoneHurt);

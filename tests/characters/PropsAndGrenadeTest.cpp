@@ -35,8 +35,8 @@ TEST_F(Props, OnlyPushablePropsRegisterForBlasts) {
   still->Setup();
   crate->Setup();
   crate->Setup();
-  ASSERT_EQ(gpm->_allRigidEnvironments.size(), 1u);
-  EXPECT_EQ(gpm->_allRigidEnvironments[0].Get(), crate);
+  ASSERT_EQ(gpm->RigidProps().size(), 1u);
+  EXPECT_EQ(gpm->RigidProps()[0].Get(), crate);
 }
 
 TEST_F(Props, APushablePropWithoutABodyGetsOne) {

@@ -1,8 +1,8 @@
 // The player's weapon at level start: made from its template, with the magazines the level
 // hands out, and the shooting sounds and locks ready.
 #include "CharacterFixture.h"
+#include "StandInSession.h"
 #include "game/core/GlobalVars.h"
-#include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Shooting.h"
@@ -13,6 +13,10 @@ namespace {
 
 class ShootingSetup : public CharacterFixture {
  protected:
+  void TearDown() override {
+    session.reset();
+    CharacterFixture::TearDown();
+  }
   void SetUp() override {
     CharacterFixture::SetUp();
     WriteTemplate("Weapons/Pistol1", R"({ "name": "Pistol1", "components": [
@@ -24,9 +28,9 @@ class ShootingSetup : public CharacterFixture {
     globals->selectedWeaponName = "Pistol1";
     globals->selectedWeaponDamage = 12;
     globals->selectedWeaponCapacity = 30;
-    gpm = Make("Session")->AddComponent<GamePlayManager>();
+    session = std::make_unique<dftest::StandInSession>(*engine);
     level = Make("Level")->AddComponent<LevelManager>();
-    gpm->_levelManager = level;
+    session->level = level;
   }
   void WriteTemplate(const std::string& path, const std::string& json) {
     const auto p = root / "data" / "templates" / (path + ".json");
@@ -43,7 +47,7 @@ class ShootingSetup : public CharacterFixture {
   }
 
   GlobalVars* globals = nullptr;
-  GamePlayManager* gpm = nullptr;
+  std::unique_ptr<dftest::StandInSession> session;
   LevelManager* level = nullptr;
   df::GameObject* hand = nullptr;
 };

@@ -1,8 +1,8 @@
 // The player's choice among the armed enemies and zombies in range: hysteresis between close
 // candidates, covered enemies and downed zombies as last resorts, eating zombies giving way.
 #include "CharacterFixture.h"
+#include "StandInSession.h"
 #include "game/enemies/EnemyController.h"
-#include "game/level/GamePlayManager.h"
 #include "game/player/PlayerController.h"
 #include "game/zombies/ZombieController.h"
 
@@ -11,12 +11,15 @@ namespace {
 
 class TargetChoice : public CharacterFixture {
  protected:
+  void TearDown() override {
+    session.reset();
+    CharacterFixture::TearDown();
+  }
   void SetUp() override {
     CharacterFixture::SetUp();
-    gpm = Make("Session")->AddComponent<GamePlayManager>();
+    session = std::make_unique<dftest::StandInSession>(*engine);
     player = Make("Player")->AddComponent<PlayerController>();
-    gpm->_playerController = player;
-    player->_gamePlayManager = gpm;
+    session->player = player;
     player->_myTransform = &player->transform();
   }
   EnemyController* Enemy(float x, EnemyState state = EnemyState::Aimed) {
@@ -36,7 +39,7 @@ class TargetChoice : public CharacterFixture {
     return z;
   }
 
-  GamePlayManager* gpm = nullptr;
+  std::unique_ptr<dftest::StandInSession> session;
   PlayerController* player = nullptr;
 };
 

@@ -8,9 +8,9 @@
 
 namespace {
 
-float NearestTarget(const GamePlayManager& gpm, const df::Vec3& from) {
+float NearestTarget(GamePlayManager& gpm, const df::Vec3& from) {
   float best = std::numeric_limits<float>::max();
-  for (const auto& t : gpm._stageTargets) {
+  for (const auto& t : gpm.StageTargets()) {
     if (t && t->activeInHierarchy()) best = std::min(best, glm::length(t->transform().position() - from));
   }
   return best;
@@ -26,7 +26,7 @@ TEST(Autoplay, TheBotWalksThePlayerTowardTheStagesTargets) {
   h.Frames(10);
   GamePlayManager* gpm = h.engine->world.FindObjectOfType<GamePlayManager>();
   ASSERT_NE(gpm, nullptr);
-  PlayerController* player = gpm->_playerController.Get();
+  PlayerController* player = gpm->Player();
   ASSERT_NE(player, nullptr);
   const df::Vec3 start = player->transform().position();
   const float before = NearestTarget(*gpm, start);

@@ -34,12 +34,12 @@ TEST_F(HudTest, DoublingPaysTheMultiplierLessOneAndShowsTheDayTotal) {
   StartLevel();
   df::Text* endOfDay = Label("EndOfDay");
   hud->endOfTheDayCoinCountTexts.emplace_back(endOfDay);
-  gpm->_targetKillcoinCount = 120;
+  gpm->SetCoins(CoinCounter::targetKill, 120);
   gpm->UpdateCoinCount();
   hud->doubleCoinMultiplayer = 3;
   const int before = globals->gameData->coinCount;
   hud->DoubleCoinEarned();
-  EXPECT_EQ(gpm->_videoBonusCoinCount, 240);
+  EXPECT_EQ(gpm->Coins(CoinCounter::videoBonus), 240);
   EXPECT_EQ(globals->gameData->coinCount, before + 240);
   EXPECT_EQ(endOfDay->text, "360");
 }
@@ -56,11 +56,11 @@ TEST_F(HudTest, GameOverLowersDifficultyAndOffersByStage) {
     hud->justContinueBtn = cont;
     hud->extraAmmoVideoBtns = {Button("Ammo0"), Button("Ammo1")};
     hud->extraGrenadeVideoBtns = {Button("Grenade0"), Button("Grenade1")};
-    gpm->_levelManager->stageIndex = c.stage;
-    gpm->_levelManager->noItemOffer = c.noItemOffer;
+    gpm->Level()->stageIndex = c.stage;
+    gpm->Level()->noItemOffer = c.noItemOffer;
     globals->gameData->difficulty = 2;
-    gpm->_accurateShotCoinCount = 5;
-    gpm->_levelCompletedCoinCount = 50;  // never paid on a game over
+    gpm->SetCoins(CoinCounter::accurateShot, 5);
+    gpm->SetCoins(CoinCounter::levelCompleted, 50);  // never paid on a game over
     const int coins = globals->gameData->coinCount;
     hud->GameOver(1);
     EXPECT_TRUE(gpm->levelFinished);
@@ -69,7 +69,7 @@ TEST_F(HudTest, GameOverLowersDifficultyAndOffersByStage) {
     EXPECT_EQ(cont->activeSelf(), c.continueShown) << "stage " << c.stage;
     for (const auto& b : hud->extraAmmoVideoBtns) EXPECT_FALSE(b->activeSelf());
     for (const auto& b : hud->extraGrenadeVideoBtns) EXPECT_FALSE(b->activeSelf());
-    engine->world.DestroyImmediate(&gpm->_levelManager->gameObject());
+    engine->world.DestroyImmediate(&gpm->Level()->gameObject());
     engine->world.DestroyImmediate(&gpm->gameObject());
   }
 }
@@ -90,7 +90,7 @@ TEST_F(HudTest, TwoRewardsWithinTheDelayDeliverOnlyTheSecondOnce) {
   // A level start drops whatever was still pending.
   gate->_callBackFunction = "ExtraGrenadeBtnExecute";
   gate->_callBackObject = &hud->gameObject();
-  engine->world.DestroyImmediate(&gpm->_levelManager->gameObject());
+  engine->world.DestroyImmediate(&gpm->Level()->gameObject());
   engine->world.DestroyImmediate(&gpm->gameObject());
   StartLevel();
   EXPECT_TRUE(gate->_callBackFunction.empty());

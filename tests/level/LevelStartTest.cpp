@@ -33,7 +33,7 @@ class LevelStartTest : public LevelFixture {
                   const std::string& weather = "Beauty") {
     Write("templates/Levels/Level1.json", LevelJson(stages, atmosphere, weather));
   }
-  LevelManager& Level() { return *gpm->_levelManager; }
+  LevelManager& Level() { return *gpm->Level(); }
   df::GameObject& StageChild(int stage, const std::string& path) {
     df::Transform* t = Level().levelStages[static_cast<size_t>(stage)]->transform().Find(path);
     EXPECT_NE(t, nullptr) << path;
@@ -45,7 +45,7 @@ class LevelStartTest : public LevelFixture {
     go->SetActive(false);
     auto* pc = go->AddComponent<PlayerController>();
     go->transform().SetPosition(at);
-    gpm->_playerController = pc;
+    gpm->SetPlayer(pc);
     return *pc;
   }
   StaticZombieSetup& ZombieSetup(int stage, int index) {
@@ -117,8 +117,8 @@ TEST_F(LevelStartTest, AmmunitionSetToZeroGivesOneAndAHalfMagazines) {
   EXPECT_FLOAT_EQ(Level().stages[0].ammoMagazineCount, 1.5f);
   EXPECT_FLOAT_EQ(StageChild(0, "Ammo").GetComponent<AmmoSetup>()->ammoMagazine, 1.5f);  // written back
   EXPECT_FLOAT_EQ(Level().stages[1].ammoMagazineCount, 3.0f);
-  ASSERT_EQ(gpm->_ammoSpawnPoints.size(), 1u);
-  EXPECT_EQ(gpm->_ammoSpawnPoints[0].Get(), &StageChild(0, "Ammo/A0"));
+  ASSERT_EQ(gpm->AmmoSpawnPoints().size(), 1u);
+  EXPECT_EQ(gpm->AmmoSpawnPoints()[0].Get(), &StageChild(0, "Ammo/A0"));
 }
 
 TEST_F(LevelStartTest, StagesWithoutCharactersOpenTheirTriggerAndTheLastCompletesTheLevel) {
@@ -146,8 +146,8 @@ TEST_F(LevelStartTest, StagesWithoutCharactersOpenTheirTriggerAndTheLastComplete
   // whole bonus (second weapon price 400 / 4), paid into the balance.
   gpm->StageSetup(false);
   EXPECT_TRUE(gpm->levelFinished);
-  EXPECT_EQ(gpm->_levelCompletedCoinCount, 100);
-  EXPECT_EQ(gpm->_totalCoinCount, 100);
+  EXPECT_EQ(gpm->Coins(CoinCounter::levelCompleted), 100);
+  EXPECT_EQ(gpm->Coins(CoinCounter::total), 100);
   EXPECT_EQ(g.gameData->coinCount, 100);
   EXPECT_EQ(g.gameData->levelInd, 2);
   EXPECT_EQ(g.gameData->difficulty, 1);
@@ -177,7 +177,7 @@ TEST_F(LevelStartTest, BossAndFatZombiesMultiplyTheirHealth) {
     EXPECT_EQ(z.zombieGO->transform().parent(), &StageChild(0, "Objects").transform()) << i;
   }
   // Hidden ones are targets already but not counted as active.
-  EXPECT_EQ(gpm->_stageTargets.size(), 5u);
+  EXPECT_EQ(gpm->StageTargets().size(), 5u);
   EXPECT_EQ(gpm->activeZombies, 1);
   EXPECT_FALSE(StageChild(0, "Trigger").activeSelf());
 }
@@ -189,14 +189,14 @@ TEST_F(LevelStartTest, ExplosionPoolIsCappedAtTenAndAbsentWithoutZombies) {
   WriteLevel({many, StageSpec{}});
   MakeGlobals(5);
   StartLevel();
-  EXPECT_EQ(gpm->_zombieBlowFXs.size(), 10u);
-  ASSERT_TRUE(gpm->_zombieBloodFX);
-  EXPECT_EQ(gpm->_zombieBloodFX->transform().parent(), &gpm->transform());
+  EXPECT_EQ(gpm->ZombieBlowFXs().size(), 10u);
+  ASSERT_TRUE(gpm->ZombieBloodFX());
+  EXPECT_EQ(gpm->ZombieBloodFX()->transform().parent(), &gpm->transform());
   EXPECT_EQ(Level().stages[0].spawnZombies.size(), 25u);
   EXPECT_EQ(gpm->spawnZombieCount, 25);
-  EXPECT_EQ(gpm->_stageTargets.size(), 25u);
-  ASSERT_EQ(gpm->_zombieSpawnPoints.size(), 1u);
-  EXPECT_FLOAT_EQ(gpm->_zombieSpawnPoints[0].z, 20.0f);
+  EXPECT_EQ(gpm->StageTargets().size(), 25u);
+  ASSERT_EQ(gpm->ZombieSpawnPoints().size(), 1u);
+  EXPECT_FLOAT_EQ(gpm->ZombieSpawnPoints()[0].z, 20.0f);
 }
 
 TEST_F(LevelStartTest, NoZombieEffectsWithoutZombies) {
@@ -204,8 +204,8 @@ TEST_F(LevelStartTest, NoZombieEffectsWithoutZombies) {
   WriteLevel({StageSpec{}});
   MakeGlobals(5);
   StartLevel();
-  EXPECT_TRUE(gpm->_zombieBlowFXs.empty());
-  EXPECT_FALSE(gpm->_zombieBloodFX);
+  EXPECT_TRUE(gpm->ZombieBlowFXs().empty());
+  EXPECT_FALSE(gpm->ZombieBloodFX());
 }
 
 TEST_F(LevelStartTest, WalkingInWithDontUsePlayerPositionKeepsThePlayerButNotItsGroundHeight) {

@@ -26,7 +26,7 @@ class StageEndTest : public LevelFixture {
     MakeGlobals(5);  // maximumZombieInScene 2 by default
     StartLevel();
   }
-  size_t Pool() { return gpm->_levelManager->stages[0].spawnZombies.size(); }
+  size_t Pool() { return gpm->Level()->stages[0].spawnZombies.size(); }
 };
 
 TEST_F(StageEndTest, AZombieDeathRefillsUpToTheSceneMaximum) {
@@ -37,7 +37,7 @@ TEST_F(StageEndTest, AZombieDeathRefillsUpToTheSceneMaximum) {
   Frames(40);                         // spawns land within half a second
   EXPECT_EQ(Pool(), 4u);
   EXPECT_EQ(gpm->activeZombies, 2);
-  EXPECT_EQ(gpm->_zombieSpawnPoints.size(), 1u);
+  EXPECT_EQ(gpm->ZombieSpawnPoints().size(), 1u);
 }
 
 TEST_F(StageEndTest, TheStageOverrideIsStillClampedToTwoAtATime) {
@@ -68,7 +68,7 @@ TEST_F(StageEndTest, ASpawnForAStageThePlayerLeftGivesItsCountBack) {
   gpm->activeZombies = 0;
   gpm->CheckStageEnd(SpawnEnemyType::zombie, true);  // the spawner's forced single
   EXPECT_EQ(gpm->activeZombies, 1);
-  gpm->_levelManager->stageIndex = 1;  // the player walked on before it landed
+  gpm->Level()->stageIndex = 1;  // the player walked on before it landed
   Frames(40);
   EXPECT_EQ(gpm->activeZombies, 0);
   EXPECT_EQ(Pool(), 5u);

@@ -153,7 +153,7 @@ TEST_P(ShippedLevel, EveryStageLeadsToTheNext) {
     // Kill whatever the stage still counts as a target, spawned reinforcements included,
     // until the way on opens.
     for (int round = 0; round < 40 && !trigger->activeSelf(); ++round) {
-      for (const auto& t : std::vector<df::Ref<df::GameObject>>(gpm->_stageTargets)) {
+      for (const auto& t : std::vector<df::Ref<df::GameObject>>(gpm->StageTargets())) {
         if (!t || !t->activeInHierarchy()) continue;
         if (auto* e = t->GetComponentInChildren<EnemyController>())
           e->GetHit(10000.0f, t->transform().position(), true, false, false, false);
@@ -163,7 +163,7 @@ TEST_P(ShippedLevel, EveryStageLeadsToTheNext) {
       run.Frames(60);
     }
     ASSERT_TRUE(trigger->activeSelf()) << "stage " << i + 1 << " never opened its trigger; "
-                                       << gpm->_stageTargets.size() << " targets left";
+                                       << gpm->StageTargets().size() << " targets left";
     // The marker says whether this is the way out of the level.
     ASSERT_GE(trigger->transform().childCount(), 2);
     EXPECT_EQ(trigger->transform().GetChild(0)->gameObject().activeSelf(), i == stages - 1) << "stage " << i + 1;
@@ -174,7 +174,7 @@ TEST_P(ShippedLevel, EveryStageLeadsToTheNext) {
   }
   EXPECT_EQ(lm->stageIndex, stages);
   // The level-complete screen is the HUD's; with a HUD in the game it must have come up.
-  if (gpm->_gameUIManager) EXPECT_TRUE(gpm->levelFinished);
+  if (gpm->Hud()) EXPECT_TRUE(gpm->levelFinished);
 }
 
 // Levels 1 to 3 play templates 1, 2 and 3 in the shipped level order.

@@ -10,13 +10,13 @@
 DF_COMPONENT_IMPL(AnimationSounEvents)
 
 #include "game/enemies/EnemyController.h"
-#include "game/level/GamePlayManager.h"
+#include "game/level/LevelSession.h"
 #include "game/level/LevelManager.h"
 #include "game/player/PlayerController.h"
 #include "game/zombies/ZombieController.h"
 
 void AnimationSounEvents::Setup() {
-  _gamePlayManager = df::TheWorld().FindObjectOfType<GamePlayManager>();
+  _setUp = true;
   _makeNoise = df::TheWorld().FindObjectOfType<MakeNoise>();
   _playerController = GetComponent<PlayerController>();
   _enemyController = GetComponent<EnemyController>();
@@ -31,8 +31,8 @@ float AnimationSounEvents::VolumeFactor() const {
 }
 
 void AnimationSounEvents::FootStep() {
-  if (!_gamePlayManager) Setup();
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  if (!_setUp) Setup();
+  LevelSession* session = LevelSession::Current();
   if (PlayerController* p = _playerController.Get()) {
     // Running wears the speed and stamina boosts down, a step at a time.
     GlobalVars* g = df::TheWorld().FindObjectOfType<GlobalVars>();
@@ -41,25 +41,24 @@ void AnimationSounEvents::FootStep() {
       const auto& dyn = g->gameConfig->dynamicConfig;
       data.speedProgress = std::max(0.0f, data.speedProgress - dyn.speedDowner);
       data.staminaProgress = std::max(0.0f, data.staminaProgress - dyn.staminaDowner);
-      if (gpm) gpm->UpdatePlayerStats();
+      if (session) session->UpdatePlayerStats();
     }
     if (p->_footStepMagnitude < 0.01f) return;
   }
-  int id = 6;
-  if (gpm)
-    if (LevelManager* lm = gpm->_levelManager.Get()) {
-      if (lm->weather == decltype(lm->weather)::Snow) id = 55;
-      else if (lm->weather == decltype(lm->weather)::RainAndThunder) id = 56;
-    }
+  SoundId id = SoundId::Footstep;
+  if (LevelManager* lm = session ? session->Level() : nullptr) {
+    if (lm->weather == decltype(lm->weather)::Snow) id = SoundId::FootstepSnow;
+    else if (lm->weather == decltype(lm->weather)::RainAndThunder) id = SoundId::FootstepStorm;
+  }
   if (MakeNoise* mn = _makeNoise.Get()) mn->PlaySFX(id, VolumeFactor());
 }
 
 void AnimationSounEvents::Drop() {
-  if (!_gamePlayManager) Setup();
-  if (MakeNoise* mn = _makeNoise.Get()) mn->PlaySFX(7, VolumeFactor());
+  if (!_setUp) Setup();
+  if (MakeNoise* mn = _makeNoise.Get()) mn->PlaySFX(SoundId::BodyDrop, VolumeFactor());
 }
 
-void AnimationSounEvents::Sounds(int a, int b, int c) {
+void AnimationSounEvents::Sounds(SoundId a, SoundId b, SoundId c) {
   if (MakeNoise* mn = _makeNoise.Get()) {
     mn->PlaySFX(a, 1.0f);
     mn->PlaySFX(b, 1.0f);
@@ -68,34 +67,34 @@ void AnimationSounEvents::Sounds(int a, int b, int c) {
 }
 
 namespace {
-PlayerController* LevelPlayer(const df::Ref<GamePlayManager>& gpm) {
-  GamePlayManager* g = gpm.Get();
-  return g ? g->_playerController.Get() : nullptr;
+PlayerController* LevelPlayer() {
+  LevelSession* session = LevelSession::Current();
+  return session ? session->Player() : nullptr;
 }
 }  // namespace
 
 void AnimationSounEvents::WMKnifeS() {
-  if (!_gamePlayManager) Setup();
-  Sounds(13, 69, 3);
-  if (PlayerController* p = LevelPlayer(_gamePlayManager)) p->WeaponMeleeStep();
+  if (!_setUp) Setup();
+  Sounds(SoundId::MeleeSwing, SoundId::KnifeStrike, SoundId::EnemyHit);
+  if (PlayerController* p = LevelPlayer()) p->WeaponMeleeStep();
 }
 
 void AnimationSounEvents::WMKnifeE() {
-  if (!_gamePlayManager) Setup();
-  Sounds(13, 69, 3);
-  if (PlayerController* p = LevelPlayer(_gamePlayManager)) p->WeaponMeleeEnd();
+  if (!_setUp) Setup();
+  Sounds(SoundId::MeleeSwing, SoundId::KnifeStrike, SoundId::EnemyHit);
+  if (PlayerController* p = LevelPlayer()) p->WeaponMeleeEnd();
 }
 
 void AnimationSounEvents::WMHitS() {
-  if (!_gamePlayManager) Setup();
-  Sounds(13, 12, 3);
-  if (PlayerController* p = LevelPlayer(_gamePlayManager)) p->WeaponMeleeStep();
+  if (!_setUp) Setup();
+  Sounds(SoundId::MeleeSwing, SoundId::MeleeBlow, SoundId::EnemyHit);
+  if (PlayerController* p = LevelPlayer()) p->WeaponMeleeStep();
 }
 
 void AnimationSounEvents::WMHitE() {
-  if (!_gamePlayManager) Setup();
-  Sounds(13, 12, 3);
-  if (PlayerController* p = LevelPlayer(_gamePlayManager)) p->WeaponMeleeEnd();
+  if (!_setUp) Setup();
+  Sounds(SoundId::MeleeSwing, SoundId::MeleeBlow, SoundId::EnemyHit);
+  if (PlayerController* p = LevelPlayer()) p->WeaponMeleeEnd();
 }
 
 

@@ -3,8 +3,8 @@
 // player's speed and stamina boosts), body drops and the strikes of finishing moves.
 #include "engine/core/Component.h"
 #include "engine/core/ComponentType.h"
+#include "game/audio/SoundId.h"
 
-class GamePlayManager;
 class MakeNoise;
 class PlayerController;
 class EnemyController;
@@ -13,7 +13,6 @@ class ZombieController;
 class AnimationSounEvents : public df::Component {
   DF_COMPONENT(AnimationSounEvents)
  public:
-  df::Ref<GamePlayManager> _gamePlayManager;
   df::Ref<MakeNoise> _makeNoise;
   df::Ref<PlayerController> _playerController;
   df::Ref<EnemyController> _enemyController;
@@ -39,5 +38,7 @@ class AnimationSounEvents : public df::Component {
 
  private:
   float VolumeFactor() const;
-  void Sounds(int a, int b, int c);
+  void Sounds(SoundId a, SoundId b, SoundId c);
+
+  bool _setUp = false;
 };

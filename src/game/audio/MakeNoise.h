@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "game/audio/AudioClips.h"
 #include "game/audio/AudioTag.h"
+#include "game/audio/SoundId.h"
 #include "game/core/GlobalVars.h"
 
 class MakeNoise : public df::Component {
@@ -25,6 +26,7 @@ class MakeNoise : public df::Component {
   }
 
   void PlaySFX(int id, float valueMult);
+  void PlaySFX(SoundId id, float valueMult) { PlaySFX(static_cast<int>(id), valueMult); }
   void StopAllSounds();
 
   void Awake() override;

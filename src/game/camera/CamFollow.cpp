@@ -135,19 +135,17 @@ void CamFollow::Update() {
   PlayerController* player = _player.Get();
   if (!player) return;
   const df::Vec3 playerPos = player->transform().position();
-
-  if (!_gamePlayManager) _gamePlayManager = df::TheWorld().FindObjectOfType<GamePlayManager>();
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (gpm && gpm->rain && _camFollowTransform) {
+  LevelSession* session = LevelSession::Current();
+  if (session && session->Rain() && _camFollowTransform) {
     const df::Transform& follow = _camFollowTransform->transform();
-    df::Transform& rain = gpm->rain->transform();
+    df::Transform& rain = session->Rain()->transform();
     rain.SetPosition(follow.position() + follow.rotation() * _currentCamSetup.rainOffset);
     const df::Vec3 e = rain.eulerAngles();
     rain.SetEulerAngles(df::Vec3(e.x, _currentCamSetup.rainRotation, e.z));
   }
 
   if (df::Animator* handy = _handyCamAnim.Get()) {
-    const float speed = player->fpsMode ? 3.0f : (gpm && gpm->musicStart ? 2.25f : 1.0f);
+    const float speed = player->fpsMode ? 3.0f : (session && session->MusicStarted() ? 2.25f : 1.0f);
     handy->SetFloat("Speed", speed, 2.0f, df::GameTime().deltaTime);
   }
 

@@ -10,7 +10,6 @@ class Camera;
 class Animator;
 }
 class PlayerController;
-class GamePlayManager;
 
 class CamFollow : public df::Component {
   DF_COMPONENT(CamFollow)
@@ -69,5 +68,4 @@ class CamFollow : public df::Component {
   void FixedUpdate() override;
 
  private:
-  df::Ref<GamePlayManager> _gamePlayManager;
 };

@@ -48,6 +48,6 @@ void QualitySettings::ChangeQuality(int ind) {
   if (ind == globalVars->gameData->qualityInd) return;
   if (globalVars->vibrationController) globalVars->vibrationController->Vibrate(HapticKind::SoftImpact);
   globalVars->gameData->qualityInd = ind;
-  if (MakeNoise* noise = df::TheWorld().FindObjectOfType<MakeNoise>()) noise->PlaySFX(43, 1.0f);
+  if (MakeNoise* noise = df::TheWorld().FindObjectOfType<MakeNoise>()) noise->PlaySFX(SoundId::ButtonSelect, 1.0f);
   SetQuality(SceneNames::Menu);
 }

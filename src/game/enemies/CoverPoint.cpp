@@ -4,14 +4,14 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
-#include "game/enemies/CharacterLinks.h"
+#include "game/core/GlobalAccess.h"
+#include "game/level/LevelSession.h"
 #include "game/level/GamePlayManager.h"
 #include "game/player/PlayerController.h"
 
 DF_COMPONENT_IMPL(CoverPoint)
 
 void CoverPoint::Setup() {
-  _gamePlayManager = links::Session();
   _coverPositions.clear();
   const df::Vec3 centre = transform().position();
   for (df::Transform* child : transform().children()) {
@@ -24,12 +24,12 @@ void CoverPoint::Setup() {
 
 void CoverPoint::Update() {
   if (_followObject) transform().SetPosition(_followObject->transform().position());
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (!gpm) return;
-  PlayerController* player = links::Player(gpm);
+  LevelSession* session = LevelSession::Current();
+  if (!session) return;
+  PlayerController* player = LevelSession::FindPlayer();
   if (!player) return;
   const df::Vec3 playerPos = player->transform().position();
-  auto& poses = gpm->coverPoses;
+  auto& poses = session->CoverPoses();
   for (auto& p : _coverPositions) {
     if (!p) continue;
     const float z = p->transform().InverseTransformPoint(playerPos).z;
@@ -43,8 +43,8 @@ void CoverPoint::Update() {
 }
 
 void CoverPoint::OnDisable() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (!gpm) return;
-  auto& poses = gpm->coverPoses;
+  LevelSession* session = LevelSession::Current();
+  if (!session) return;
+  auto& poses = session->CoverPoses();
   for (auto& p : _coverPositions) poses.erase(std::remove(poses.begin(), poses.end(), p), poses.end());
 }

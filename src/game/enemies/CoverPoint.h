@@ -6,12 +6,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
-class GamePlayManager;
 
 class CoverPoint : public df::Component {
   DF_COMPONENT(CoverPoint)
  public:
-  df::Ref<GamePlayManager> _gamePlayManager;
   std::vector<df::Ref<df::GameObject>> _coverPositions;
   df::Ref<df::GameObject> _followObject;
   bool _dontCover = false;

@@ -11,7 +11,8 @@
 #include "engine/physics/Physics.h"
 #include "game/core/GlobalVars.h"
 #include "game/core/Utilitiess.h"
-#include "game/enemies/CharacterLinks.h"
+#include "game/core/GlobalAccess.h"
+#include "game/level/LevelSession.h"
 #include "game/enemies/CoverPoint.h"
 #include "game/enemies/EnemySkin.h"
 #include "game/enemies/EnemyVoices.h"
@@ -71,7 +72,6 @@ std::uint32_t SightMask() {
 // ---- set-up ---------------------------------------------------------------------------
 
 void EnemyController::Setup() {
-  _gamePlayManager = links::Session();
   if (_enemySetup) {
     df::Transform& holder = _enemySetup->transform();
     if (df::Transform* c = holder.GetChild(0)) _lookatPoint = &c->gameObject();
@@ -152,8 +152,8 @@ void EnemyController::SetLookatPoint(df::Transform& target) {
 void EnemyController::Update() {
   if (_enemyState == EnemyState::Dead) return;
   if (!setItUp) Setup();
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  PlayerController* player = links::Player(gpm);
+  LevelSession* session = LevelSession::Current();
+  PlayerController* player = LevelSession::FindPlayer();
 
   if (fv && fovScript && fovScript->lookAtPos) {
     df::Transform& look = fovScript->lookAtPos->transform();
@@ -172,16 +172,16 @@ void EnemyController::Update() {
       on = _shooting && _shooting->_shootStarted;
     } else {
       on = player->_enemyController.Get() == this;
-      if (on && !outline->enabled() && patrol) links::PlaySFX(gpm, 68, 1.0f);
+      if (on && !outline->enabled() && patrol && session) session->PlaySFX(SoundId::TargetLocked, 1.0f);
     }
     outline->SetEnabled(on);
   }
 
   // Target: the nearest zombie in sight range, unless the player is nearer or is the one the
   // zombie is after while within shooting range.
-  if (gpm && _myTransform) {
+  if (session && _myTransform) {
     const df::Vec3 me = _myTransform->position();
-    for (auto& z : gpm->_allZombies) {
+    for (auto& z : session->Zombies()) {
       if (!z) continue;
       if (Utilitiess::Distance(me, z->transform().position()) <= _targetSeeRange) {
         AddUnique(_zombies, z.Get());
@@ -201,7 +201,7 @@ void EnemyController::Update() {
       }
     }
     const bool zombieChasesPlayer = nearest && player && nearest->_targetTransform.Get() == &player->gameObject();
-    if (nearest && !(dp <= dz) && !(dp < gpm->shootRange && zombieChasesPlayer)) {
+    if (nearest && !(dp <= dz) && !(dp < session->ShootRange() && zombieChasesPlayer)) {
       _zombieController = nearest;
       _targetTransform = &nearest->gameObject();
       _targetDistance = dz;
@@ -223,7 +223,7 @@ void EnemyController::Update() {
     _collider->center = df::math::Lerp(_collider->center, center, 5.0f * dt);
   };
   auto registerSelf = [&]() {
-    if (gpm) AddUnique(gpm->_allEnemies, this);
+    if (session) AddUnique(session->Enemies(), this);
   };
 
   switch (_enemyState) {
@@ -276,8 +276,8 @@ void EnemyController::Update() {
       break;
     case EnemyState::Covered: {
       Looking();
-      const bool offered = gpm && _currentCoverPoint &&
-                           std::find(gpm->coverPoses.begin(), gpm->coverPoses.end(), _currentCoverPoint) != gpm->coverPoses.end();
+      const bool offered = session && _currentCoverPoint &&
+                           std::find(session->CoverPoses().begin(), session->CoverPoses().end(), _currentCoverPoint) != session->CoverPoses().end();
       if (!offered || _zombieController) {
         CancelInvoke("Aiming");
         Aiming();
@@ -381,7 +381,7 @@ void EnemyController::OnAnimatorMove() {
   if (!_myTransform) return;
   const float dt = Dt();
   if (_wMeleeAttacing) {
-    PlayerController* player = links::Player(_gamePlayManager.Get());
+    PlayerController* player = LevelSession::FindPlayer();
     if (player && player->_wMeleeTransform) {
       df::Transform& goal = player->_wMeleeTransform->transform();
       _myTransform->SetPosition(df::math::Lerp(_myTransform->position(), goal.position(), 30.0f * dt));
@@ -512,19 +512,19 @@ void EnemyController::CancelPatrol() {
 }
 
 void EnemyController::TargetSeen() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  PlayerController* player = links::Player(gpm);
+  LevelSession* session = LevelSession::Current();
+  PlayerController* player = LevelSession::FindPlayer();
   const bool stealth = player && player->stealthMode;
   if (stealth) Invoke("ShootImmediate", 0.5f);
   if (fv) fv->SetActive(false);
   if (!firePaternStarted) StartCoroutine(FirePatern());
   if (_animator) _animator->SetBool("Active", true);
   PrepeareBehaviour();
-  if (!stealth && gpm) gpm->_thereIsNoise = true;
-  if (gpm && gpm->_EnemyVoices) gpm->_EnemyVoices->Speech(1, Utilitiess::CalculateVolume(_targetDistance));
+  if (!stealth && session) session->SetNoise(true);
+  if (session) session->EnemySpeech(1, Utilitiess::CalculateVolume(_targetDistance));
   if (player && _targetTransform.Get() == &player->gameObject()) {
-    links::StartMusic(gpm);
-    if (stealth) links::PlaySFX(gpm, 67, 1.0f);
+    if (session) session->StartMusic();
+    if (stealth && session) session->PlaySFX(SoundId::PlayerSpotted, 1.0f);
   }
   Invoke("ShootLockFalse", 1.0f);
 }
@@ -532,9 +532,9 @@ void EnemyController::TargetSeen() {
 void EnemyController::PrepeareBehaviour() {
   if (_targetTransform && _myTransform) TurnToward(*_myTransform, _targetTransform->transform().position(), 1.0f);
   if (!heavyWeapon) {
-    GamePlayManager* gpm = _gamePlayManager.Get();
-    if (gpm) {
-      for (auto& hw : gpm->heavyWeapons) {
+    LevelSession* session = LevelSession::Current();
+    if (session) {
+      for (auto& hw : session->HeavyWeapons()) {
         if (hw && !hw->equipped) {
           hw->equipped = true;
           heavyWeapon = hw;
@@ -593,9 +593,9 @@ void EnemyController::TakeCover() {
 }
 
 void EnemyController::Covering() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  const bool offered = gpm && _currentCoverPoint &&
-                       std::find(gpm->coverPoses.begin(), gpm->coverPoses.end(), _currentCoverPoint) != gpm->coverPoses.end();
+  LevelSession* session = LevelSession::Current();
+  const bool offered = session && _currentCoverPoint &&
+                       std::find(session->CoverPoses().begin(), session->CoverPoses().end(), _currentCoverPoint) != session->CoverPoses().end();
   if (!offered) {
     PrepeareBehaviour();
     return;
@@ -625,8 +625,8 @@ void EnemyController::Covered() {
   }
   if (Rnd().Range(0, 10) == 0) {
     // Grenade throw from cover.
-    GamePlayManager* gpm = _gamePlayManager.Get();
-    const Stage* stage = gpm ? gpm->CurrentStage() : nullptr;
+    LevelSession* session = LevelSession::Current();
+    const Stage* stage = session ? session->CurrentStage() : nullptr;
     if (stage && stage->enemiesHasGrenade && !_noGrenade && _targetDistance > 6.0f && _targetTransform && _shooting &&
         _myTransform) {
       const df::Vec3 to = _targetTransform->transform().position() - _myTransform->position();
@@ -651,14 +651,14 @@ void EnemyController::Aimed() {
     _collider->height = 2.0f;
     _collider->center = df::Vec3(0.0f, 1.0f, 0.0f);
   }
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  PlayerController* player = links::Player(gpm);
-  if (Rnd().Range(0, 3) == 0 && player && player->_enemies.size() > 1 && gpm && gpm->_EnemyVoices) {
-    gpm->_EnemyVoices->Speech(3, Utilitiess::CalculateVolume(_targetDistance));
+  LevelSession* session = LevelSession::Current();
+  PlayerController* player = LevelSession::FindPlayer();
+  if (Rnd().Range(0, 3) == 0 && player && player->_enemies.size() > 1 && session) {
+    session->EnemySpeech(3, Utilitiess::CalculateVolume(_targetDistance));
   }
   if (onlyAim) return;
-  if (gpm) {
-    for (auto& hw : gpm->heavyWeapons) {
+  if (session) {
+    for (auto& hw : session->HeavyWeapons()) {
       if (hw && !hw->equipped) {
         Rush();
         PrepeareBehaviour();
@@ -692,10 +692,10 @@ void EnemyController::Rush() {
   }
   if (_enemyState == EnemyState::Aimed && _animator) _animator->SetTrigger("Run");
   _enemyState = EnemyState::Rush;
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  PlayerController* player = links::Player(gpm);
-  if (player && player->_enemies.size() > 1 && !player->stealthMode && gpm && gpm->_EnemyVoices) {
-    gpm->_EnemyVoices->Speech(0, Utilitiess::CalculateVolume(_targetDistance));
+  LevelSession* session = LevelSession::Current();
+  PlayerController* player = LevelSession::FindPlayer();
+  if (player && player->_enemies.size() > 1 && !player->stealthMode && session) {
+    session->EnemySpeech(0, Utilitiess::CalculateVolume(_targetDistance));
   }
 }
 
@@ -723,7 +723,7 @@ bool EnemyController::SightRay() const {
   float centre = 1.0f;
   if (_zombieController) {
     if (_zombieController->_collider) centre = _zombieController->_collider->center.y;
-  } else if (PlayerController* p = links::Player(_gamePlayManager.Get()); p && p->_collider) {
+  } else if (PlayerController* p = LevelSession::FindPlayer(); p && p->_collider) {
     centre = p->_collider->center.y;
   }
   const df::Vec3 dir = _targetTransform->transform().position() + df::Vec3(0.0f, centre, 0.0f) - head;
@@ -734,17 +734,17 @@ bool EnemyController::SightRay() const {
 }
 
 bool EnemyController::InViewCone() const {
-  PlayerController* p = links::Player(_gamePlayManager.Get());
+  PlayerController* p = LevelSession::FindPlayer();
   if (!_shooting || !_shooting->_headTransform || !p) return false;
   df::Transform& head = _shooting->_headTransform->transform();
   return df::math::Angle(head.forward(), p->transform().position() - head.position()) <= 60.0f;
 }
 
 void EnemyController::CheckSeeTarget() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (_pasif || !gpm || !gpm->_playerInput || _wMeleeAttacing) return;
+  LevelSession* session = LevelSession::Current();
+  if (_pasif || !session || !session->PlayerHasMoved() || _wMeleeAttacing) return;
   if (_enemyOffScreenIndicator && !_enemyOffScreenIndicator->isInShootingscreen) return;
-  if (gpm->_thereIsNoise) {
+  if (session->ThereIsNoise()) {
     if (patrol && angleSeeDedect) return;
     if (patrol) CancelPatrol();
     TargetSeen();
@@ -778,14 +778,14 @@ void EnemyController::AngleSee() {
 }
 
 void EnemyController::CheckDeadEnemies() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (!patrol || !gpm || !_myTransform) return;
+  LevelSession* session = LevelSession::Current();
+  if (!patrol || !session || !_myTransform) return;
   const df::Vec3 me = _myTransform->position();
   df::Transform* head = _shooting && _shooting->_headTransform ? &_shooting->_headTransform->transform() : nullptr;
   const std::uint32_t bodyMask = df::Layers::AllExcept(
       {"Collider", "RagdollTrigger", "FPSTarget", "Armour", "PickedWeapon", "Shield", "Enemy", "AmmoPoint"});
-  for (size_t i = 0; i < gpm->_deathEnemies.size(); ++i) {
-    EnemyController* b = gpm->_deathEnemies[i].Get();
+  for (size_t i = 0; i < session->DeadEnemies().size(); ++i) {
+    EnemyController* b = session->DeadEnemies()[i].Get();
     if (!b) continue;
     if (std::find(seeDiedEnemies.begin(), seeDiedEnemies.end(), &b->gameObject()) != seeDiedEnemies.end()) continue;
     const bool onScreen = !b->_enemyOffScreenIndicator || b->_enemyOffScreenIndicator->isInShootingscreen;
@@ -807,9 +807,9 @@ void EnemyController::CheckDeadEnemies() {
 }
 
 void EnemyController::DeadEnemyDetected(int index) {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (!gpm || index < 0 || index >= static_cast<int>(gpm->_deathEnemies.size())) return;
-  EnemyController* b = gpm->_deathEnemies[static_cast<size_t>(index)].Get();
+  LevelSession* session = LevelSession::Current();
+  if (!session || index < 0 || index >= static_cast<int>(session->DeadEnemies().size())) return;
+  EnemyController* b = session->DeadEnemies()[static_cast<size_t>(index)].Get();
   if (!b) return;
   seeDiedEnemies.emplace_back(&b->gameObject());
   search = true;
@@ -818,7 +818,7 @@ void EnemyController::DeadEnemyDetected(int index) {
   searchCount = 0;
   _searchPoints.clear();
   _searchPoints.push_back(b->transform().position());
-  PlayerController* player = links::Player(gpm);
+  PlayerController* player = LevelSession::FindPlayer();
   df::NavMeshSystem* nav = df::NavMeshSystem::Find();
   // Without a mesh to sample there are no extra search points; the body alone is searched.
   if (nav && player) {
@@ -838,10 +838,10 @@ void EnemyController::SeeEnemyDied(bool runToEnemy) {
   (void)runToEnemy;  // the search has already begun when the choice comes; it simply goes on
   UnlemIndicator(0);
   _enemyState = EnemyState::PatrolIdle;
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
   const float v = Utilitiess::CalculateVolume(_targetDistance);
-  if (seeDiedEnemies.size() <= 1 && gpm && gpm->_EnemyVoices) gpm->_EnemyVoices->Speech(7, v);
-  links::PlaySFX(gpm, 66, v);
+  if (seeDiedEnemies.size() <= 1 && session) session->EnemySpeech(7, v);
+  if (session) session->PlaySFX(SoundId::DeadComradeFound, v);
   if (_animator) {
     _animator->SetBool("Patrol", false);
     _animator->SetBool("PatrolHand", false);
@@ -849,12 +849,12 @@ void EnemyController::SeeEnemyDied(bool runToEnemy) {
   if (_agent && _agent->enabled()) _agent->ResetPath();
   if (_animator) _animator->SetBool("PatrolSearch", true);
   PatrolStart();
-  if (!dontActivateStealthMusicWhenSeeDeadEnemy) links::PlayStealthMusic(gpm);
+  if (!dontActivateStealthMusicWhenSeeDeadEnemy && session) session->PlayStealthMusic();
 }
 
 void EnemyController::UnlemIndicator(int colorIndex) {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  GameUIManager* ui = gpm && gpm->_gameUIManager ? gpm->_gameUIManager.Get() : nullptr;
+  LevelSession* session = LevelSession::Current();
+  GameUIManager* ui = session && session->Hud() ? session->Hud() : nullptr;
   if (!ui || !ui->unlemIndicator) return;
   df::Transform* head = _shooting && _shooting->_headTransform ? &_shooting->_headTransform->transform() : _myTransform;
   ui->unlemIndicator->Show(colorIndex, head);
@@ -862,9 +862,9 @@ void EnemyController::UnlemIndicator(int colorIndex) {
 
 df::GameObject* EnemyController::GetCoverPoint() {
   if (_preDefinedCoverPoint) return _preDefinedCoverPoint.Get();
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (!gpm) return nullptr;
-  auto& poses = gpm->coverPoses;
+  LevelSession* session = LevelSession::Current();
+  if (!session) return nullptr;
+  auto& poses = session->CoverPoses();
   const int n = static_cast<int>(poses.size());
   for (int i = 0; i < n; ++i) std::swap(poses[static_cast<size_t>(i)], poses[static_cast<size_t>(Rnd().Range(i, n))]);
   for (auto& p : poses) {
@@ -881,9 +881,9 @@ df::GameObject* EnemyController::GetCoverPoint() {
 void EnemyController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool grenade, bool groke, bool headShot) {
   if (_enemyState == EnemyState::Dead || (_enemyState == EnemyState::Hit && !grenade)) return;
   const EnemyState entry = _enemyState;
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  PlayerController* player = links::Player(gpm);
-  GlobalVars* gv = links::Globals();
+  LevelSession* session = LevelSession::Current();
+  PlayerController* player = LevelSession::FindPlayer();
+  GlobalVars* gv = globals::Vars();
   shootLock = false;
   if (!firePaternStarted) StartCoroutine(FirePatern());
   if (_enemyState == EnemyState::HeavyWeaponEquipped) {
@@ -895,7 +895,7 @@ void EnemyController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool 
   }
   _grenadeHit = grenade;
   _enemyState = EnemyState::Hit;
-  if (gpm && gpm->_EnemyVoices) gpm->_EnemyVoices->StopTalking();
+  if (session) session->EnemyStopTalking();
   if (_agent && _agent->enabled()) _agent->ResetPath();
   if (_collider) {
     _collider->height = 2.0f;
@@ -910,8 +910,8 @@ void EnemyController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool 
     _animator->ResetTrigger("Covering");
     _animator->ResetTrigger("Aiming");
   }
-  if (gpm && gpm->_enemyBloodFX) {
-    df::GameObject& fx = *gpm->_enemyBloodFX;
+  if (session && session->EnemyBloodFX()) {
+    df::GameObject& fx = *session->EnemyBloodFX();
     fx.SetActive(false);
     fx.transform().SetPosition(hitPos);
     fx.SetActive(true);
@@ -932,14 +932,14 @@ void EnemyController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool 
   }
   CancelInvoke("HitEnd");
   const DynamicConfig* dyn = gv && gv->gameConfig ? &gv->gameConfig->dynamicConfig : nullptr;
-  if (gpm && dyn) {
+  if (session && dyn) {
     if (headShot) {
-      links::SlowMotionDelay(gpm, 0.35f);
-      gpm->_headShotCoinCount += dyn->EnemyHeadShotShotCC;
-      links::UpdateCoinCount(gpm);
+      if (session) session->SlowMotionDelay(0.35f);
+      session->AddCoins(CoinCounter::headShot, dyn->EnemyHeadShotShotCC);
+      if (session) session->UpdateCoinCount();
     }
-    gpm->_accurateShotCoinCount += dyn->EnemyAccurateShotCC;
-    links::UpdateCoinCount(gpm);
+    session->AddCoins(CoinCounter::accurateShot, dyn->EnemyAccurateShotCC);
+    if (session) session->UpdateCoinCount();
   }
   const bool stealth = player && player->stealthMode;
   float taken;
@@ -962,7 +962,7 @@ void EnemyController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool 
   const float v = Utilitiess::CalculateVolume(_targetDistance);
   if (_health > 0.0f) {
     Invoke("HitEnd", 0.5f);
-    links::PlaySFX(gpm, 3, v);
+    if (session) session->PlaySFX(SoundId::EnemyHit, v);
     return;
   }
   _deathIndex = entry == EnemyState::Covered ? 0 : Rnd().Range(1, 9);
@@ -975,24 +975,24 @@ void EnemyController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool 
     delay = 0.0f;
   }
   Invoke("HitEnd", delay);
-  links::PlaySFX(gpm, stealth ? 3 : (_deathIndex == 3 ? 5 : 4), v);
-  if (gpm && gpm->_PlayerVoice) {
+  if (session) session->PlaySFX(stealth ? SoundId::EnemyHit : (_deathIndex == 3 ? SoundId::EnemyDeathLong : SoundId::EnemyDeath), v);
+  if (session && session->PlayerCanSpeak()) {
     if (headShot) {
-      gpm->_PlayerVoice->Speech(7);
+      session->PlayerSpeech(7);
     } else if (Rnd().Range(0, 2) == 0) {
-      gpm->_PlayerVoice->Speech(3);
+      session->PlayerSpeech(3);
     }
   }
 }
 
 void EnemyController::HitEnd() {
   if (_animator) _animator->ResetTrigger("Hit");
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
   if (_health > 0.0f) {
     PrepeareBehaviour();
-    PlayerController* player = links::Player(gpm);
-    if (Rnd().Range(0, 5) == 0 && player && player->_enemies.size() >= 2 && gpm && gpm->_EnemyVoices) {
-      gpm->_EnemyVoices->Speech(2, Utilitiess::CalculateVolume(_targetDistance));
+    PlayerController* player = LevelSession::FindPlayer();
+    if (Rnd().Range(0, 5) == 0 && player && player->_enemies.size() >= 2 && session) {
+      session->EnemySpeech(2, Utilitiess::CalculateVolume(_targetDistance));
     }
     return;
   }
@@ -1000,11 +1000,11 @@ void EnemyController::HitEnd() {
     _animator->SetFloat("DeathInd", static_cast<float>(_deathIndex));
     _animator->SetBool("Death", true);
   }
-  if (gpm && gpm->_camFollow && _myTransform) gpm->_camFollow->EnemyDieEffect(_myTransform);
-  GlobalVars* gv = links::Globals();
-  if (gpm && gv && gv->gameConfig) {
-    gpm->_targetKillcoinCount += gv->gameConfig->dynamicConfig.EnemyDeadCC;
-    links::UpdateCoinCount(gpm);
+  if (session && session->FollowCamera() && _myTransform) session->FollowCamera()->EnemyDieEffect(_myTransform);
+  GlobalVars* gv = globals::Vars();
+  if (session && gv && gv->gameConfig) {
+    session->AddCoins(CoinCounter::targetKill, gv->gameConfig->dynamicConfig.EnemyDeadCC);
+    if (session) session->UpdateCoinCount();
   }
   EnemyDeath();
 }
@@ -1025,28 +1025,28 @@ void EnemyController::WeaponMeleeStarted(const std::string& animTrigger, const d
     _animator->SetFloat("wMeleeSpeed", animSpeed);
     _animator->SetTrigger(animTrigger);
   }
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (gpm && gpm->_camFollow && _myTransform) gpm->_camFollow->EnemyDieEffect(_myTransform);
-  GlobalVars* gv = links::Globals();
-  if (gpm && gv && gv->gameConfig) {
-    gpm->_targetKillcoinCount += gv->gameConfig->dynamicConfig.EnemyDeadCC;
-    links::UpdateCoinCount(gpm);
+  LevelSession* session = LevelSession::Current();
+  if (session && session->FollowCamera() && _myTransform) session->FollowCamera()->EnemyDieEffect(_myTransform);
+  GlobalVars* gv = globals::Vars();
+  if (session && gv && gv->gameConfig) {
+    session->AddCoins(CoinCounter::targetKill, gv->gameConfig->dynamicConfig.EnemyDeadCC);
+    if (session) session->UpdateCoinCount();
   }
 }
 
 void EnemyController::EnemyDeath() {
   if (_enemyState == EnemyState::Dead) return;
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  PlayerController* player = links::Player(gpm);
+  LevelSession* session = LevelSession::Current();
+  PlayerController* player = LevelSession::FindPlayer();
   if (heavyWeapon) {
     heavyWeapon->equipped = false;
     heavyWeapon.Reset();
   }
   if (_currentCoverPoint) _currentCoverPoint->tag = CoverPoint::kFreeTag;
-  if (gpm && gpm->_EnemyVoices) gpm->_EnemyVoices->StopTalking();
+  if (session) session->EnemyStopTalking();
   CancelInvoke();
   _enemyState = EnemyState::Dead;
-  if (player && player->stealthMode) links::PlayStealthMusic(gpm);
+  if (player && player->stealthMode && session) session->PlayStealthMusic();
   if (_deathIndex == 9 && !_grenadeHit && _targetTransform && _myTransform) {
     TurnToward(*_myTransform, _targetTransform->transform().position(), 1.0f);
   }
@@ -1062,7 +1062,7 @@ void EnemyController::EnemyDeath() {
   if (_enemyOffScreenIndicator) _enemyOffScreenIndicator->SetEnabled(false);
   if (outline) outline->SetEnabled(false);
   // Resolved while the stage still lists the body.
-  df::Ref<df::GameObject> body = &links::CharacterRoot(*this, gpm);
+  df::Ref<df::GameObject> body = &LevelSession::CharacterRoot(*this, session);
   if (!deactivateMe) deactivateMe = GetComponentInParent<DeactivateMe>();
   if (deactivateMe) {
     deactivateMe->DeactivateMeProc(deactivateDelay);
@@ -1073,24 +1073,23 @@ void EnemyController::EnemyDeath() {
   gameObject().GetComponentsInChildren<df::BoxCollider>(boxes, true);
   for (auto* b : boxes) b->SetEnabled(false);
   _zombies.clear();
-  if (gpm) {
-    RemoveAll(gpm->_allEnemies, this);
-    AddUnique(gpm->_deathEnemies, this);
+  if (session) {
+    RemoveAll(session->Enemies(), this);
+    AddUnique(session->DeadEnemies(), this);
   }
   if (player) RemoveAll(player->_enemies, this);
   if (_deathTrigger) {
     _deathTrigger->transform().SetParent(nullptr, true);
     _deathTrigger->SetActive(true);
   }
-  if (gpm) {
-    RemoveAll(gpm->_stageTargets, body.Get());
+  if (session) {
+    RemoveAll(session->StageTargets(), body.Get());
     for (auto& script : _eventingScripts) {
       if (script) script->ExecuteEvents();
     }
-    gpm->activeEnemies -= 1;
-    if (_spawnedEnemy) gpm->spawnedEnemyKilledCount += 1;
+    session->EnemyDied(_spawnedEnemy);
   }
-  links::CheckStageEnd(gpm, _spawnEnemyType, false);
+  if (session) session->CheckStageEnd(_spawnEnemyType, false);
   if (ragdollTrigger) ragdollTrigger->SetActive(true);
   if (_wMeleeAttacing) Invoke("WMeleeAttacingFalse", 0.5f);
 }
@@ -1103,9 +1102,9 @@ df::Routine EnemyController::HideBody(df::Ref<df::GameObject> body, float delay)
 
 void EnemyController::ZombieEating(float angle) {
   if (_enemyState == EnemyState::Dead) return;
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (gpm && gpm->_EnemyVoices) gpm->_EnemyVoices->StopTalking();
-  links::PlaySFX(gpm, 25, Utilitiess::CalculateVolume(_targetDistance));
+  LevelSession* session = LevelSession::Current();
+  if (session) session->EnemyStopTalking();
+  if (session) session->PlaySFX(SoundId::EnemyEaten, Utilitiess::CalculateVolume(_targetDistance));
   if (_animator) {
     _animator->SetFloat("ZAngle", angle);
     _animator->SetBool("ZDeath", true);
@@ -1129,10 +1128,10 @@ void EnemyController::CapacityDowner() {
 
 void EnemyController::Shooting() {
   if (!_shooting) return;
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  PlayerController* player = links::Player(gpm);
-  const float range = gpm ? gpm->shootRange : 10.0f;
-  if (_targetDistance < range && _canFire && !(player && player->_death) && !_groke && !links::SlowMotion() && !shootLock) {
+  LevelSession* session = LevelSession::Current();
+  PlayerController* player = LevelSession::FindPlayer();
+  const float range = session ? session->ShootRange() : 10.0f;
+  if (_targetDistance < range && _canFire && !(player && player->_death) && !_groke && !globals::SlowMotion() && !shootLock) {
     _shooting->ShootingCheck();
   } else {
     _shooting->ShootEnd();
@@ -1151,7 +1150,7 @@ df::Routine EnemyController::FirePatern() {
 void EnemyController::ShootImmediate() {
   if (_shooting && _shooting->_currentWeapon) _shooting->_currentWeapon->_loadedBulletCount = _shooting->_currentWeapon->_capacity;
   if (_shooting) _shooting->ShootStart();
-  if (PlayerController* p = links::Player(_gamePlayManager.Get())) {
+  if (PlayerController* p = LevelSession::FindPlayer()) {
     p->GetHit(100.0f, df::Vec3(0.0f, 1.0f, 0.0f), false, false, true, true, 1.0f);
   }
 }

@@ -17,7 +17,6 @@
 #include "game/core/GameEnums.h"
 #include "game/enemies/EnemyState.h"
 
-class GamePlayManager;
 class EventingScript;
 class EnemyOffScreenIndicator;
 class DeactivateMe;
@@ -31,7 +30,6 @@ class FOVScript;
 class EnemyController : public df::Component {
   DF_COMPONENT(EnemyController)
  public:
-  df::Ref<GamePlayManager> _gamePlayManager;
   df::Ref<df::GameObject> _enemySetup;  // children 0, 1, 2: look-at point, shoot trigger, death trigger
   bool _pasif = false;
   bool _noGrenade = false;

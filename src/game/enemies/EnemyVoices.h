@@ -7,14 +7,12 @@
 #include "engine/core/Ref.h"
 #include "game/audio/AudioClips.h"
 
-class GamePlayManager;
 class EnemyController;
 class GlobalVars;
 
 class EnemyVoices : public df::Component {
   DF_COMPONENT(EnemyVoices)
  public:
-  df::Ref<GamePlayManager> _gamePlayManager;
   std::vector<AudioClips> AudioList;
   df::Ref<EnemyController> _enemy;
   df::Ref<df::AudioSource> _source;

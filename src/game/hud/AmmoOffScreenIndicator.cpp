@@ -7,6 +7,6 @@
 DF_COMPONENT_IMPL(AmmoOffScreenIndicator)
 
 void AmmoOffScreenIndicator::Setup(GamePlayManager* gpm) {
-  GameUIManager* hud = gpm ? gpm->_gameUIManager.Get() : nullptr;
+  GameUIManager* hud = gpm ? gpm->Hud() : nullptr;
   TakeMarker(gpm, hud ? &hud->ammoIndicator : nullptr, hud ? &hud->ammoIndicatorIcon : nullptr);
 }

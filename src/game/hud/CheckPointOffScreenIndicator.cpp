@@ -7,6 +7,6 @@
 DF_COMPONENT_IMPL(CheckPointOffScreenIndicator)
 
 void CheckPointOffScreenIndicator::Setup(GamePlayManager* gpm) {
-  GameUIManager* hud = gpm ? gpm->_gameUIManager.Get() : nullptr;
+  GameUIManager* hud = gpm ? gpm->Hud() : nullptr;
   TakeMarker(gpm, hud ? &hud->checkPointIndicator : nullptr, hud ? &hud->checkPointIndicatorIcon : nullptr);
 }

@@ -14,7 +14,7 @@ DF_COMPONENT_IMPL(EnemyGrenadeIndicator)
 void EnemyGrenadeIndicator::Setup(GamePlayManager* gpm) {
   gamePlayManager = gpm;
   cameraMain = df::Camera::main();
-  if (gpm && gpm->_gameUIManager) indicator = gpm->_gameUIManager->enemyGrenadeIndicator;
+  if (gpm && gpm->Hud()) indicator = gpm->Hud()->enemyGrenadeIndicator;
   if (indicator) indicator->gameObject().SetActive(false);
 }
 
@@ -24,7 +24,7 @@ void EnemyGrenadeIndicator::Update() {
   if (!indicator->gameObject().activeSelf()) indicator->gameObject().SetActive(true);
   const df::Vec3 pos = transform().position();
   df::Vec3 s = ProjectForIndicator(*cameraMain, pos).screen;
-  if (GameUIManager* hud = gamePlayManager->_gameUIManager.Get()) {
+  if (GameUIManager* hud = gamePlayManager->Hud()) {
     if (hud->zombieIndicatorDownLeftLimit && hud->zombieIndicatorUpRightLimit) {
       const df::Vec2 lo = hud->zombieIndicatorDownLeftLimit->ScreenPosition();
       const df::Vec2 hi = hud->zombieIndicatorUpRightLimit->ScreenPosition();
@@ -34,7 +34,7 @@ void EnemyGrenadeIndicator::Update() {
   }
   indicator->SetScreenPosition(df::Vec2(s.x, s.y));
   float d = kFadeRange;
-  if (PlayerController* p = gamePlayManager->_playerController.Get()) {
+  if (PlayerController* p = gamePlayManager->Player()) {
     d = Utilitiess::Distance(pos, p->transform().position());
   }
   const float k = df::math::Clamp01((kFadeRange - d) / kFadeRange);

@@ -25,8 +25,8 @@ void EnemyOffScreenIndicator::Start() {
   isInShootingscreen = true;
   GamePlayManager* gpm = gamePlayManager.Get();
   if (!gpm) return;
-  GameUIManager* hud = gpm->_gameUIManager.Get();
-  df::GameObject* marker = TakeMarker(gpm->_enemyIndicators, "EnemyIndicator", hud ? hud->enemyIndicatorHolder.Get() : nullptr);
+  GameUIManager* hud = gpm->Hud();
+  df::GameObject* marker = TakeMarker(gpm->EnemyIndicators(), "EnemyIndicator", hud ? hud->enemyIndicatorHolder.Get() : nullptr);
   if (!marker) return;
   indicator = marker->GetComponent<df::RectTransform>();
   animator = marker->GetComponent<df::UiAnimator>();
@@ -34,7 +34,7 @@ void EnemyOffScreenIndicator::Start() {
 
 void EnemyOffScreenIndicator::Update() {
   GamePlayManager* gpm = gamePlayManager.Get();
-  PlayerController* player = gpm ? gpm->_playerController.Get() : nullptr;
+  PlayerController* player = gpm ? gpm->Player() : nullptr;
   EnemyController* enemy = enemyController.Get();
   // Only first-person and stealth play use it; otherwise everything keeps its last value.
   if (!player || !enemy || !(player->fpsMode || player->stealthMode)) return;
@@ -42,7 +42,7 @@ void EnemyOffScreenIndicator::Update() {
   if (!cameraMain) return;
   const df::Vec3 pos = transform().position();
   const IndicatorProjection p = ProjectForIndicator(*cameraMain, pos);
-  GameUIManager* hud = gpm->_gameUIManager.Get();
+  GameUIManager* hud = gpm->Hud();
 
   if (player->fpsMode) {
     isInShootingscreen = true;
@@ -81,8 +81,8 @@ void EnemyOffScreenIndicator::OnDisable() {
 void EnemyOffScreenIndicator::OnEnable() {
   GamePlayManager* gpm = gamePlayManager.Get();
   if (!gpm) return;  // not started yet: Start takes the first marker
-  GameUIManager* hud = gpm->_gameUIManager.Get();
-  df::GameObject* marker = RetakeMarker(indicator, gpm->_enemyIndicators, "EnemyIndicator", hud ? hud->enemyIndicatorHolder.Get() : nullptr);
+  GameUIManager* hud = gpm->Hud();
+  df::GameObject* marker = RetakeMarker(indicator, gpm->EnemyIndicators(), "EnemyIndicator", hud ? hud->enemyIndicatorHolder.Get() : nullptr);
   if (!marker) return;
   animator = marker->GetComponent<df::UiAnimator>();
 }

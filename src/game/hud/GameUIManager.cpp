@@ -102,7 +102,7 @@ void GameUIManager::OnEnable() {
 
 void GameUIManager::UpdateCoinCountText() {
   if (!gamePlayManager) return;
-  SetText(coinCountText, std::to_string(gamePlayManager->_totalCoinCount));
+  SetText(coinCountText, std::to_string(gamePlayManager->Coins(CoinCounter::total)));
   if (coinCountTextAnim) coinCountTextAnim->SetTrigger("Scale");
 }
 
@@ -119,7 +119,7 @@ void GameUIManager::UpdatePlayerStats() {
 void GameUIManager::SetGrenadeButton() {
   GlobalVars* g = Globals();
   const int grenades = g && g->gameData ? g->gameData->grenadeCount : 0;
-  const bool allowed = gamePlayManager && gamePlayManager->_levelManager && gamePlayManager->_levelManager->playerHasGrenade;
+  const bool allowed = gamePlayManager && gamePlayManager->Level() && gamePlayManager->Level()->playerHasGrenade;
   if (GrenadeBtn) GrenadeBtn->gameObject().SetActive(allowed);
   SetText(GrenadeCount, std::to_string(grenades));
   if (GrenadeLut) {
@@ -170,10 +170,10 @@ void GameUIManager::SetLevelName() {
 
 void GameUIManager::UpdateCoinStatTexts() {
   if (!gamePlayManager) return;
-  const GamePlayManager& gpm = *gamePlayManager;
-  for (const auto& t : videoBonusCoinCountTexts) SetText(t, std::to_string(gpm._videoBonusCoinCount));
+  GamePlayManager& gpm = *gamePlayManager;
+  for (const auto& t : videoBonusCoinCountTexts) SetText(t, std::to_string(gpm.Coins(CoinCounter::videoBonus)));
   for (const auto& t : endOfTheDayCoinCountTexts) {
-    SetText(t, std::to_string(gpm._totalCoinCount + gpm._videoBonusCoinCount));
+    SetText(t, std::to_string(gpm.Coins(CoinCounter::total) + gpm.Coins(CoinCounter::videoBonus)));
   }
 }
 
@@ -184,7 +184,7 @@ void GameUIManager::LevelCompleted() {
   GameDatas& data = *g->gameData;
   const GameConfig& config = *g->gameConfig;
   gpm.levelFinished = true;
-  if (gpm._camSlowMotionDelay) gpm._camSlowMotionDelay->EndMotionEffect();
+  if (gpm.SlowMotion()) gpm.SlowMotion()->EndMotionEffect();
 
   const int setups = static_cast<int>(config.difficultySetups.size());
   data.difficulty = df::math::Clamp(data.difficulty + 1, 0, setups > 0 ? setups - 1 : 0);
@@ -198,8 +198,8 @@ void GameUIManager::LevelCompleted() {
     }
   }
 
-  data.coinCount += gpm._accurateShotCoinCount + gpm._targetKillcoinCount + gpm._headShotCoinCount +
-                    gpm._levelCompletedCoinCount;
+  data.coinCount += gpm.Coins(CoinCounter::accurateShot) + gpm.Coins(CoinCounter::targetKill) + gpm.Coins(CoinCounter::headShot) +
+                    gpm.Coins(CoinCounter::levelCompleted);
 
   df::Random& random = df::Engine::Current().random;
   if (random.Range(0, 12) == 0) {
@@ -256,13 +256,13 @@ void GameUIManager::GameOver(int colorInd) {
   GamePlayManager& gpm = *gamePlayManager;
   GameDatas& data = *g->gameData;
   gpm.levelFinished = true;
-  if (gpm._camSlowMotionDelay) gpm._camSlowMotionDelay->EndMotionEffect();
+  if (gpm.SlowMotion()) gpm.SlowMotion()->EndMotionEffect();
 
   g->levelRestartCount += 1;
   const int setups = static_cast<int>(g->gameConfig->difficultySetups.size());
   data.difficulty = df::math::Clamp(data.difficulty - 3, 0, setups > 0 ? setups - 1 : 0);
   // No level-complete bonus on a game over.
-  data.coinCount += gpm._accurateShotCoinCount + gpm._targetKillcoinCount + gpm._headShotCoinCount;
+  data.coinCount += gpm.Coins(CoinCounter::accurateShot) + gpm.Coins(CoinCounter::targetKill) + gpm.Coins(CoinCounter::headShot);
 
   ShowAll(youDiedUIElements, false);
   Show(infectedUIElement, false);
@@ -271,12 +271,12 @@ void GameUIManager::GameOver(int colorInd) {
   } else {
     Show(infectedUIElement, true);
   }
-  if (gpm._giveMeTheMusic) GamePlayManager::EndTheMusic(*gpm._giveMeTheMusic);
+  gpm.EndMusic();
 
   ShowAll(extraGrenadeVideoBtns, false);
   ShowAll(extraAmmoVideoBtns, false);
   Show(justContinueBtn, false);
-  LevelManager* lm = gpm._levelManager.Get();
+  LevelManager* lm = gpm.Level();
   const int st = lm ? lm->stageIndex : 0;
   df::Random& random = df::Engine::Current().random;
   bool noItemOffer = lm && lm->noItemOffer;
@@ -390,18 +390,18 @@ void GameUIManager::Interstitial(const std::string& handler) {
 }
 
 void GameUIManager::GrenateBtn() {
-  if (gamePlayManager && gamePlayManager->_playerController) gamePlayManager->_playerController->ThrowGrenade();
+  if (gamePlayManager && gamePlayManager->Player()) gamePlayManager->Player()->ThrowGrenade();
   if (GrenadeLut) GrenadeLut->SetTrigger("Lut");
 }
 
 void GameUIManager::ReloadBtn() {
-  if (gamePlayManager && gamePlayManager->_playerController) gamePlayManager->_playerController->ReloadBtn();
+  if (gamePlayManager && gamePlayManager->Player()) gamePlayManager->Player()->ReloadBtn();
 }
 
 void GameUIManager::RestartBtn() {
   GlobalVars* g = Globals();
   const int progress = g && g->gameData ? g->gameData->levelInd : 0;
-  const bool noItemOffer = gamePlayManager && gamePlayManager->_levelManager && gamePlayManager->_levelManager->noItemOffer;
+  const bool noItemOffer = gamePlayManager && gamePlayManager->Level() && gamePlayManager->Level()->noItemOffer;
   if (progress < 5 || noItemOffer) {
     Haptic();
     RestartExecute();
@@ -438,10 +438,10 @@ void GameUIManager::DoubleCoinEarned() {
   if (!gamePlayManager || !g || !g->gameData) return;
   GamePlayManager& gpm = *gamePlayManager;
   if (levelCompletedAnimator) levelCompletedAnimator->SetTrigger("VB");
-  gpm._videoBonusCoinCount = gpm._totalCoinCount * (doubleCoinMultiplayer - 1);
+  gpm.SetCoins(CoinCounter::videoBonus, gpm.Coins(CoinCounter::total) * (doubleCoinMultiplayer - 1));
   gpm.UpdateCoinCount();
   UpdateCoinStatTexts();
-  g->gameData->coinCount += gpm._videoBonusCoinCount;
+  g->gameData->coinCount += gpm.Coins(CoinCounter::videoBonus);
 }
 
 void GameUIManager::ExtraGrenadeBtnExecute() {
@@ -458,7 +458,7 @@ void GameUIManager::ExtraAmmoBtnExecute() {
 
 namespace {
 int CurrentStageIndex(const df::Ref<GamePlayManager>& gpm) {
-  return gpm && gpm->_levelManager ? gpm->_levelManager->stageIndex : 0;
+  return gpm && gpm->Level() ? gpm->Level()->stageIndex : 0;
 }
 }  // namespace
 
@@ -494,11 +494,11 @@ bool GameUIManager::WantsUpgrade() const {
 }
 
 void GameUIManager::LeaveLevel(SceneNames scene) {
-  MakeNoise* noise = gamePlayManager ? gamePlayManager->_makeNoise.Get() : nullptr;
+  MakeNoise* noise = gamePlayManager ? gamePlayManager->Noise() : nullptr;
   if (!noise) noise = df::TheWorld().FindObjectOfType<MakeNoise>();
   if (noise) {
     noise->StopAllSounds();
-    noise->PlaySFX(50, 1.0f);
+    noise->PlaySFX(SoundId::Start, 1.0f);
   }
   ClearIndicators();
   GlobalVars* g = Globals();
@@ -553,7 +553,7 @@ void GameUIManager::NextLevelExecute() {
 
 void GameUIManager::MenuBtnExecute() {
   GlobalVars* g = Globals();
-  if (gamePlayManager && gamePlayManager->_camSlowMotionDelay) gamePlayManager->_camSlowMotionDelay->EndMotionEffect();
+  if (gamePlayManager && gamePlayManager->SlowMotion()) gamePlayManager->SlowMotion()->EndMotionEffect();
   if (g) g->restartLevel = false;
   LeaveLevel(SceneNames::Menu);
 }
@@ -568,7 +568,7 @@ void GameUIManager::ClearIndicators() {
   for (ZombieOffScreenIndicator* z : indicators) {
     if (z->indicator) z->indicator->transform().SetParent(level, true);
   }
-  for (const auto& marker : gpm->_zombieIndicators) {
+  for (const auto& marker : gpm->ZombieIndicators()) {
     if (marker) marker->transform().SetParent(level, true);
   }
 }

@@ -11,10 +11,9 @@ DF_COMPONENT_IMPL(PickPointerIndicator)
 void PickPointerIndicator::Awake() { indicatorIcon = GetComponent<df::RectTransform>(); }
 
 void PickPointerIndicator::Update() {
-  if (!_gamePlayManager) _gamePlayManager = df::TheWorld().FindObjectOfType<GamePlayManager>();
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
   df::Camera* cam = df::Camera::main();
-  if (!gpm || !gpm->_ammo || !cam || !indicatorIcon) return;
-  const df::Vec3 s = cam->WorldToScreenPoint(gpm->_ammo->transform().position() + df::Vec3(1.0f, 0.0f, 0.0f));
+  if (!session || !session->Ammo() || !cam || !indicatorIcon) return;
+  const df::Vec3 s = cam->WorldToScreenPoint(session->Ammo()->transform().position() + df::Vec3(1.0f, 0.0f, 0.0f));
   indicatorIcon->SetScreenPosition(df::Vec2(s.x, s.y));
 }

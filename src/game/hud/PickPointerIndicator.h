@@ -5,12 +5,10 @@
 namespace df {
 class RectTransform;
 }
-class GamePlayManager;
 
 class PickPointerIndicator : public df::Component {
   DF_COMPONENT(PickPointerIndicator)
  public:
-  df::Ref<GamePlayManager> _gamePlayManager;
   df::Ref<df::RectTransform> indicatorIcon;
 
   template <class V> void Fields(V&) {}

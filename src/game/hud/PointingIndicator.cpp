@@ -9,14 +9,14 @@
 
 void UpdatePointingIndicator(df::Component& tracked, df::RectTransform* indicator, df::RectTransform* icon,
                              GamePlayManager* gpm, df::Camera* camera) {
-  if (!indicator || !camera || !gpm || !gpm->_playerController) return;
+  if (!indicator || !camera || !gpm || !gpm->Player()) return;
   const IndicatorProjection target = ProjectForIndicator(*camera, tracked.transform().position());
   if (target.onScreen) {
     if (indicator->gameObject().activeSelf()) indicator->gameObject().SetActive(false);
     return;
   }
   if (!indicator->gameObject().activeSelf()) indicator->gameObject().SetActive(true);
-  const df::Vec3 playerPos = gpm->_playerController->transform().position() + df::Vec3(0.0f, 0.5f, 0.0f);
+  const df::Vec3 playerPos = gpm->Player()->transform().position() + df::Vec3(0.0f, 0.5f, 0.0f);
   const df::Vec3 from = camera->WorldToScreenPoint(playerPos);
   indicator->SetScreenPosition(df::Vec2(from.x, from.y));
   const df::Vec3 dir = df::math::Normalized(df::Vec3(target.screen.x - from.x, target.screen.y - from.y, 0.0f));

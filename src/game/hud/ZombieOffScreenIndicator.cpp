@@ -19,8 +19,8 @@ void ZombieOffScreenIndicator::Start() {
   cameraMain = df::Camera::main();
   GamePlayManager* gpm = gamePlayManager.Get();
   if (!gpm) return;
-  GameUIManager* hud = gpm->_gameUIManager.Get();
-  df::GameObject* marker = TakeMarker(gpm->_zombieIndicators, "ZombieIndicator", hud ? hud->zombieIndicatorHolder.Get() : nullptr);
+  GameUIManager* hud = gpm->Hud();
+  df::GameObject* marker = TakeMarker(gpm->ZombieIndicators(), "ZombieIndicator", hud ? hud->zombieIndicatorHolder.Get() : nullptr);
   if (!marker) return;
   indicator = marker->GetComponent<df::RectTransform>();
   indicatorCanvasGrp = marker->GetComponent<df::CanvasGroup>();
@@ -38,7 +38,7 @@ void ZombieOffScreenIndicator::Update() {
     return;
   }
   if (!marker.activeSelf()) marker.SetActive(true);
-  GameUIManager* hud = gamePlayManager ? gamePlayManager->_gameUIManager.Get() : nullptr;
+  GameUIManager* hud = gamePlayManager ? gamePlayManager->Hud() : nullptr;
   const df::Vec2 s = ClampToLimits(df::Vec2(p.screen.x, p.screen.y), hud ? hud->zombieIndicatorDownLeftLimit.Get() : nullptr,
                                    hud ? hud->zombieIndicatorUpRightLimit.Get() : nullptr);
   indicator->SetScreenPosition(s);
@@ -55,8 +55,8 @@ void ZombieOffScreenIndicator::OnDisable() {
 void ZombieOffScreenIndicator::OnEnable() {
   GamePlayManager* gpm = gamePlayManager.Get();
   if (!gpm) return;  // not started yet: Start takes the first marker
-  GameUIManager* hud = gpm->_gameUIManager.Get();
-  df::GameObject* marker = RetakeMarker(indicator, gpm->_zombieIndicators, "ZombieIndicator", hud ? hud->zombieIndicatorHolder.Get() : nullptr);
+  GameUIManager* hud = gpm->Hud();
+  df::GameObject* marker = RetakeMarker(indicator, gpm->ZombieIndicators(), "ZombieIndicator", hud ? hud->zombieIndicatorHolder.Get() : nullptr);
   if (!marker) return;
   indicatorCanvasGrp = marker->GetComponent<df::CanvasGroup>();
 }

@@ -27,7 +27,7 @@ void EventingScript::SetupE(GamePlayManager* gpm) {
 void EventingScript::ExecuteEvents() {
   if (!gamePlayManager) gamePlayManager = df::TheWorld().FindObjectOfType<GamePlayManager>();
   GamePlayManager* gpm = gamePlayManager.Get();
-  PlayerController* player = gpm ? gpm->_playerController.Get() : nullptr;
+  PlayerController* player = gpm ? gpm->Player() : nullptr;
   Shooting* shooting = player ? player->_shooting.Get() : nullptr;
   const Eventing& e = eventing;
 
@@ -47,12 +47,12 @@ void EventingScript::ExecuteEvents() {
   for (const auto& setup : e.activateEnemies) {
     if (!setup || !setup->staticEnemy.enemyGO) continue;
     setup->staticEnemy.enemyGO->SetActive(true);
-    if (gpm) gpm->activeEnemies += 1;
+    if (gpm) gpm->EnemyShown();
   }
   for (const auto& setup : e.activateZombies) {
     if (!setup || !setup->staticZombie.zombieGO) continue;
     setup->staticZombie.zombieGO->SetActive(true);
-    if (gpm) gpm->activeZombies += 1;
+    if (gpm) gpm->ZombieShown();
   }
   if (e.pickAmmo && shooting) shooting->PickAmmoImmediate();
   if (e.shockPlayer && player) player->GetHit(0.0f, df::Vec3(0.0f), false, false, false, false, 0.0f);
@@ -63,17 +63,17 @@ void EventingScript::ExecuteEvents() {
   if (e.enterFPSMode && player) player->FPSModeEnter();
   if (e.exitFPSMode && player) player->FPSModeExit();
   if (e.slowMotionEffect > 0.0f && gpm) {
-    if (gpm->_makeNoise) {
-      gpm->_makeNoise->PlaySFX(11, 1.0f);
-      gpm->_makeNoise->PlaySFX(65, 1.0f);
+    if (gpm->Noise()) {
+      gpm->Noise()->PlaySFX(SoundId::LowHealth, 1.0f);
+      gpm->Noise()->PlaySFX(SoundId::SlowMotionStart, 1.0f);
     }
-    if (gpm->_camSlowMotionDelay) gpm->_camSlowMotionDelay->SlowMotionEffect(e.slowMotionEffect);
+    if (gpm->SlowMotion()) gpm->SlowMotion()->SlowMotionEffect(e.slowMotionEffect);
   }
   if (e.enterStealthMode && player) player->StealthModeEnter();
   if (e.exitStealthMode && player) player->StealthModeExit();
   if (e.noGun && player) player->NoGun();
-  if (e.thereInNoiseFalse && gpm) gpm->_thereIsNoise = false;
-  if (e.endSlowMotionEffect && gpm && gpm->_camSlowMotionDelay) gpm->_camSlowMotionDelay->EndMotionEffect();
+  if (e.thereInNoiseFalse && gpm) gpm->SetNoise(false);
+  if (e.endSlowMotionEffect && gpm && gpm->SlowMotion()) gpm->SlowMotion()->EndMotionEffect();
   if (e.unEquipHeavyWeapon) e.unEquipHeavyWeapon->equipped = false;
 
   // Helpers on the event's own object run last, in this order.

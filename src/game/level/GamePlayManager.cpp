@@ -134,7 +134,6 @@ void GamePlayManager::Start() {
   if (_giveMeTheMusic) EndTheMusic(*_giveMeTheMusic);
   _PlayerVoice = world.FindObjectOfType<PlayerVoice>();
   _EnemyVoices = world.FindObjectOfType<EnemyVoices>();
-  if (_EnemyVoices) _EnemyVoices->_gamePlayManager = this;
 
   _gameUIManager = world.FindObjectOfType<GameUIManager>();
   if (GameUIManager* hud = _gameUIManager.Get()) {
@@ -326,22 +325,22 @@ void GamePlayManager::SetupAtmosphere() {
 }
 
 void GamePlayManager::SetupWeather() {
-  auto play = [this](int id) {
+  auto play = [this](SoundId id) {
     if (_makeNoise) _makeNoise->PlaySFX(id, 1.0f);
   };
   switch (_levelManager->weather) {
     case Weather::Snow:
       rain = Spawn("Snow");
-      play(57);
+      play(SoundId::SnowAmbience);
       break;
     case Weather::RainAndThunder:
       rain = Spawn("Rain");
-      play(54);
+      play(SoundId::RainAmbience);
       StartCoroutine(Thunder());
       break;
     case Weather::Rain:
       rain = Spawn("Rain");
-      play(54);
+      play(SoundId::RainAmbience);
       break;
     case Weather::Beauty:
       break;
@@ -358,7 +357,7 @@ df::Routine GamePlayManager::Thunder() {
     co_await df::WaitSeconds(random.Range(0.05f, 0.3f));
   }
   co_await df::WaitSeconds(random.Range(0.2f, 0.7f));
-  if (_makeNoise) _makeNoise->PlaySFX(53, 1.0f);
+  if (_makeNoise) _makeNoise->PlaySFX(SoundId::Thunder, 1.0f);
   if (globalVars && globalVars->vibrationController) globalVars->vibrationController->Vibrate(0.5f, 0.05f);
   co_await df::WaitSeconds(random.Range(15.0f, 22.0f));
   StartCoroutine(Thunder());
@@ -409,9 +408,6 @@ void GamePlayManager::BuildStage(int index, df::GameObject& root) {
     s.staticZombies.emplace_back(z);
   }
 
-  std::vector<ZombieSpawner*> spawners;
-  ComponentsIn(root, spawners);
-  for (ZombieSpawner* zs : spawners) zs->_gamePlayManager = this;
   std::vector<PlaySound*> sounds;
   ComponentsIn(root, sounds);
   for (PlaySound* p : sounds) p->SetupP(_makeNoise.Get());
@@ -545,7 +541,7 @@ void GamePlayManager::StageSetup(bool loadStage) {
 
   if (lm->stageIndex > 0) {
     Hide(lm->stages[static_cast<size_t>(lm->stageIndex - 1)].stageObjects);
-    if (_makeNoise) _makeNoise->PlaySFX(35, 1.0f);
+    if (_makeNoise) _makeNoise->PlaySFX(SoundId::Checkpoint, 1.0f);
   }
 
   PlayerController* player = _playerController.Get();

@@ -8,7 +8,8 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "game/core/Utilitiess.h"
-#include "game/enemies/CharacterLinks.h"
+#include "game/core/GlobalAccess.h"
+#include "game/level/LevelSession.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyVoices.h"
 #include "game/level/GamePlayManager.h"
@@ -19,7 +20,6 @@
 DF_COMPONENT_IMPL(Grenade)
 
 void Grenade::Awake() {
-  _gamePlayManager = links::Session();
   _rigidbody = GetComponent<df::Rigidbody>();
   _gravity = std::fabs(df::Physics::gravity().y);
   if (_gravity <= 0.0f) _gravity = 9.81f;
@@ -50,7 +50,7 @@ void Grenade::Launch(bool player, float targetYPos) {
   gameObject().SetActive(true);
   bool zombieTarget = false;
   if (player) {
-    PlayerController* p = links::Player(_gamePlayManager.Get());
+    PlayerController* p = LevelSession::FindPlayer();
     zombieTarget = p && p->_zombieController;
   }
   if (_rigidbody) _rigidbody->SetVelocity(LaunchVelocity(zombieTarget));
@@ -58,14 +58,14 @@ void Grenade::Launch(bool player, float targetYPos) {
 }
 
 df::Routine Grenade::Explode(bool player, float targetYPos) {
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
   if (_collider) _collider->SetEnabled(false);
   co_await df::WaitSeconds(0.2);
   if (_collider) _collider->SetEnabled(true);
   if (player) {
     co_await df::WaitSeconds(_targetDistance > 18.0f ? 1.6 : 0.8);
-    PlayerController* p = links::Player(gpm);
-    if (p && p->_enemies.size() >= 2 && gpm && gpm->_EnemyVoices) gpm->_EnemyVoices->Speech(5, 1.0f);
+    PlayerController* p = LevelSession::FindPlayer();
+    if (p && p->_enemies.size() >= 2 && session) session->EnemySpeech(5, 1.0f);
     co_await df::WaitSeconds(0.35);
     co_await df::WaitSeconds(0.05);
     bool landed = false;
@@ -81,15 +81,15 @@ df::Routine Grenade::Explode(bool player, float targetYPos) {
       }
       if (i < 3) co_await df::WaitSeconds(0.05);
     }
-    links::Vibrate(HapticKind::SoftImpact);
+    globals::Vibrate(HapticKind::SoftImpact);
     co_await df::WaitSeconds(0.05);
   } else {
-    if (gpm && gpm->_EnemyVoices) gpm->_EnemyVoices->Speech(4, 1.0f);
+    if (session) session->EnemySpeech(4, 1.0f);
     float t = 0.7f;
     co_await df::WaitSeconds(0.7);
-    auto beep = [gpm](float intensity) {
-      links::PlaySFX(gpm, 15, 1.0f);
-      links::Vibrate(intensity, 0.5f);
+    auto beep = [session](float intensity) {
+      if (session) session->PlaySFX(SoundId::GrenadeBeep, 1.0f);
+      globals::Vibrate(intensity, 0.5f);
     };
     while (true) {  // accelerating beeps
       beep(0.1f);
@@ -120,35 +120,35 @@ df::Routine Grenade::Explode(bool player, float targetYPos) {
 
 void Grenade::Blast(bool player) {
   (void)player;
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  links::Vibrate(1.0f, 0.1f, 0.5f);
+  LevelSession* session = LevelSession::Current();
+  globals::Vibrate(1.0f, 0.1f, 0.5f);
   const df::Vec3 here = _myTransform->position();
   if (_explosion) {
     _explosion->SetActive(false);
     _explosion->transform().SetPosition(here);
     _explosion->SetActive(true);
   }
-  links::PlaySFX(gpm, 14, 1.0f);
-  links::Shake(gpm, 3.0f, false, 0.4f);
-  if (gpm) {
-    gpm->_thereIsNoise = true;
-    const std::vector<df::Ref<EnemyController>> enemies = gpm->_allEnemies;
+  if (session) session->PlaySFX(SoundId::GrenadeExplosion, 1.0f);
+  if (session) session->Shake(3.0f, false, 0.4f);
+  if (session) {
+    session->SetNoise(true);
+    const std::vector<df::Ref<EnemyController>> enemies = session->Enemies();
     for (auto& e : enemies) {
       if (!e || Utilitiess::Distance(here, e->transform().position()) >= 5.0f) continue;
       df::Transform& et = e->transform();
       et.LookAt(df::Vec3(here.x, et.position().y, here.z));
       e->GetHit(e->_health, et.position() + df::Vec3(0, 1, 0), true, true, false, false);
     }
-    const std::vector<df::Ref<ZombieController>> zombies = gpm->_allZombies;
+    const std::vector<df::Ref<ZombieController>> zombies = session->Zombies();
     for (auto& z : zombies) {
       if (z && Utilitiess::Distance(here, z->transform().position()) < 6.0f) z->Blow(player);
     }
-    for (auto& prop : gpm->_allRigidEnvironments) {
+    for (auto& prop : session->RigidProps()) {
       if (!prop || Utilitiess::Distance(here, prop->transform().position()) >= 6.0f) continue;
-      prop->EnvironmentEffect(df::Vec3(0.0f), prop->transform().position() - here, links::Noise(gpm), 3.0f);
+      prop->EnvironmentEffect(df::Vec3(0.0f), prop->transform().position() - here, (session ? session->Noise() : nullptr), 3.0f);
     }
   }
-  if (PlayerController* p = links::Player(gpm)) {
+  if (PlayerController* p = LevelSession::FindPlayer()) {
     df::Transform& pt = p->transform();
     const float d = Utilitiess::Distance(here, pt.position());
     bool lethal = d < 1.0f;

@@ -8,12 +8,10 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 
-class GamePlayManager;
 
 class Grenade : public df::Component {
   DF_COMPONENT(Grenade)
  public:
-  df::Ref<GamePlayManager> _gamePlayManager;
   float _targetDistance = 0.0f;
   float _throwHeigh = 2.0f;
   df::Vec3 _direction{0.0f, 0.0f, 1.0f};

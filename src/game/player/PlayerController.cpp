@@ -11,7 +11,8 @@
 #include "engine/render/Camera.h"
 #include "game/core/GlobalVars.h"
 #include "game/core/Utilitiess.h"
-#include "game/enemies/CharacterLinks.h"
+#include "game/core/GlobalAccess.h"
+#include "game/level/LevelSession.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyVoices.h"
 #include "game/hud/GameUIManager.h"
@@ -59,7 +60,6 @@ void PlayerController::SetCapsule(float radius, float height, const df::Vec3& ce
 
 void PlayerController::Setup() {
   run = false;
-  _gamePlayManager = links::Session();
   if (df::Camera* cam = df::Camera::main()) _mainCameraTransform = &cam->gameObject();
   _ANIMATOR = GetComponentInChildren<df::Animator>(true);
   _rigidbody = GetComponent<df::Rigidbody>();
@@ -103,8 +103,8 @@ void PlayerController::Setup() {
 }
 
 void PlayerController::StartSpeech() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (gpm && gpm->_PlayerVoice) gpm->_PlayerVoice->Speech(0);
+  LevelSession* session = LevelSession::Current();
+  if (session) session->PlayerSpeech(0);
 }
 
 void PlayerController::ReloadBtn() {
@@ -154,7 +154,7 @@ void PlayerController::Movement() {
       _ANIMATOR->SetFloat("Y", local.z);
     }
   }
-  GlobalVars* gv = links::Globals();
+  GlobalVars* gv = globals::Vars();
   if (_ANIMATOR && gv && gv->gameData) {
     _ANIMATOR->speed = 0.98f + 0.062f * gv->gameData->speedProgress + 0.04f * gv->gameData->staminaProgress;
   }
@@ -235,8 +235,8 @@ void PlayerController::Cover() {
   const df::Vec3 helper = _enemyPositionHelper->transform().position();
   tweens.Move(gameObject(), df::Vec3(helper.x, transform().position().y, helper.z), 0.2f);
   tweens.Rotate(gameObject(), _enemyPositionHelper->transform().rotation(), 0.2f);
-  links::Shake(_gamePlayManager.Get(), 0.075f, false, 0.5f);
-  links::Vibrate(HapticKind::SoftImpact);
+  if (LevelSession* session = LevelSession::Current()) session->Shake(0.075f, false, 0.5f);
+  globals::Vibrate(HapticKind::SoftImpact);
 }
 
 void PlayerController::UnCover() {
@@ -276,8 +276,8 @@ void PlayerController::Vault() {
 void PlayerController::VaultDone() {
   _vaulting = false;
   if (_collider) _collider->isTrigger = false;
-  links::Shake(_gamePlayManager.Get(), 0.1f, true, 0.25f);
-  links::Vibrate(HapticKind::LightImpact);
+  if (LevelSession* session = LevelSession::Current()) session->Shake(0.1f, true, 0.25f);
+  globals::Vibrate(HapticKind::LightImpact);
   if (_rigidbody) {
     _rigidbody->constraints = df::RigidbodyConstraints::FreezeRotation | df::RigidbodyConstraints::FreezePositionY;
   }
@@ -286,14 +286,14 @@ void PlayerController::VaultDone() {
 void PlayerController::LedgingDone() {
   _ledging = false;
   if (_collider) _collider->isTrigger = false;
-  links::Shake(_gamePlayManager.Get(), 0.1f, true, 0.25f);
-  links::Vibrate(HapticKind::LightImpact);
+  if (LevelSession* session = LevelSession::Current()) session->Shake(0.1f, true, 0.25f);
+  globals::Vibrate(HapticKind::LightImpact);
 }
 
 // ---- frame --------------------------------------------------------------------------
 
 namespace {
-GameUIManager* Hud(GamePlayManager* gpm) { return gpm && gpm->_gameUIManager ? gpm->_gameUIManager.Get() : nullptr; }
+GameUIManager* Hud(LevelSession* session) { return session ? session->Hud() : nullptr; }
 bool Showing(const df::Ref<df::GameObject>& go) { return go && go->activeSelf(); }
 std::uint32_t TargetMask() {
   return df::Layers::AllExcept(
@@ -314,8 +314,8 @@ bool RayHits(const df::Vec3& from, const df::Vec3& to, std::uint32_t mask, df::R
 
 void PlayerController::Update() {
   if (!run || !_myTransform) return;
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  GameUIManager* hud = Hud(gpm);
+  LevelSession* session = LevelSession::Current();
+  GameUIManager* hud = Hud(session);
   const df::Input* input = df::Engine::Current().GetService<df::Input>();
   if (!(hud && Showing(hud->handPointerGrenade)) && input) {
     _h = input->GetAxis("Horizontal");
@@ -327,8 +327,8 @@ void PlayerController::Update() {
   const df::Vec3 right(forward.z, 0.0f, -forward.x);
   _direction = _h * right + _v * forward;
   _magnitude = _h * _h + _v * _v;
-  if (_magnitude > 0.1f && gpm && !gpm->_playerInput) {
-    gpm->_playerInput = true;
+  if (_magnitude > 0.1f && session && !session->PlayerHasMoved()) {
+    session->PlayerMoved();
     if (hud && Showing(hud->handPointerMovement)) hud->handPointerMovement->SetActive(false);
   }
   if (input) {
@@ -374,7 +374,7 @@ void PlayerController::Update() {
   if (!lookSet) {
     if (_targeted && _targetTransform) {
       SetLookatPoint(_targetTransform->transform());
-      if (!_covered && !_coverShootLock && gpm && gpm->_playerInput) AutomaticFire();
+      if (!_covered && !_coverShootLock && session && session->PlayerHasMoved()) AutomaticFire();
     } else if (_MOVE_DIRECTION_HELPER_OFFSET) {
       SetLookatPoint(_MOVE_DIRECTION_HELPER_OFFSET->transform());
     }
@@ -387,8 +387,8 @@ void PlayerController::FpsFrame() {
   _enemyController.Reset();
   _zombieController.Reset();
   _targeted = false;
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (gpm) gpm->_playerInput = true;
+  LevelSession* session = LevelSession::Current();
+  if (session) session->PlayerMoved();
   // Without the first-person set-up the player simply holds where the mode began.
   if (_myTransform) {
     const df::Vec3 p = _myTransform->position();
@@ -397,9 +397,9 @@ void PlayerController::FpsFrame() {
 }
 
 void PlayerController::AutomaticFire() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
   if (!_shooting || !_targetTransform || !_myTransform) return;
-  const float range = gpm ? gpm->shootRange : 10.0f;
+  const float range = session ? session->ShootRange() : 10.0f;
   if (_targetDistance > range || _shootLock) {
     _shooting->ShootEnd();
     return;
@@ -451,13 +451,13 @@ void PlayerController::AutomaticFire() {
 void PlayerController::OnTriggerStay(df::Collider& other) {
   if (!run) return;
   df::GameObject& volume = other.gameObject();
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  GameUIManager* hud = Hud(gpm);
-  GlobalVars* gv = links::Globals();
+  LevelSession* session = LevelSession::Current();
+  GameUIManager* hud = Hud(session);
+  GlobalVars* gv = globals::Vars();
   const int levelInd = gv && gv->gameData ? gv->gameData->levelInd : 0;
   auto pickSounds = [&]() {
-    links::PlaySFX(gpm, 16, 1.0f);
-    if (gpm && gpm->_PlayerVoice) gpm->_PlayerVoice->Speech(6);
+    if (session) session->PlaySFX(SoundId::Pickup, 1.0f);
+    if (session) session->PlayerSpeech(6);
   };
   const bool animLocked = _shooting && _shooting->_animShootLock;
   if (volume.CompareTag("Crouch")) {
@@ -471,7 +471,7 @@ void PlayerController::OnTriggerStay(df::Collider& other) {
     Cover();
   } else if (volume.CompareTag("Vault")) {
     if (_vaulting || animLocked) return;
-    links::Vibrate(HapticKind::SoftImpact);
+    globals::Vibrate(HapticKind::SoftImpact);
     df::Engine::Current().tweens.Rotate(gameObject(), volume.transform().rotation(), 0.5f);
     _vaulting = true;
     if (_collider) _collider->isTrigger = true;
@@ -483,7 +483,7 @@ void PlayerController::OnTriggerStay(df::Collider& other) {
     if (!ledge || !ledge->startPoint) return;
     _ledging = true;
     if (_collider) _collider->isTrigger = true;
-    links::Vibrate(HapticKind::SoftImpact);
+    globals::Vibrate(HapticKind::SoftImpact);
     _ledge = ledge;
     df::Transform& start = ledge->startPoint->transform();
     auto& tweens = df::Engine::Current().tweens;
@@ -493,16 +493,16 @@ void PlayerController::OnTriggerStay(df::Collider& other) {
     if (_ANIMATOR) _ANIMATOR->SetTrigger(ledge->startDirection == LedgeDirection::Down ? "LedgeDown" : "LedgeUP");
   } else if (volume.CompareTag("Ammo")) {
     if (!_shooting || _shooting->_weaponPicked) return;
-    links::Vibrate(HapticKind::SoftImpact);
+    globals::Vibrate(HapticKind::SoftImpact);
     _shooting->PickAmmo();
-    if (gpm && gpm->_ammo) gpm->_ammo->SetActive(false);
+    if (session && session->Ammo()) session->Ammo()->SetActive(false);
     pickSounds();
-    if (levelInd == 1 && gpm && !gpm->_stageTargets.empty() && hud) {
+    if (levelInd == 1 && session && !session->StageTargets().empty() && hud) {
       if (hud->pickAmmoInfo) hud->pickAmmoInfo->SetActive(false);
       if (hud->ApproachTheTargetInfo) hud->ApproachTheTargetInfo->SetActive(true);
     }
   } else if (volume.CompareTag("Grenade")) {
-    links::Vibrate(HapticKind::SoftImpact);
+    globals::Vibrate(HapticKind::SoftImpact);
     if (gv && gv->gameData) gv->gameData->grenadeCount += 1;
     if (hud) hud->SetGrenadeButton();
     volume.SetActive(false);
@@ -518,13 +518,13 @@ void PlayerController::OnTriggerStay(df::Collider& other) {
     if (_camControllerTrigger.Get() == &volume) return;
     _camControllerTrigger = &volume;
     CamControlTrigger* zone = volume.GetComponent<CamControlTrigger>();
-    if (zone && gpm && gpm->_camFollow) gpm->_camFollow->SetCamControlValues(zone->camSetup);
+    if (zone && session && session->FollowCamera()) session->FollowCamera()->SetCamControlValues(zone->camSetup);
   } else if (volume.CompareTag("ST")) {
     volume.SetActive(false);
-    if (gpm) gpm->StageSetup(false);
+    if (session) session->StageSetup(false);
   } else if (volume.CompareTag("CP")) {
     volume.SetActive(false);
-    links::PlaySFX(gpm, 35, 1.0f);
+    if (session) session->PlaySFX(SoundId::Checkpoint, 1.0f);
   }
 }
 
@@ -540,8 +540,8 @@ void PlayerController::OnTriggerExit(df::Collider& other) {
     CamControlTrigger* zone = volume.GetComponent<CamControlTrigger>();
     if (!zone || !zone->camSetup.setDefaultOnExit) return;
     _camControllerTrigger.Reset();
-    GamePlayManager* gpm = _gamePlayManager.Get();
-    CamFollow* cam = gpm ? gpm->_camFollow.Get() : nullptr;
+    LevelSession* session = LevelSession::Current();
+    CamFollow* cam = session ? session->FollowCamera() : nullptr;
     if (!cam) return;
     if (zone->camSetup.overWriteDefaultCamDamp > 0.0f) cam->_defaultCamSetup.camDamp = zone->camSetup.overWriteDefaultCamDamp;
     cam->SetCamControlValues(cam->_defaultCamSetup);
@@ -551,11 +551,11 @@ void PlayerController::OnTriggerExit(df::Collider& other) {
 // ---- target choice and fire -----------------------------------------------------------
 
 void PlayerController::CalculateDistance() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  const Stage* stage = gpm ? gpm->CurrentStage() : nullptr;
-  if (!gpm || !stage || !_myTransform) return;
+  LevelSession* session = LevelSession::Current();
+  const Stage* stage = session ? session->CurrentStage() : nullptr;
+  if (!session || !stage || !_myTransform) return;
   const df::Vec3 me = _myTransform->position();
-  for (auto& e : gpm->_allEnemies) {
+  for (auto& e : session->Enemies()) {
     if (!e) continue;
     if (Utilitiess::Distance(me, e->transform().position()) <= stage->enemyTargetSeeRange) {
       AddUnique(_enemies, e.Get());
@@ -563,7 +563,7 @@ void PlayerController::CalculateDistance() {
       RemoveAll(_enemies, e.Get());
     }
   }
-  for (auto& z : gpm->_allZombies) {
+  for (auto& z : session->Zombies()) {
     if (!z) continue;
     if (Utilitiess::Distance(me, z->transform().position()) <= stage->zombieTargetSeeRange) {
       AddUnique(_zombies, z.Get());
@@ -575,7 +575,7 @@ void PlayerController::CalculateDistance() {
 
 void PlayerController::CheckCloserEnemy() {
   if (_melee || _wMelee || !_myTransform) return;
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
   const df::Vec3 me = _myTransform->position();
   auto dist = [&](df::Component& c) { return Utilitiess::Distance(me, c.transform().position()); };
 
@@ -601,7 +601,7 @@ void PlayerController::CheckCloserEnemy() {
       }
     }
     if (!down.empty()) {
-      const float range = gpm ? gpm->shootRange : 10.0f;
+      const float range = session ? session->ShootRange() : 10.0f;
       bool keep = zombie->_targetDistance <= range;
       if (keep && !(zombie->_targetDistance < 6.0f)) {
         const float centre = _collider ? _collider->center.y : 1.0f;
@@ -703,11 +703,11 @@ void PlayerController::CapacityDowner() {
     _shooting->ShootEnd();
     return;
   }
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  GlobalVars* gv = links::Globals();
+  LevelSession* session = LevelSession::Current();
+  GlobalVars* gv = globals::Vars();
   if (gv && gv->gameData) {
     if (gv->gameData->levelInd == 1) {
-      if (GameUIManager* hud = Hud(gpm); hud && hud->ApproachTheTargetInfo) hud->ApproachTheTargetInfo->SetActive(false);
+      if (GameUIManager* hud = Hud(session); hud && hud->ApproachTheTargetInfo) hud->ApproachTheTargetInfo->SetActive(false);
     }
     if (gv->gameConfig) {
       const auto& dyn = gv->gameConfig->dynamicConfig;
@@ -715,12 +715,12 @@ void PlayerController::CapacityDowner() {
       float& acc = gv->gameData->accuracyProgress;
       acc = std::max(0.0f, acc - (automatic ? dyn.accuracyLoopShotDowner : dyn.accuracySingleShotDowner));
     }
-    links::UpdatePlayerStats(gpm);
+    if (session) session->UpdatePlayerStats();
   }
   _shooting->ShootRAY(_targetTransform ? &_targetTransform->transform() : nullptr);
   if (!fpsMode) SetAccuricy();
-  links::Shake(gpm, 0.1f, false, 0.5f);
-  links::Vibrate(1.0f, 0.2f);
+  if (session) session->Shake(0.1f, false, 0.5f);
+  globals::Vibrate(1.0f, 0.2f);
 }
 
 void PlayerController::SetAccuricy() {
@@ -729,7 +729,7 @@ void PlayerController::SetAccuricy() {
     ResetAccuracy();
     return;
   }
-  GlobalVars* gv = links::Globals();
+  GlobalVars* gv = globals::Vars();
   const float p = 1.0f - (gv && gv->gameData ? gv->gameData->accuracyProgress : 0.0f);
   if (_aimIK && _aimIK->target) {
     const float x = Rnd().Range(-2.0f * p, 2.0f * p);
@@ -757,47 +757,47 @@ void PlayerController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool
   } else if (_getHit || _vaulting || _ledging || _melee || _wMelee) {
     return;
   }
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  GameUIManager* hud = Hud(gpm);
-  GlobalVars* gv = links::Globals();
+  LevelSession* session = LevelSession::Current();
+  GameUIManager* hud = Hud(session);
+  GlobalVars* gv = globals::Vars();
   const bool wasCrouching = _crouched;
   if (wasCrouching) UnCrouchPlayer();
-  if (enemyIsHitting && gpm && gpm->_EnemyVoices) gpm->_EnemyVoices->Speech(6, Utilitiess::CalculateVolume(_targetDistance));
+  if (enemyIsHitting && session) session->EnemySpeech(6, Utilitiess::CalculateVolume(_targetDistance));
   if (gv && gv->gameData && gv->gameData->armorProgress > 0.0f) {
     // Armour pieces and their breaking belong to the skin changer; the strength is ours.
     gv->gameData->armorProgress = std::max(0.0f, gv->gameData->armorProgress - armorBreakValue);
-    links::UpdatePlayerStats(gpm);
+    if (session) session->UpdatePlayerStats();
     damage = 0.0f;
   }
   _shootLock = true;
-  if (gpm && gpm->_PlayerVoice) gpm->_PlayerVoice->StopTalking();
+  if (session) session->PlayerStopTalking();
   _getHit = true;
   if (_shooting) _shooting->ShootEnd();
   ResetValues();
-  links::PlaySFX(gpm, 8, 1.0f);
+  if (session) session->PlaySFX(SoundId::PlayerHit, 1.0f);
   if (hitPos != df::Vec3(0.0f) && _bloodPartickle) {
     _bloodPartickle->SetActive(false);
     _bloodPartickle->transform().SetPosition(hitPos);
     _bloodPartickle->SetActive(true);
   }
-  links::SlowMotionDelay(gpm, 0.05f);
-  links::Shake(gpm, 0.3f, false, 0.5f);
-  links::SlowMotionDelay(gpm, 0.3f);
-  links::Vibrate(1.0f, 0.5f, 0.3f);
+  if (session) session->SlowMotionDelay(0.05f);
+  if (session) session->Shake(0.3f, false, 0.5f);
+  if (session) session->SlowMotionDelay(0.3f);
+  globals::Vibrate(1.0f, 0.5f, 0.3f);
   _health -= damage;
   if (hud) hud->SetBloodEffect(_health);
   if (gv && gv->gameData && gv->gameConfig && gv->gameData->staminaProgress > 0.0f) {
     const float divider = gv->gameConfig->dynamicConfig.staminaGetHitDivider;
     if (divider != 0.0f) gv->gameData->staminaProgress -= gv->gameData->staminaProgress / divider;
-    links::UpdatePlayerStats(gpm);
+    if (session) session->UpdatePlayerStats();
   }
   if (_health <= 0.0f || headShot) {
     if (gv && gv->gameData && gv->gameConfig && gv->gameData->staminaProgress > 0.0f) {
       const float divider = gv->gameConfig->dynamicConfig.staminaDeadDivider;
       if (divider != 0.0f) gv->gameData->staminaProgress -= gv->gameData->staminaProgress / divider;
-      links::UpdatePlayerStats(gpm);
+      if (session) session->UpdatePlayerStats();
     }
-    links::PlaySFX(gpm, 9, 1.0f);
+    if (session) session->PlaySFX(SoundId::PlayerDeath, 1.0f);
     int index;
     if (headShot) {
       index = Rnd().Range(4, 8);
@@ -814,7 +814,7 @@ void PlayerController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool
         _ANIMATOR->SetBool("DeathOverride", true);
       }
     }
-    links::SlowMotionDelay(gpm, 1.0f);
+    if (session) session->SlowMotionDelay(1.0f);
     PlayerDeath();
     if (hud) hud->GameOver(1);
     return;
@@ -828,13 +828,13 @@ void PlayerController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool
 }
 
 void PlayerController::HitEnd() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
   if (Rnd().Range(0, 3) != 0) {
-    links::PlaySFX(gpm, 10, 1.0f);
-  } else if (gpm && gpm->_PlayerVoice) {
-    gpm->_PlayerVoice->Speech(4);
+    if (session) session->PlaySFX(SoundId::HitReactionEnd, 1.0f);
+  } else if (session) {
+    session->PlayerSpeech(4);
   }
-  if (_health < 20.0f) links::PlaySFX(gpm, 11, 1.0f);
+  if (_health < 20.0f && session) session->PlaySFX(SoundId::LowHealth, 1.0f);
   if (_shooting) {
     _shooting->_fireRateShootLock = false;
     _shooting->_animShootLock = false;
@@ -844,13 +844,13 @@ void PlayerController::HitEnd() {
 
 void PlayerController::ZombieEating(float angle) {
   if (_death) return;
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  GlobalVars* gv = links::Globals();
+  LevelSession* session = LevelSession::Current();
+  GlobalVars* gv = globals::Vars();
   if (gv && gv->gameData && gv->gameConfig && gv->gameData->staminaProgress > 0.0f) {
     const float divider = gv->gameConfig->dynamicConfig.staminaDeadDivider;
     if (divider != 0.0f) gv->gameData->staminaProgress -= gv->gameData->staminaProgress / divider;
   }
-  links::PlaySFX(gpm, 26, 1.0f);
+  if (session) session->PlaySFX(SoundId::PlayerEaten, 1.0f);
   if (_ANIMATOR) {
     if (!overrideDeath) {
       _ANIMATOR->SetFloat("ZAngle", angle);
@@ -863,32 +863,32 @@ void PlayerController::ZombieEating(float angle) {
   for (auto& z : zombies) {
     if (z) z->EatPlayer();
   }
-  links::SlowMotionDelay(gpm, 0.2f);
+  if (session) session->SlowMotionDelay(0.2f);
   PlayerDeath();
-  if (GameUIManager* hud = Hud(gpm)) hud->GameOver(0);
+  if (GameUIManager* hud = Hud(session)) hud->GameOver(0);
 }
 
 void PlayerController::PlayerSmash() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  links::PlaySFX(gpm, 26, 1.0f);
+  LevelSession* session = LevelSession::Current();
+  if (session) session->PlaySFX(SoundId::PlayerEaten, 1.0f);
   if (_ANIMATOR) {
     _ANIMATOR->SetFloat("DeathInd", 9.0f);
     _ANIMATOR->SetBool("Death", true);
   }
-  links::SlowMotionDelay(gpm, 1.0f);
+  if (session) session->SlowMotionDelay(1.0f);
   PlayerDeath();
-  if (GameUIManager* hud = Hud(gpm)) hud->GameOver(1);
+  if (GameUIManager* hud = Hud(session)) hud->GameOver(1);
 }
 
 void PlayerController::PlayerDeath() {
   CancelInvoke();
   NoGunFalse();
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (gpm && gpm->_PlayerVoice) gpm->_PlayerVoice->StopTalking();
+  LevelSession* session = LevelSession::Current();
+  if (session) session->PlayerStopTalking();
   if (_shooting) _shooting->ShootEnd();
   if (_aimIK) _aimIK->positionWeight = 0.0f;
   if (_ANIMATOR && _ANIMATOR->layerCount() > 1) _ANIMATOR->SetLayerWeight(1, 0.0f);
-  links::Vibrate(1.0f, 0.5f, 1.0f);
+  globals::Vibrate(1.0f, 0.5f, 1.0f);
   _death = true;
   if (_collider) _collider->SetEnabled(false);
 }
@@ -909,21 +909,21 @@ void PlayerController::MeleeStart() {
   }
   _melee = true;
   if (_ANIMATOR) _ANIMATOR->SetTrigger("Melee");
-  links::PlaySFX(_gamePlayManager.Get(), 13, 1.0f);
+  if (LevelSession* session = LevelSession::Current()) session->PlaySFX(SoundId::MeleeSwing, 1.0f);
 }
 
 void PlayerController::MeleeAttack() {
   _meleeLock = true;
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  links::Shake(gpm, 0.3f, false, 0.5f);
+  LevelSession* session = LevelSession::Current();
+  if (session) session->Shake(0.3f, false, 0.5f);
   if (EnemyController* e = _enemyController.Get()) {
-    GlobalVars* gv = links::Globals();
+    GlobalVars* gv = globals::Vars();
     const float w = _shooting && _shooting->_currentWeapon ? static_cast<float>(_shooting->_currentWeapon->_damage) : 0.0f;
     const float stamina = gv && gv->gameData ? gv->gameData->staminaProgress : 0.0f;
     e->GetHit(w + stamina * w, e->transform().position() + df::Vec3(0, 1, 0), false, false, true, false);
   }
-  links::PlaySFX(gpm, 12, 1.0f);
-  links::Vibrate(0.75f, 0.2f);
+  if (session) session->PlaySFX(SoundId::MeleeBlow, 1.0f);
+  globals::Vibrate(0.75f, 0.2f);
 }
 
 void PlayerController::MeleeEnd() {
@@ -967,30 +967,30 @@ void PlayerController::WeaponMeleeStart() {
 }
 
 void PlayerController::WeaponMeleeStep() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
   EnemyController* e = _enemyController.Get();
-  if (gpm && gpm->_enemyBloodFX && e) {
+  if (session && session->EnemyBloodFX() && e) {
     df::Vec3 at = e->transform().position() + df::Vec3(0.0f, 1.6f, 0.0f);
     if (e->_shooting && e->_shooting->_headTransform) at = e->_shooting->_headTransform->transform().position();
-    gpm->_enemyBloodFX->SetActive(false);
-    gpm->_enemyBloodFX->transform().SetPosition(at);
-    gpm->_enemyBloodFX->SetActive(true);
+    session->EnemyBloodFX()->SetActive(false);
+    session->EnemyBloodFX()->transform().SetPosition(at);
+    session->EnemyBloodFX()->SetActive(true);
   }
-  links::Shake(gpm, 0.2f, false, 0.5f);
-  links::Vibrate(HapticKind::LightImpact);
+  if (session) session->Shake(0.2f, false, 0.5f);
+  globals::Vibrate(HapticKind::LightImpact);
 }
 
 void PlayerController::WeaponMeleeEnd() {
   _wMelee = false;
   if (EnemyController* e = _enemyController.Get()) e->EnemyDeath();
-  links::Shake(_gamePlayManager.Get(), 0.4f, false, 0.5f);
-  links::Vibrate(0.75f, 0.2f);
+  if (LevelSession* session = LevelSession::Current()) session->Shake(0.4f, false, 0.5f);
+  globals::Vibrate(0.75f, 0.2f);
   Invoke("MeleeLock", 1.0f);
 }
 
 void PlayerController::FPSModeEnter() {
   // The ride itself (paths, carrier, clip overrides) comes with the first-person set-up.
-  GameUIManager* hud = Hud(_gamePlayManager.Get());
+  GameUIManager* hud = Hud(LevelSession::Current());
   if (hud) {
     if (hud->FpsTargetIndicator) hud->FpsTargetIndicator->gameObject().SetActive(true);
     if (hud->defaultTouch) hud->defaultTouch->SetActive(false);
@@ -1012,7 +1012,7 @@ void PlayerController::FPSModeEnter() {
 void PlayerController::FPSModeExit() {
   if (!fpsMode) return;
   if (_lookatPoint) _lookatPoint->transform().SetParent(nullptr, true);
-  GameUIManager* hud = Hud(_gamePlayManager.Get());
+  GameUIManager* hud = Hud(LevelSession::Current());
   if (hud) {
     if (hud->FpsTargetIndicator) hud->FpsTargetIndicator->gameObject().SetActive(false);
     if (hud->fpsCrouch) hud->fpsCrouch->SetActive(false);
@@ -1048,12 +1048,12 @@ void PlayerController::SetShootReloadAnimatorLayer(AnimatorMasks animatorMask) {
 
 void PlayerController::StealthModeEnter() {
   stealthMode = true;
-  links::PlayStealthMusic(_gamePlayManager.Get());
+  if (LevelSession* session = LevelSession::Current()) session->PlayStealthMusic();
 }
 
 void PlayerController::StealthModeExit() {
   stealthMode = false;
-  links::PlayStealthMusic(_gamePlayManager.Get());
+  if (LevelSession* session = LevelSession::Current()) session->PlayStealthMusic();
 }
 
 void PlayerController::CutSceneEnter() {
@@ -1069,7 +1069,7 @@ void PlayerController::CutSceneEnter() {
   if (_aimIK) _aimIK->SetEnabled(false);
   if (_lookAtIkIK) _lookAtIkIK->SetEnabled(false);
   run = false;
-  GameUIManager* hud = Hud(_gamePlayManager.Get());
+  GameUIManager* hud = Hud(LevelSession::Current());
   if (hud && hud->GrenadeBtn) hud->GrenadeBtn->gameObject().SetActive(false);
 }
 
@@ -1082,15 +1082,15 @@ void PlayerController::CutSceneExit() {
   if (_aimIK) _aimIK->SetEnabled(true);
   if (_lookAtIkIK) _lookAtIkIK->SetEnabled(true);
   run = true;
-  if (GameUIManager* hud = Hud(_gamePlayManager.Get())) hud->SetGrenadeButton();
+  if (GameUIManager* hud = Hud(LevelSession::Current())) hud->SetGrenadeButton();
 }
 
 void PlayerController::NoGun() {
   if (_ANIMATOR) _ANIMATOR->SetBool("NoGun", true);
   if (_spineAimIK) _spineAimIK->SetEnabled(false);
   if (_rightArmAimIK) _rightArmAimIK->SetEnabled(false);
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (gpm && gpm->_ammo) gpm->_ammo->SetActive(false);
+  LevelSession* session = LevelSession::Current();
+  if (session && session->Ammo()) session->Ammo()->SetActive(false);
 }
 
 void PlayerController::NoGunFalse() {
@@ -1100,15 +1100,15 @@ void PlayerController::NoGunFalse() {
 }
 
 void PlayerController::ThrowGrenade() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  GlobalVars* gv = links::Globals();
-  GameUIManager* hud = Hud(gpm);
+  LevelSession* session = LevelSession::Current();
+  GlobalVars* gv = globals::Vars();
+  GameUIManager* hud = Hud(session);
   if (_death || !gv || !gv->gameData || gv->gameData->grenadeCount <= 0 || !_shooting || !_myTransform) return;
   if (hud && hud->GrenadeBtn && !hud->GrenadeBtn->interactable) return;
-  if (gpm && gpm->_playerGrenade && gpm->_playerGrenade->active()) return;
-  links::Vibrate(HapticKind::SoftImpact);
+  if (session && session->PlayerGrenade() && session->PlayerGrenade()->active()) return;
+  globals::Vibrate(HapticKind::SoftImpact);
   if (hud && Showing(hud->handPointerGrenade)) hud->handPointerGrenade->SetActive(false);
-  if (gpm) gpm->_playerInput = true;
+  if (session) session->PlayerMoved();
   float dist;
   df::Vec3 direction;
   float ground;

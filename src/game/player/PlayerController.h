@@ -15,7 +15,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/player/PlayerEnums.h"
 
-class GamePlayManager;
 class EnemyController;
 class ZombieController;
 class Ledge;
@@ -26,7 +25,6 @@ class SkinChange;
 class PlayerController : public df::Component {
   DF_COMPONENT(PlayerController)
  public:
-  df::Ref<GamePlayManager> _gamePlayManager;
   df::Ref<df::GameObject> _playerSetup;  // rig holder; children by index, see Setup
   std::vector<df::Ref<EnemyController>> _enemies;
   df::Ref<EnemyController> _enemyController;

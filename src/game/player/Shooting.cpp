@@ -7,7 +7,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GlobalVars.h"
 #include "game/core/Utilitiess.h"
-#include "game/enemies/CharacterLinks.h"
+#include "game/core/GlobalAccess.h"
+#include "game/level/LevelSession.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/HeavyWeapon.h"
 #include "game/level/GamePlayManager.h"
@@ -63,7 +64,6 @@ void Shooting::Attach(df::GameObject& piece, df::GameObject* holder) {
 // ---- set-up ---------------------------------------------------------------------------
 
 void Shooting::Setup() {
-  _gamePlayManager = links::Session();
   if (!_playerController && !_enemyController) {
     _playerController = GetComponent<PlayerController>();
     _enemyController = GetComponent<EnemyController>();
@@ -76,18 +76,18 @@ void Shooting::Setup() {
   _reloadAudio = MakeSource("ReloadAudio", transform());
   _shellAudio = MakeSource("ShellAudio", transform());
 
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  GlobalVars* gv = links::Globals();
+  LevelSession* session = LevelSession::Current();
+  GlobalVars* gv = globals::Vars();
   const GameConfig* config = gv && gv->gameConfig ? gv->gameConfig.get() : nullptr;
   if (isPlayer()) {
-    if (gpm) _grenade = gpm->_playerGrenade;
+    if (session) _grenade = session->PlayerGrenade();
     if (config) {
       shootVolume = config->playerShootVolume;
       reloadVolume = config->playerReloadVolume;
       shellVolume = config->playerShellVolume;
     }
   } else {
-    if (gpm) _grenade = gpm->_enemyGrenade;
+    if (session) _grenade = session->EnemyGrenade();
     if (config) {
       shootVolume = config->enemyShootVolume;
       reloadVolume = config->enemyReloadVolume;
@@ -116,9 +116,9 @@ void Shooting::Setup() {
 
 void Shooting::SetWeapon() {
   auto& resources = df::Engine::Current().resources;
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  LevelManager* lm = gpm ? gpm->_levelManager.Get() : nullptr;
-  GlobalVars* gv = links::Globals();
+  LevelSession* session = LevelSession::Current();
+  LevelManager* lm = session ? session->Level() : nullptr;
+  GlobalVars* gv = globals::Vars();
   auto create = [&](const std::string& name) -> Weapon* {
     const std::string path = "Weapons/" + name;
     if (name.empty() || !resources.HasTemplate(path)) return nullptr;
@@ -180,7 +180,7 @@ void Shooting::SetAnimationState(const std::string& stateName, const df::Animati
 // ---- firing ---------------------------------------------------------------------------
 
 void Shooting::Update() {
-  soundVolume = links::SoundOn() ? 1.0f : 0.0f;
+  soundVolume = globals::SoundOn() ? 1.0f : 0.0f;
   if (_shootEndDelay > 0.0f) _shootEndDelay -= 20.0f * df::GameTime().deltaTime;
   if (!isPlayer()) return;
   if (waitForAnimShootLockForPickingWeapon && !_animShootLock) {
@@ -188,11 +188,11 @@ void Shooting::Update() {
     waitForAnimShootLockForPickingWeapon.Reset();
     PickWeapon(picker);
   }
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (!_animShootLock && _currentWeapon && _currentWeapon->_loadedBulletCount <= 0 && gpm && !gpm->_stageTargets.empty()) {
+  LevelSession* session = LevelSession::Current();
+  if (!_animShootLock && _currentWeapon && _currentWeapon->_loadedBulletCount <= 0 && session && !session->StageTargets().empty()) {
     Reload();
   }
-  GameUIManager* hud = gpm ? gpm->_gameUIManager.Get() : nullptr;
+  GameUIManager* hud = session ? session->Hud() : nullptr;
   if (hud && hud->reloadBtnCanvas && _currentWeapon) {
     const Weapon& w = *_currentWeapon;
     const bool idle = _reloading || w._loadedBulletCount >= w._capacity || w._totalBulletCount <= 0;
@@ -223,11 +223,11 @@ void Shooting::ShootStart() {
     if (_shootStarted) return;
     if (_ANIMATOR) _ANIMATOR->SetBool("Shoot", true);
   }
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (isPlayer() && Rnd().Range(0, 6) == 0 && gpm && gpm->_PlayerVoice) gpm->_PlayerVoice->Speech(1);
+  LevelSession* session = LevelSession::Current();
+  if (isPlayer() && Rnd().Range(0, 6) == 0 && session) session->PlayerSpeech(1);
   const float v = isPlayer() ? 1.0f : Utilitiess::CalculateVolume(_enemyController ? _enemyController->_targetDistance : 0.0f);
   _shootStarted = true;
-  GlobalVars* gv = links::Globals();
+  GlobalVars* gv = globals::Vars();
   const bool slow = gv && gv->slowMotionEffect;
   const float slowPitch = gv && gv->gameConfig ? gv->gameConfig->slowMoPitch : 1.0f;
   if (_shootAudio) {
@@ -274,7 +274,7 @@ void Shooting::ShootEnd() {
   if (w._loopSound) {
     if (_ANIMATOR) _ANIMATOR->SetBool("Shoot", false);
     if (_shootAudio) {
-      GlobalVars* gv = links::Globals();
+      GlobalVars* gv = globals::Vars();
       const bool slow = gv && gv->slowMotionEffect;
       const float slowPitch = gv && gv->gameConfig ? gv->gameConfig->slowMoPitch : 1.0f;
       const float v = isPlayer() ? 1.0f : Utilitiess::CalculateVolume(_enemyController ? _enemyController->_targetDistance : 0.0f);
@@ -310,7 +310,7 @@ void Shooting::ShootEffect() {
 
 namespace {
 float WeaponDamage(const Weapon& w) {
-  GlobalVars* gv = links::Globals();
+  GlobalVars* gv = globals::Vars();
   const float W = static_cast<float>(w._damage);
   const float stamina = gv && gv->gameData ? gv->gameData->staminaProgress : 0.0f;
   const float accuracy = gv && gv->gameData ? gv->gameData->accuracyProgress : 0.0f;
@@ -324,19 +324,19 @@ float AngleToForward(const df::Vec3& from, df::Transform& zombie) {
 void Shooting::ShootRAY(df::Transform* target) {
   if (_weaponEquiping || !_currentWeapon) return;
   Weapon& w = *_currentWeapon;
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
   PlayerController* player = _playerController.Get();
   EnemyController* enemy = _enemyController.Get();
-  GlobalVars* gv = links::Globals();
-  if (!w._silence && gpm) gpm->_thereIsNoise = true;
+  GlobalVars* gv = globals::Vars();
+  if (!w._silence && session) session->SetNoise(true);
   const bool automatic = w._loopSound;
   auto propHit = [&](const df::RaycastHit& hit, bool byEnemy) -> bool {
     EnvironmentObject* prop = hit.collider ? hit.collider->GetComponent<EnvironmentObject>() : nullptr;
     if (!prop) return false;
     const df::Vec3 dir = _shootRay ? _shootRay->transform().forward() : transform().forward();
-    prop->EnvironmentEffect(hit.point, dir, links::Noise(gpm), w.environmentObjForceMultiply);
-    if (byEnemy) links::Vibrate(HapticKind::SoftImpact);
-    if (Rnd().Range(0, automatic ? 3 : 2) == 0) links::PlaySFX(gpm, 0, 1.0f);
+    prop->EnvironmentEffect(hit.point, dir, (session ? session->Noise() : nullptr), w.environmentObjForceMultiply);
+    if (byEnemy) globals::Vibrate(HapticKind::SoftImpact);
+    if (Rnd().Range(0, automatic ? 3 : 2) == 0 && session) session->PlaySFX(SoundId::BulletMiss, 1.0f);
     return true;
   };
 
@@ -344,7 +344,7 @@ void Shooting::ShootRAY(df::Transform* target) {
     // First-person shots fly from the camera through the crosshair.
     df::RaycastHit hit;
     const df::Camera* cam = df::Camera::main();
-    GameUIManager* hud = gpm ? gpm->_gameUIManager.Get() : nullptr;
+    GameUIManager* hud = session ? session->Hud() : nullptr;
     const std::uint32_t mask = df::Layers::AllExcept({"Collider", "RagdollTrigger", "DeathTrigger", "Zombie", "Player",
                                                       "Enemy", "Armour", "PickedWeapon", "AmmoPoint"});
     bool didHit = false;
@@ -352,7 +352,7 @@ void Shooting::ShootRAY(df::Transform* target) {
       const df::Ray ray = cam->ScreenPointToRay(hud->FpsTargetIndicator->transform().position());
       didHit = df::Physics::Raycast(ray.origin, ray.direction, hit, df::Physics::kInfinity, mask);
     }
-    if (didHit && !propHit(hit, false)) links::PlaySFX(gpm, 0, 1.0f);
+    if (didHit && !propHit(hit, false) && session) session->PlaySFX(SoundId::BulletMiss, 1.0f);
   } else if (!InCollisionCheck() && _shootRay) {
     df::Transform& origin = _shootRay->transform();
     const std::uint32_t mask = df::Layers::AllExcept(
@@ -368,7 +368,7 @@ void Shooting::ShootRAY(df::Transform* target) {
           EnemyController* e = player->_enemyController.Get();
           const bool neverMiss = player->stealthMode && e && e->patrol;
           if (l == 0 && h != 0 && td > 4.0f && automatic && !neverMiss) {
-            links::PlaySFX(gpm, 0, 1.0f);
+            if (session) session->PlaySFX(SoundId::BulletMiss, 1.0f);
           } else {
             const float damage = WeaponDamage(w);
             const bool headShot = h == 0 || td < 3.0f;
@@ -385,7 +385,7 @@ void Shooting::ShootRAY(df::Transform* target) {
           if (ZombieController* z = enemy->_zombieController.Get()) {
             z->GetHit(false, AngleToForward(enemy->transform().position(), z->transform()), W, w._heavyHitRange > td,
                       td > 5.0f, td < 3.0f, TargetBodyPart::none);
-          } else if (PlayerController* p = links::Player(gpm)) {
+          } else if (PlayerController* p = LevelSession::FindPlayer()) {
             int m = 1;
             if (gv && gv->gameConfig && !gv->gameConfig->difficultySetups.empty()) {
               const int d = std::clamp(gv->difficultyIndex, 0, static_cast<int>(gv->gameConfig->difficultySetups.size()) - 1);
@@ -404,14 +404,14 @@ void Shooting::ShootRAY(df::Transform* target) {
               miss = Rnd().Range(0, r) > 0;
             }
             if (miss && !p->stealthMode) {
-              links::PlaySFX(gpm, 0, 1.0f);
+              if (session) session->PlaySFX(SoundId::BulletMiss, 1.0f);
             } else {
               p->GetHit(W, hit.point, w._heavyHitRange > td, false, td < 2.0f, true, 0.2f);
             }
           }
         }
       } else if (!propHit(hit, enemy != nullptr)) {
-        links::PlaySFX(gpm, 0, 1.0f);
+        if (session) session->PlaySFX(SoundId::BulletMiss, 1.0f);
       }
     }
   }
@@ -433,20 +433,20 @@ void Shooting::ShootRAY(df::Transform* target) {
       }
     }
   } else {
-    if (player && gpm && !player->fpsMode && w._loadedBulletCount + w._totalBulletCount <= w._capacity / 4 &&
-        !(gpm->_ammo && gpm->_ammo->activeSelf())) {
-      gpm->SpawnAmmo();
+    if (player && session && !player->fpsMode && w._loadedBulletCount + w._totalBulletCount <= w._capacity / 4 &&
+        !(session->Ammo() && session->Ammo()->activeSelf())) {
+      session->SpawnAmmo();
     }
     if (w._loadedBulletCount < 1) {
       w._loadedBulletCount = 0;
       Reload();
     }
   }
-  if (player && gpm && gpm->_gameUIManager) gpm->_gameUIManager->UpdateBulletCount(_currentWeapon.Get(), _weaponPicked);
+  if (player && session && session->Hud()) session->Hud()->UpdateBulletCount(_currentWeapon.Get(), _weaponPicked);
 }
 
 bool Shooting::InCollisionCheck() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
   if (PlayerController* player = _playerController.Get()) {
     if (player->_targetDistance > 2.0f) return false;
     const float heavy = _currentWeapon ? _currentWeapon->_heavyHitRange : 0.0f;
@@ -466,7 +466,7 @@ bool Shooting::InCollisionCheck() {
       z->GetHit(false, 0.0f, 0.0f, false, false, true, TargetBodyPart::none);
       return true;
     }
-    PlayerController* p = links::Player(gpm);
+    PlayerController* p = LevelSession::FindPlayer();
     if (p && (p->fpsMode || p->stealthMode)) {
       p->GetHit(0.0f, p->transform().position() + df::Vec3(0, 1, 0), false, false, true, true, 1.0f);
       return true;
@@ -490,10 +490,10 @@ void Shooting::Reload() {
   ShootEnd();
   if (_animShootLock || !_currentWeapon) return;
   Weapon& w = *_currentWeapon;
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
   PlayerController* player = _playerController.Get();
-  GameUIManager* hud = gpm ? gpm->_gameUIManager.Get() : nullptr;
-  GlobalVars* gv = links::Globals();
+  GameUIManager* hud = session ? session->Hud() : nullptr;
+  GlobalVars* gv = globals::Vars();
   const int levelInd = gv && gv->gameData ? gv->gameData->levelInd : 0;
   const bool gun = !w.melee;
   if (firsOutOffAmmoWarning && w._loadedBulletCount + w._totalBulletCount <= 0 && levelInd > 1 && gun) {
@@ -505,17 +505,17 @@ void Shooting::Reload() {
     const bool warningShown = hud && hud->outOffAmmoWarning && hud->outOffAmmoWarning->activeSelf();
     if (!warningShown && !player->fpsMode && levelInd > 1 && gun) {
       if (hud && hud->outOffAmmoWarning) hud->outOffAmmoWarning->SetActive(true);
-      if (gpm && gpm->_PlayerVoice) gpm->_PlayerVoice->Speech(5);
+      if (session) session->PlayerSpeech(5);
     }
-    if (gpm) {
-      df::GameObject* ammo = gpm->_ammo.Get();
+    if (session) {
+      df::GameObject* ammo = session->Ammo();
       if (ammo && ammo->activeSelf()) {
         if (Utilitiess::Distance(ammo->transform().position(), player->transform().position()) >= 12.0f) {
           ammo->SetActive(false);
-          gpm->SpawnAmmo();
+          session->SpawnAmmo();
         }
       } else {
-        gpm->SpawnAmmo();
+        session->SpawnAmmo();
       }
     }
     if (player->fpsMode) PickAmmoImmediate();
@@ -532,26 +532,26 @@ void Shooting::ReloadSound(int i) {
   if (!_currentWeapon || !_reloadAudio) return;
   auto& sounds = _currentWeapon->_reloadSounds;
   if (i < 0 || i >= static_cast<int>(sounds.size())) return;
-  GlobalVars* gv = links::Globals();
+  GlobalVars* gv = globals::Vars();
   const bool slow = gv && gv->slowMotionEffect;
   const float v = isPlayer() ? 1.0f : Utilitiess::CalculateVolume(_enemyController ? _enemyController->_targetDistance : 0.0f);
   _reloadAudio->clip = sounds[static_cast<size_t>(i)];
   _reloadAudio->volume = v * soundVolume * reloadVolume;
   _reloadAudio->pitch = slow && gv->gameConfig ? gv->gameConfig->slowMoPitch : 1.0f;
   _reloadAudio->Play();
-  if (isPlayer()) links::Vibrate(HapticKind::SoftImpact);
+  if (isPlayer()) globals::Vibrate(HapticKind::SoftImpact);
 }
 
 void Shooting::RevolveSound() {
   if (!_currentWeapon || !_reloadAudio || !_currentWeapon->_revolveSound) return;
-  GlobalVars* gv = links::Globals();
+  GlobalVars* gv = globals::Vars();
   const bool slow = gv && gv->slowMotionEffect;
   const float v = isPlayer() ? 1.0f : Utilitiess::CalculateVolume(_enemyController ? _enemyController->_targetDistance : 0.0f);
   _reloadAudio->clip = _currentWeapon->_revolveSound;
   _reloadAudio->volume = v * soundVolume * reloadVolume;
   _reloadAudio->pitch = slow && gv->gameConfig ? gv->gameConfig->slowMoPitch : 1.0f;
   _reloadAudio->Play();
-  if (isPlayer()) links::Vibrate(HapticKind::LightImpact);
+  if (isPlayer()) globals::Vibrate(HapticKind::LightImpact);
 }
 
 void Shooting::ReloadDone() {
@@ -562,8 +562,8 @@ void Shooting::ReloadDone() {
     w._totalBulletCount -= n;
   }
   AnimShootLockFalse();
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (isPlayer() && Rnd().Range(0, 6) == 0 && gpm && gpm->_PlayerVoice) gpm->_PlayerVoice->Speech(2);
+  LevelSession* session = LevelSession::Current();
+  if (isPlayer() && Rnd().Range(0, 6) == 0 && session) session->PlayerSpeech(2);
   _reloading = false;
 }
 
@@ -577,15 +577,15 @@ void Shooting::AnimShootLockFalse() {
 void Shooting::FireRateShootLockFalse() { _fireRateShootLock = false; }
 
 void Shooting::PickAmmo() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  LevelManager* lm = gpm ? gpm->_levelManager.Get() : nullptr;
+  LevelSession* session = LevelSession::Current();
+  LevelManager* lm = session ? session->Level() : nullptr;
   if (_currentWeapon && lm && !lm->stages.empty()) {
     const int i = std::min(lm->stageIndex, static_cast<int>(lm->stages.size()) - 1);
     const float magazines = lm->stages[static_cast<size_t>(std::max(i, 0))].ammoMagazineCount;
     _currentWeapon->_totalBulletCount +=
-        static_cast<int>(magazines * static_cast<float>(_currentWeapon->_capacity) * static_cast<float>(gpm->doubleMagazine));
+        static_cast<int>(magazines * static_cast<float>(_currentWeapon->_capacity) * static_cast<float>(session->DoubleMagazine()));
   }
-  GameUIManager* hud = gpm ? gpm->_gameUIManager.Get() : nullptr;
+  GameUIManager* hud = session ? session->Hud() : nullptr;
   if (hud && hud->outOffAmmoWarning) hud->outOffAmmoWarning->SetActive(false);
   if (isPlayer() && hud && _currentWeapon && _currentWeapon->_loadedBulletCount >= _currentWeapon->_capacity) {
     hud->UpdateBulletCount(_currentWeapon.Get(), _weaponPicked);
@@ -594,14 +594,14 @@ void Shooting::PickAmmo() {
 }
 
 void Shooting::PickAmmoImmediate() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  LevelManager* lm = gpm ? gpm->_levelManager.Get() : nullptr;
+  LevelSession* session = LevelSession::Current();
+  LevelManager* lm = session ? session->Level() : nullptr;
   if (!lm || lm->stageIndex >= static_cast<int>(lm->stages.size())) return;
-  if (gpm->_ammo) gpm->_ammo->SetActive(false);
-  links::Vibrate(HapticKind::SoftImpact);
+  if (session->Ammo()) session->Ammo()->SetActive(false);
+  globals::Vibrate(HapticKind::SoftImpact);
   PickAmmo();
-  links::PlaySFX(gpm, 16, 1.0f);
-  if (gpm->_PlayerVoice) gpm->_PlayerVoice->Speech(6);
+  if (session) session->PlaySFX(SoundId::Pickup, 1.0f);
+  session->PlayerSpeech(6);
 }
 
 // ---- weapons --------------------------------------------------------------------------
@@ -615,14 +615,14 @@ void Shooting::PickWeapon(WeaponPicker* weaponPicker) {
   ShootEnd();
   const int index = std::clamp(weaponPicker->index, 0, static_cast<int>(weaponPicker->weaponTypes.size()) - 1);
   PickedWpType& type = weaponPicker->weaponTypes[static_cast<size_t>(index)];
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
   if (weaponPicker->makePrimaryWeapon) {
     DropWeapon();
     EquipPickWeapon(type);
-    if (type.magazineCount > 0.0f && gpm && gpm->_ammo) gpm->_ammo->SetActive(false);
+    if (type.magazineCount > 0.0f && session && session->Ammo()) session->Ammo()->SetActive(false);
     return;
   }
-  if (gpm && gpm->_ammo) gpm->_ammo->SetActive(false);
+  if (session && session->Ammo()) session->Ammo()->SetActive(false);
   if (_weaponPicked) {
     DropWeapon();
   } else {
@@ -715,7 +715,7 @@ void Shooting::EquipWeapon() {
   _weaponEquiping = _animShootLock = _fireRateShootLock = true;
   SetShootAnimationState("Shoot", w->_shootAnimation.get(), w->_shootAnimSpeed);
   if (!isPlayer()) {
-    GlobalVars* gv = links::Globals();
+    GlobalVars* gv = globals::Vars();
     if (gv && gv->gameConfig) {
       shootVolume = gv->gameConfig->enemyShootVolume;
       reloadVolume = gv->gameConfig->enemyReloadVolume;

@@ -12,7 +12,6 @@
 #include "engine/core/Ref.h"
 #include "engine/render/ParticleSystem.h"
 
-class GamePlayManager;
 class PlayerController;
 class EnemyController;
 class Grenade;
@@ -24,7 +23,6 @@ struct PickedWpType;
 class Shooting : public df::Component {
   DF_COMPONENT(Shooting)
  public:
-  df::Ref<GamePlayManager> _gamePlayManager;
   df::Ref<PlayerController> _playerController;
   df::Ref<EnemyController> _enemyController;
   df::Ref<df::GameObject> _weaponHolder;

@@ -5,7 +5,8 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "game/audio/MakeNoise.h"
-#include "game/enemies/CharacterLinks.h"
+#include "game/core/GlobalAccess.h"
+#include "game/level/LevelSession.h"
 #include "game/level/GamePlayManager.h"
 
 DF_COMPONENT_IMPL(EnvironmentObject)
@@ -72,9 +73,9 @@ void EnvironmentObject::Update() {
 
 void EnvironmentObject::Setup() {
   if (forceMode == Forcing::none) return;
-  GamePlayManager* gpm = links::Session();
-  if (!gpm) return;
-  auto& list = gpm->_allRigidEnvironments;
+  LevelSession* session = LevelSession::Current();
+  if (!session) return;
+  auto& list = session->RigidProps();
   if (std::find(list.begin(), list.end(), this) == list.end()) list.emplace_back(this);
 }
 

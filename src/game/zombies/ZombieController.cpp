@@ -11,7 +11,8 @@
 #include "engine/physics/Physics.h"
 #include "game/core/GlobalVars.h"
 #include "game/core/Utilitiess.h"
-#include "game/enemies/CharacterLinks.h"
+#include "game/core/GlobalAccess.h"
+#include "game/level/LevelSession.h"
 #include "game/enemies/EnemyController.h"
 #include "game/level/DeactivateMe.h"
 #include "game/level/EventingScript.h"
@@ -44,7 +45,6 @@ void CollectRenderers(const df::Ref<df::GameObject>& holder, std::vector<df::Ref
 }  // namespace
 
 void ZombieController::Awake() {
-  _gamePlayManager = links::Session();
   _collider = GetComponent<df::CapsuleCollider>();
   CollectRenderers(_zombiSkinsHolder, _zombiSkins);
   CollectRenderers(_zombiBossSkinsHolder, _zombiBossSkins);
@@ -61,10 +61,9 @@ void ZombieController::Awake() {
 }
 
 void ZombieController::Start() {
-  if (!_gamePlayManager) _gamePlayManager = links::Session();
-  if (GamePlayManager* gpm = _gamePlayManager.Get()) {
-    if (std::find(gpm->_allZombies.begin(), gpm->_allZombies.end(), this) == gpm->_allZombies.end()) {
-      gpm->_allZombies.emplace_back(this);
+  if (LevelSession* session = LevelSession::Current()) {
+    if (std::find(session->Zombies().begin(), session->Zombies().end(), this) == session->Zombies().end()) {
+      session->Zombies().emplace_back(this);
     }
   }
   ResetZombie();
@@ -118,14 +117,14 @@ void ZombieController::SetZombieSkin() {
   } else {
     wear(_zombiSkins);
   }
-  df::GameObject& root = links::CharacterRoot(*this, _gamePlayManager.Get());
+  df::GameObject& root = LevelSession::CharacterRoot(*this, LevelSession::Current());
   if (&root != &gameObject()) root.transform().SetLocalScale(df::Vec3(scale));
 }
 
 void ZombieController::Update() {
   if (_zombieState == ZombieState::Death) return;
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  PlayerController* player = links::Player(gpm);
+  LevelSession* session = LevelSession::Current();
+  PlayerController* player = LevelSession::FindPlayer();
   if (outline) outline->SetEnabled(player && player->_zombieOutlineController.Get() == this);
   if (_zombieState == ZombieState::idle) {
     ListenEnemy();
@@ -164,17 +163,17 @@ void ZombieController::OnAnimatorMove() {
 }
 
 void ZombieController::ListenEnemy() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (!gpm || !gpm->_playerInput || !_myTransform) return;
-  PlayerController* player = links::Player(gpm);
+  LevelSession* session = LevelSession::Current();
+  if (!session || !session->PlayerHasMoved() || !_myTransform) return;
+  PlayerController* player = LevelSession::FindPlayer();
   const df::Vec3 me = _myTransform->position();
   const bool playerNear = player && Utilitiess::Distance(me, player->transform().position()) <= _targetSeeRange;
-  if (gpm->_thereIsNoise || playerNear) {
-    if (!dontStartMusic) links::StartMusic(gpm);
+  if (session->ThereIsNoise() || playerNear) {
+    if (!dontStartMusic) if (session) session->StartMusic();
     ZombieSaw();
     return;
   }
-  for (auto& e : gpm->_allEnemies) {
+  for (auto& e : session->Enemies()) {
     if (e && Utilitiess::Distance(me, e->transform().position()) <= _targetSeeRange) {
       ZombieSaw();
       return;
@@ -203,20 +202,20 @@ void ZombieController::CalculatePathToPlayer() {
 
 void ZombieController::CheckCloserEnemy() {
   if (_zombieState == ZombieState::Attack || _zombieState == ZombieState::Death || !_myTransform) return;
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
   const df::Vec3 me = _myTransform->position();
-  if (gpm && gpm->_playerGrenade && gpm->_playerGrenade->gameObject().activeSelf()) {
-    _targetTransform = &gpm->_playerGrenade->gameObject();
+  if (session && session->PlayerGrenade() && session->PlayerGrenade()->gameObject().activeSelf()) {
+    _targetTransform = &session->PlayerGrenade()->gameObject();
     _enemyController.Reset();
     _targetDistance = Utilitiess::Distance(me, _targetTransform->transform().position());
     return;
   }
-  PlayerController* player = links::Player(gpm);
+  PlayerController* player = LevelSession::FindPlayer();
   const float dp = player ? Utilitiess::Distance(me, player->transform().position()) : 1000.0f;
   EnemyController* nearest = nullptr;
   float de = 1000.0f;
-  if (gpm) {
-    for (auto& e : gpm->_allEnemies) {
+  if (session) {
+    for (auto& e : session->Enemies()) {
       if (!e) continue;
       const float d = Utilitiess::Distance(me, e->transform().position());
       if (!nearest || d < de) {
@@ -264,7 +263,7 @@ void ZombieController::Attack() {
     if (_agent) _agent->SetEnabled(false);
     return;
   }
-  GlobalVars* gv = links::Globals();
+  GlobalVars* gv = globals::Vars();
   const bool armoured = gv && gv->gameData && gv->gameData->armorProgress > 0.0f;
   _animator->SetTrigger(armoured ? "AttackArmoured" : "Attack");
 }
@@ -276,8 +275,8 @@ void ZombieController::AttackState() {
     _animator->SetBool("Rush", false);
     _animator->SetBool("RushArms", false);
   }
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  PlayerController* player = links::Player(gpm);
+  LevelSession* session = LevelSession::Current();
+  PlayerController* player = LevelSession::FindPlayer();
   auto face = [this]() {
     if (!_targetTransform || !_myTransform) return;
     df::Vec3 dir = _targetTransform->transform().position() - _myTransform->position();
@@ -286,27 +285,27 @@ void ZombieController::AttackState() {
   };
   if (!_enemyController) {
     if (_zombieState == ZombieState::Death || !player || player->_death) return;
-    GlobalVars* gv = links::Globals();
+    GlobalVars* gv = globals::Vars();
     if (gv && gv->gameData && gv->gameData->armorProgress > 0.0f) {
       // The armour takes the bite, and the zombie pays for it with its head.
       _attackLock = true;
       face();
-      PlaySound(20);
+      PlaySound(SoundId::ZombieAttack);
       player->GetHit(0.0f, player->transform().position() + df::Vec3(0, 1, 0), false, false, false, false, 0.2f);
       GetHit(true, 0.0f, _health, false, false, false, TargetBodyPart::Head);
       return;
     }
   }
   _zombieState = ZombieState::Attack;
-  PlaySound(20);
+  PlaySound(SoundId::ZombieAttack);
   face();
   if (!_targetTransform || !_myTransform) return;
   df::Transform& target = _targetTransform->transform();
   const float angle = df::math::SignedAngle(_myTransform->position() - target.position(), target.forward(), df::math::kUp);
   if (EnemyController* e = _enemyController.Get()) {
     e->ZombieEating(angle);
-    if (gpm) RemoveAll(gpm->_stageTargets, &links::CharacterRoot(*this, gpm));
-    links::CheckStageEnd(gpm, _spawnEnemyType, false);
+    if (session) RemoveAll(session->StageTargets(), &LevelSession::CharacterRoot(*this, session));
+    if (session) session->CheckStageEnd(_spawnEnemyType, false);
   } else if (player) {
     player->ZombieEating(angle);
   }
@@ -333,7 +332,7 @@ void ZombieController::SetIdleAnimations(const std::string& animName) {
   if (_zombieState == ZombieState::Death) return;
   _zombieState = ZombieState::idle;
   SetAnimatorState(animName, RandomClip(_idleAnimationClips));
-  PlaySound(22);
+  PlaySound(SoundId::ZombieIdle);
 }
 
 void ZombieController::SetWalkAnimations(const std::string& animName) {
@@ -342,9 +341,9 @@ void ZombieController::SetWalkAnimations(const std::string& animName) {
   _zombieState = ZombieState::Following;
   if (_animator) _animator->SetBool("Down", false);
   SetAnimatorState(animName, RandomClip(_walkAnimationClips));
-  PlayerController* player = links::Player(_gamePlayManager.Get());
+  PlayerController* player = LevelSession::FindPlayer();
   const bool playerDead = player && player->_death;
-  auto walk = [&]() { PlaySound(playerDead ? 23 : 22); };
+  auto walk = [&]() { PlaySound(playerDead ? SoundId::ZombieHungry : SoundId::ZombieIdle); };
   auto runTrigger = [&]() {
     if (_animator) _animator->SetTrigger("Run");
   };
@@ -364,8 +363,8 @@ void ZombieController::SetWalkAnimations(const std::string& animName) {
 void ZombieController::SetRunAnimations(const std::string& animName) {
   if (_zombieState == ZombieState::Death) return;
   _maxSpeed = fatBoss ? 0.8f : Rnd().Range(1.0f, 1.35f);
-  PlayerController* player = links::Player(_gamePlayManager.Get());
-  PlaySound(player && player->_death ? 23 : 21);
+  PlayerController* player = LevelSession::FindPlayer();
+  PlaySound(player && player->_death ? SoundId::ZombieHungry : SoundId::ZombieRun);
   _zombieState = ZombieState::Following;
   if (_animator) _animator->SetBool("Down", false);
   SetAnimatorState(animName, RandomClip(_runAnimationClips));
@@ -374,8 +373,8 @@ void ZombieController::SetRunAnimations(const std::string& animName) {
 void ZombieController::RushState() {
   if (_zombieState == ZombieState::Death) return;
   _maxSpeed = Rnd().Range(0.4f, 0.7f);
-  PlayerController* player = links::Player(_gamePlayManager.Get());
-  PlaySound(player && player->_death ? 23 : 21);
+  PlayerController* player = LevelSession::FindPlayer();
+  PlaySound(player && player->_death ? SoundId::ZombieHungry : SoundId::ZombieRun);
   _zombieState = ZombieState::Following;
   if (_animator) {
     _animator->SetBool("Down", false);
@@ -393,7 +392,7 @@ void ZombieController::StandingState() {
       _animator->SetBool("Down", false);
       _animator->SetBool("Rush", true);
     }
-    PlaySound(20);
+    PlaySound(SoundId::ZombieAttack);
   }
 }
 
@@ -401,7 +400,7 @@ void ZombieController::HitState() { _zombieState = ZombieState::Hit; }
 
 void ZombieController::Eat() {
   if (_zombieState == ZombieState::Death) return;
-  PlaySound(Rnd().Range(0, 2) == 0 ? 24 : 23);
+  PlaySound(Rnd().Range(0, 2) == 0 ? SoundId::ZombieEating : SoundId::ZombieHungry);
 }
 
 void ZombieController::EatCollider() { SetCollider(df::Vec3(0.0f, 0.5f, 0.0f), 1.0f); }
@@ -425,10 +424,10 @@ void ZombieController::GetHit(bool player, float angle, float damage, bool kill,
     _animator->ResetTrigger("ToDown");
     _animator->SetFloat("Speed", 1.0f);
   }
-  PlaySound(17);
-  PlaySound(18);
+  PlaySound(SoundId::ZombieHit);
+  PlaySound(SoundId::ZombieBurst);
   const ZombieState s = _zombieState;
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
 
   _health -= s == ZombieState::Down ? damage * 0.5f : damage;
   bool lostLife = false;
@@ -438,7 +437,7 @@ void ZombieController::GetHit(bool player, float angle, float damage, bool kill,
     _health = _healthStarted;
     if (index < _lives.size()) {
       BossZombieLives& life = _lives[index];
-      links::CheckStageEnd(gpm, life.spawnEnemyType, life.forceSpawnOne);
+      if (session) session->CheckStageEnd(life.spawnEnemyType, life.forceSpawnOne);
       for (auto& script : life.eventingScripts) {
         if (script) script->CallHandler("ExecuteEvents");
       }
@@ -451,24 +450,24 @@ void ZombieController::GetHit(bool player, float angle, float damage, bool kill,
     effectiveHead = effectiveHead && _lifeCount <= 0;
     caughtAttacking = caughtAttacking && _lifeCount <= 0;
   }
-  if (player && gpm) {
+  if (player && session) {
     if (effectiveHead) {
-      links::SlowMotionDelay(gpm, 0.35f);
-      GlobalVars* gv = links::Globals();
-      if (gv && gv->gameConfig) gpm->_headShotCoinCount += gv->gameConfig->dynamicConfig.ZombieHeadShotShotCC;
-      links::UpdateCoinCount(gpm);
+      if (session) session->SlowMotionDelay(0.35f);
+      GlobalVars* gv = globals::Vars();
+      if (gv && gv->gameConfig) session->AddCoins(CoinCounter::headShot, gv->gameConfig->dynamicConfig.ZombieHeadShotShotCC);
+      if (session) session->UpdateCoinCount();
     }
-    GlobalVars* gv = links::Globals();
-    if (gv && gv->gameConfig) gpm->_accurateShotCoinCount += gv->gameConfig->dynamicConfig.ZombieAccurateShotCC;
-    links::UpdateCoinCount(gpm);
+    GlobalVars* gv = globals::Vars();
+    if (gv && gv->gameConfig) session->AddCoins(CoinCounter::accurateShot, gv->gameConfig->dynamicConfig.ZombieAccurateShotCC);
+    if (session) session->UpdateCoinCount();
   }
   const float yPos = _collider ? _collider->center.y : 1.0f;
   if (_health <= 0.0f || caughtAttacking || effectiveHead) {
-    if (player && gpm && gpm->_PlayerVoice) {
+    if (player && session && session->PlayerCanSpeak()) {
       if (headShot) {
-        gpm->_PlayerVoice->Speech(7);
+        session->PlayerSpeech(7);
       } else if (Rnd().Range(0, 2) == 0) {
-        gpm->_PlayerVoice->Speech(3);
+        session->PlayerSpeech(3);
       }
     }
     Death(player);
@@ -518,30 +517,29 @@ void ZombieController::Death(bool player) {
   if (_zombieState == ZombieState::Death) return;
   CancelInvoke();
   _zombieState = ZombieState::Death;
-  GamePlayManager* gpm = _gamePlayManager.Get();
+  LevelSession* session = LevelSession::Current();
   // Resolved while the stage still lists the body.
-  df::GameObject& body = links::CharacterRoot(*this, gpm);
-  if (gpm) {
-    RemoveAll(gpm->_allZombies, this);
-    for (auto& e : gpm->_allEnemies) {
+  df::GameObject& body = LevelSession::CharacterRoot(*this, session);
+  if (session) {
+    RemoveAll(session->Zombies(), this);
+    for (auto& e : session->Enemies()) {
       if (e) RemoveAll(e->_zombies, this);
     }
   }
-  if (PlayerController* p = links::Player(gpm)) RemoveAll(p->_zombies, this);
-  if (player && gpm) {
-    GlobalVars* gv = links::Globals();
-    if (gv && gv->gameConfig) gpm->_targetKillcoinCount += gv->gameConfig->dynamicConfig.ZombieDeadCC;
-    links::UpdateCoinCount(gpm);
+  if (PlayerController* p = LevelSession::FindPlayer()) RemoveAll(p->_zombies, this);
+  if (player && session) {
+    GlobalVars* gv = globals::Vars();
+    if (gv && gv->gameConfig) session->AddCoins(CoinCounter::targetKill, gv->gameConfig->dynamicConfig.ZombieDeadCC);
+    if (session) session->UpdateCoinCount();
   }
-  if (gpm) {
-    RemoveAll(gpm->_stageTargets, &body);
+  if (session) {
+    RemoveAll(session->StageTargets(), &body);
     for (auto& script : _eventingScripts) {
       if (script) script->CallHandler("ExecuteEvents");
     }
-    gpm->activeZombies -= 1;
-    if (_spawnedZombie) gpm->spawnedZombieKilledCount += 1;
+    session->ZombieDied(_spawnedZombie);
   }
-  links::CheckStageEnd(gpm, _spawnEnemyType, false);
+  if (session) session->CheckStageEnd(_spawnEnemyType, false);
   if (_agent) _agent->SetEnabled(false);
   if (_collider) _collider->SetEnabled(false);
   if (_animator) _animator->SetEnabled(false);
@@ -576,7 +574,9 @@ void ZombieController::Blow(bool player) {
 
 float ZombieController::SoundVolume() const { return Utilitiess::CalculateVolume(_targetDistance); }
 
-void ZombieController::PlaySound(int id) { links::PlaySFX(_gamePlayManager.Get(), id, SoundVolume()); }
+void ZombieController::PlaySound(SoundId id) {
+  if (LevelSession* session = LevelSession::Current()) session->PlaySFX(id, SoundVolume());
+}
 
 void ZombieController::SetCollider(const df::Vec3& center, float height) {
   if (!_collider) return;

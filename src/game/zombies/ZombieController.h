@@ -13,11 +13,11 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
+#include "game/audio/SoundId.h"
 #include "game/core/GameEnums.h"
 #include "game/zombies/BossZombieLives.h"
 #include "game/zombies/ZombieState.h"
 
-class GamePlayManager;
 class EventingScript;
 class ZombieDamageController;
 class ZombieOffScreenIndicator;
@@ -28,7 +28,6 @@ class CoinHit;
 class ZombieController : public df::Component {
   DF_COMPONENT(ZombieController)
  public:
-  df::Ref<GamePlayManager> _gamePlayManager;
   bool boss = false;
   bool fatBoss = false;
   bool fatbossRush = false;
@@ -131,6 +130,6 @@ class ZombieController : public df::Component {
   float SoundVolume() const;
 
  private:
-  void PlaySound(int id);
+  void PlaySound(SoundId id);
   void SetCollider(const df::Vec3& center, float height);
 };

@@ -2,7 +2,8 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
-#include "game/enemies/CharacterLinks.h"
+#include "game/core/GlobalAccess.h"
+#include "game/level/LevelSession.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/Stage.h"
@@ -18,7 +19,6 @@ template <class T> T* At(const std::vector<df::Ref<T>>& v, int i) {
 int At(const std::vector<int>& v, int i) { return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<size_t>(i)] : -1; }
 }  // namespace
 
-void ZombieDamageController::Awake() { _gamePlayManager = links::Session(); }
 
 void ZombieDamageController::ResetDamage() {
   auto store = [](std::vector<df::Ref<df::GameObject>>& parts, std::vector<df::Ref<df::Rigidbody>>& rbs,
@@ -59,9 +59,9 @@ void ZombieDamageController::ResetDamage() {
 }
 
 void ZombieDamageController::BloodFX(df::Vec3 position) {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (!gpm || !gpm->_zombieBloodFX) return;
-  df::GameObject& fx = *gpm->_zombieBloodFX;
+  LevelSession* session = LevelSession::Current();
+  if (!session || !session->ZombieBloodFX()) return;
+  df::GameObject& fx = *session->ZombieBloodFX();
   fx.SetActive(false);
   fx.transform().SetPosition(position);
   fx.SetActive(true);
@@ -150,7 +150,9 @@ df::Routine ZombieDamageController::DropBodyPart(df::Ref<df::Rigidbody> rb, df::
   if (rb) rb->isKinematic = true;
 }
 
-void ZombieDamageController::DropSFX() { links::PlaySFX(_gamePlayManager.Get(), 19, 1.0f); }
+void ZombieDamageController::DropSFX() {
+  if (LevelSession* session = LevelSession::Current()) session->PlaySFX(SoundId::ZombiePartDrop, 1.0f);
+}
 
 void ZombieDamageController::Die(TargetBodyPart bodyPart, float yPos) {
   if (ragdoll) ragdoll->SetMode(df::RagdollMode::Active);
@@ -169,22 +171,15 @@ void ZombieDamageController::Die(TargetBodyPart bodyPart, float yPos) {
 }
 
 void ZombieDamageController::BlowFX() {
-  GamePlayManager* gpm = _gamePlayManager.Get();
-  if (gpm && !gpm->_zombieBlowFXs.empty()) {
-    if (gpm->_zombieBlowFxIndex < 0 || gpm->_zombieBlowFxIndex >= static_cast<int>(gpm->_zombieBlowFXs.size())) {
-      gpm->_zombieBlowFxIndex = 0;
+  LevelSession* session = LevelSession::Current();
+  if (df::GameObject* fx = session ? session->NextZombieBlowFX() : nullptr) {
+    fx->SetActive(false);
+    fx->transform().SetPosition(transform().position() + df::Vec3(0.0f, 1.5f, 0.0f));
+    fx->SetActive(true);
+    if (Stage* stage = session->CurrentStage(); stage && stage->stageObjects) {
+      fx->transform().SetParent(&stage->stageObjects->transform(), true);
     }
-    if (df::GameObject* fx = gpm->_zombieBlowFXs[static_cast<size_t>(gpm->_zombieBlowFxIndex)].Get()) {
-      fx->SetActive(false);
-      fx->transform().SetPosition(transform().position() + df::Vec3(0.0f, 1.5f, 0.0f));
-      fx->SetActive(true);
-      if (Stage* stage = gpm->CurrentStage(); stage && stage->stageObjects) {
-        fx->transform().SetParent(&stage->stageObjects->transform(), true);
-      }
-    }
-    gpm->_zombieBlowFxIndex += 1;
-    if (gpm->_zombieBlowFxIndex >= static_cast<int>(gpm->_zombieBlowFXs.size())) gpm->_zombieBlowFxIndex = 0;
   }
   DropSFX();
-  links::PlaySFX(gpm, 18, 1.0f);
+  if (session) session->PlaySFX(SoundId::ZombieBurst, 1.0f);
 }

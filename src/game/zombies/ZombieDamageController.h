@@ -12,12 +12,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameEnums.h"
 
-class GamePlayManager;
 
 class ZombieDamageController : public df::Component {
   DF_COMPONENT(ZombieDamageController)
  public:
-  df::Ref<GamePlayManager> _gamePlayManager;
   df::Ref<df::Ragdoll> ragdoll;
   std::vector<int> _leftArmMuscleIndex;
   std::vector<int> _rightArmMuscleIndex;
@@ -48,7 +46,6 @@ class ZombieDamageController : public df::Component {
     v("_headPart", _headPart);
   }
 
-  void Awake() override;
   void ResetDamage();
   void Damage(float angle, float yPos, bool dontBreakParts, TargetBodyPart bodyPart);
   void Die(TargetBodyPart bodyPart, float yPos);

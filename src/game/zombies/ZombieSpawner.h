@@ -4,16 +4,11 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
-class GamePlayManager;
-
 class ZombieSpawner : public df::Component {
   DF_COMPONENT(ZombieSpawner)
  public:
-  df::Ref<GamePlayManager> _gamePlayManager;
-
   template <class V> void Handlers(V& v) { v("SpawnZombie", &ZombieSpawner::SpawnZombie); }
 
-  void SetupZS(GamePlayManager* gpm);
   void SpawnZombie(int count);
 
  private:
