@@ -4,7 +4,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
-#include "game/level/GamePlayManager.h"
+#include "game/level/LevelSession.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Shooting.h"
 

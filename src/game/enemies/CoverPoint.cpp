@@ -6,7 +6,6 @@
 #include "engine/core/Engine.h"
 #include "game/core/GlobalAccess.h"
 #include "game/level/LevelSession.h"
-#include "game/level/GamePlayManager.h"
 #include "game/player/PlayerController.h"
 
 DF_COMPONENT_IMPL(CoverPoint)

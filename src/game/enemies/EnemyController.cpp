@@ -26,7 +26,6 @@
 #include "game/audio/GiveMeTheMusic.h"
 #include "game/level/DeactivateMe.h"
 #include "game/level/EventingScript.h"
-#include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/Stage.h"
 #include "game/player/PlayerController.h"
@@ -854,10 +853,10 @@ void EnemyController::SeeEnemyDied(bool runToEnemy) {
 
 void EnemyController::UnlemIndicator(int colorIndex) {
   LevelSession* session = LevelSession::Current();
-  GameUIManager* ui = session && session->Hud() ? session->Hud() : nullptr;
-  if (!ui || !ui->unlemIndicator) return;
+  GameUIManager* ui = session ? session->Hud() : nullptr;
+  if (!ui) return;
   df::Transform* head = _shooting && _shooting->_headTransform ? &_shooting->_headTransform->transform() : _myTransform;
-  ui->unlemIndicator->Show(colorIndex, head);
+  ui->ShowUnlem(colorIndex, head);
 }
 
 df::GameObject* EnemyController::GetCoverPoint() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/MathUtil.h"
 #include "game/core/GameEnums.h"
 
 namespace df {
@@ -193,6 +194,28 @@ class GameUIManager : public df::Component {
   void Pause();
   void BlackAnim(const std::string& animTrigger);
   void ClearIndicators();
+
+  // What play asks of the HUD (GameUIManagerInPlay.cpp): the level and the characters say
+  // what happened, the HUD decides which of its widgets show it.
+  void HideStageMarkers();  // the check-point and ammunition markers
+  void RevealLevel();       // the black cover fades out
+  void ShowOutOfAmmo(bool shown);
+  bool OutOfAmmoShown() const;
+  // The alert mark over an enemy's head, in the colour of its alert level.
+  void ShowUnlem(int colorIndex, df::Transform* head);
+  bool GrenadeHintShown() const;
+  void HideGrenadeHint();
+  void HideMovementHint();
+  void ShowPickAmmoInfo(bool shown);
+  void ShowApproachTheTarget(bool shown);
+  // First-person play swaps the touch controls and shows the crosshair.
+  void SetFpsControls(bool fps);
+  void HideGrenadeButton();
+  bool GrenadeButtonLocked() const;
+  // The reload button dims while reloading would do nothing.
+  void SetReloadButtonIdle(bool idle);
+  // Where the first-person crosshair is on the screen, if the HUD has one.
+  bool FpsAimPoint(df::Vec3& screenPoint) const;
 
   // Buttons of the panels, and the handlers the reward gate calls back.
   void GrenateBtn();

@@ -138,8 +138,7 @@ void GamePlayManager::Start() {
   _gameUIManager = world.FindObjectOfType<GameUIManager>();
   if (GameUIManager* hud = _gameUIManager.Get()) {
     hud->gamePlayManager = this;
-    if (hud->checkPointIndicator) hud->checkPointIndicator->gameObject().SetActive(false);
-    if (hud->ammoIndicator) hud->ammoIndicator->gameObject().SetActive(false);
+    hud->HideStageMarkers();
   }
 
   // A reward asked for just before the scene changed is dropped.
@@ -256,7 +255,7 @@ void GamePlayManager::Start() {
     hud->SetGrenadeButton();
     hud->SetLevelName();
     hud->UpdatePlayerStats();
-    if (hud->blackAnimator) hud->blackAnimator->SetTrigger("OUT");
+    hud->RevealLevel();
   }
 
   StageSetup(true);
@@ -693,13 +692,13 @@ void GamePlayManager::ActivateNextStageTrigger() {
     for (int i = 0; i < 2 && i < t.childCount(); ++i) t.GetChild(i)->gameObject().SetActive(false);
     const bool last = static_cast<int>(lm->stages.size()) == lm->stageIndex + 1;
     if (last) {
-      if (_gameUIManager) Hide(_gameUIManager->outOffAmmoWarning);
+      if (_gameUIManager) _gameUIManager->ShowOutOfAmmo(false);
       if (t.childCount() > 0) t.GetChild(0)->gameObject().SetActive(true);
     } else if (t.childCount() > 1) {
       t.GetChild(1)->gameObject().SetActive(true);
     }
   } else if (static_cast<int>(lm->stages.size()) == lm->stageIndex + 1 && _gameUIManager) {
-    Hide(_gameUIManager->outOffAmmoWarning);
+    _gameUIManager->ShowOutOfAmmo(false);
   }
   musicStart = false;
   if (_giveMeTheMusic) EndTheMusic(*_giveMeTheMusic);

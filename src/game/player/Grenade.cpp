@@ -12,7 +12,6 @@
 #include "game/level/LevelSession.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyVoices.h"
-#include "game/level/GamePlayManager.h"
 #include "game/player/PlayerController.h"
 #include "game/props/EnvironmentObject.h"
 #include "game/zombies/ZombieController.h"

@@ -23,7 +23,6 @@
 #include "game/camera/CamFollow.h"
 #include "game/player/WeaponPicker.h"
 #include "engine/ui/Button.h"
-#include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/Stage.h"
 #include "game/player/Grenade.h"
@@ -294,7 +293,6 @@ void PlayerController::LedgingDone() {
 
 namespace {
 GameUIManager* Hud(LevelSession* session) { return session ? session->Hud() : nullptr; }
-bool Showing(const df::Ref<df::GameObject>& go) { return go && go->activeSelf(); }
 std::uint32_t TargetMask() {
   return df::Layers::AllExcept(
       {"Collider", "DeathTrigger", "RagdollTrigger", "FPSTarget", "Armour", "PickedWeapon", "Shield", "AmmoPoint"});
@@ -317,7 +315,7 @@ void PlayerController::Update() {
   LevelSession* session = LevelSession::Current();
   GameUIManager* hud = Hud(session);
   const df::Input* input = df::Engine::Current().GetService<df::Input>();
-  if (!(hud && Showing(hud->handPointerGrenade)) && input) {
+  if (!(hud && hud->GrenadeHintShown()) && input) {
     _h = input->GetAxis("Horizontal");
     _v = input->GetAxis("Vertical");
   }
@@ -329,7 +327,7 @@ void PlayerController::Update() {
   _magnitude = _h * _h + _v * _v;
   if (_magnitude > 0.1f && session && !session->PlayerHasMoved()) {
     session->PlayerMoved();
-    if (hud && Showing(hud->handPointerMovement)) hud->handPointerMovement->SetActive(false);
+    if (hud) hud->HideMovementHint();
   }
   if (input) {
     if (input->GetKeyDown(df::Key::G)) ThrowGrenade();
@@ -476,7 +474,7 @@ void PlayerController::OnTriggerStay(df::Collider& other) {
     _vaulting = true;
     if (_collider) _collider->isTrigger = true;
     Vault();
-    if (levelInd == 1 && hud && hud->pickAmmoInfo) hud->pickAmmoInfo->SetActive(true);
+    if (levelInd == 1 && hud) hud->ShowPickAmmoInfo(true);
   } else if (volume.CompareTag("Ledge")) {
     if (_ledge) return;
     Ledge* ledge = volume.GetComponent<Ledge>();
@@ -498,8 +496,8 @@ void PlayerController::OnTriggerStay(df::Collider& other) {
     if (session && session->Ammo()) session->Ammo()->SetActive(false);
     pickSounds();
     if (levelInd == 1 && session && !session->StageTargets().empty() && hud) {
-      if (hud->pickAmmoInfo) hud->pickAmmoInfo->SetActive(false);
-      if (hud->ApproachTheTargetInfo) hud->ApproachTheTargetInfo->SetActive(true);
+      hud->ShowPickAmmoInfo(false);
+      hud->ShowApproachTheTarget(true);
     }
   } else if (volume.CompareTag("Grenade")) {
     globals::Vibrate(HapticKind::SoftImpact);
@@ -707,7 +705,7 @@ void PlayerController::CapacityDowner() {
   GlobalVars* gv = globals::Vars();
   if (gv && gv->gameData) {
     if (gv->gameData->levelInd == 1) {
-      if (GameUIManager* hud = Hud(session); hud && hud->ApproachTheTargetInfo) hud->ApproachTheTargetInfo->SetActive(false);
+      if (GameUIManager* hud = Hud(session)) hud->ShowApproachTheTarget(false);
     }
     if (gv->gameConfig) {
       const auto& dyn = gv->gameConfig->dynamicConfig;
@@ -991,11 +989,7 @@ void PlayerController::WeaponMeleeEnd() {
 void PlayerController::FPSModeEnter() {
   // The ride itself (paths, carrier, clip overrides) comes with the first-person set-up.
   GameUIManager* hud = Hud(LevelSession::Current());
-  if (hud) {
-    if (hud->FpsTargetIndicator) hud->FpsTargetIndicator->gameObject().SetActive(true);
-    if (hud->defaultTouch) hud->defaultTouch->SetActive(false);
-    if (hud->fpsTouch) hud->fpsTouch->SetActive(true);
-  }
+  if (hud) hud->SetFpsControls(true);
   if (_myTransform) groundYPos = _myTransform->position().y;
   if (_spineAimIK) _spineAimIK->SetEnabled(true);
   if (_rightArmAimIK) _rightArmAimIK->SetEnabled(false);
@@ -1013,12 +1007,7 @@ void PlayerController::FPSModeExit() {
   if (!fpsMode) return;
   if (_lookatPoint) _lookatPoint->transform().SetParent(nullptr, true);
   GameUIManager* hud = Hud(LevelSession::Current());
-  if (hud) {
-    if (hud->FpsTargetIndicator) hud->FpsTargetIndicator->gameObject().SetActive(false);
-    if (hud->fpsCrouch) hud->fpsCrouch->SetActive(false);
-    if (hud->defaultTouch) hud->defaultTouch->SetActive(true);
-    if (hud->fpsTouch) hud->fpsTouch->SetActive(false);
-  }
+  if (hud) hud->SetFpsControls(false);
   if (_ANIMATOR) {
     _ANIMATOR->SetBool("idleOverride", false);
     _ANIMATOR->SetBool("DeathOverride", false);
@@ -1070,7 +1059,7 @@ void PlayerController::CutSceneEnter() {
   if (_lookAtIkIK) _lookAtIkIK->SetEnabled(false);
   run = false;
   GameUIManager* hud = Hud(LevelSession::Current());
-  if (hud && hud->GrenadeBtn) hud->GrenadeBtn->gameObject().SetActive(false);
+  if (hud) hud->HideGrenadeButton();
 }
 
 void PlayerController::CutSceneExit() {
@@ -1104,10 +1093,10 @@ void PlayerController::ThrowGrenade() {
   GlobalVars* gv = globals::Vars();
   GameUIManager* hud = Hud(session);
   if (_death || !gv || !gv->gameData || gv->gameData->grenadeCount <= 0 || !_shooting || !_myTransform) return;
-  if (hud && hud->GrenadeBtn && !hud->GrenadeBtn->interactable) return;
+  if (hud && hud->GrenadeButtonLocked()) return;
   if (session && session->PlayerGrenade() && session->PlayerGrenade()->active()) return;
   globals::Vibrate(HapticKind::SoftImpact);
-  if (hud && Showing(hud->handPointerGrenade)) hud->handPointerGrenade->SetActive(false);
+  if (hud) hud->HideGrenadeHint();
   if (session) session->PlayerMoved();
   float dist;
   df::Vec3 direction;

@@ -11,7 +11,6 @@
 #include "game/level/LevelSession.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/HeavyWeapon.h"
-#include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 #include "game/player/Grenade.h"
 #include "game/player/PlayerController.h"
@@ -193,10 +192,9 @@ void Shooting::Update() {
     Reload();
   }
   GameUIManager* hud = session ? session->Hud() : nullptr;
-  if (hud && hud->reloadBtnCanvas && _currentWeapon) {
+  if (hud && _currentWeapon) {
     const Weapon& w = *_currentWeapon;
-    const bool idle = _reloading || w._loadedBulletCount >= w._capacity || w._totalBulletCount <= 0;
-    hud->reloadBtnCanvas->alpha = idle ? 0.2f : 1.0f;
+    hud->SetReloadButtonIdle(_reloading || w._loadedBulletCount >= w._capacity || w._totalBulletCount <= 0);
   }
 }
 
@@ -348,8 +346,9 @@ void Shooting::ShootRAY(df::Transform* target) {
     const std::uint32_t mask = df::Layers::AllExcept({"Collider", "RagdollTrigger", "DeathTrigger", "Zombie", "Player",
                                                       "Enemy", "Armour", "PickedWeapon", "AmmoPoint"});
     bool didHit = false;
-    if (cam && hud && hud->FpsTargetIndicator) {
-      const df::Ray ray = cam->ScreenPointToRay(hud->FpsTargetIndicator->transform().position());
+    df::Vec3 aim;
+    if (cam && hud && hud->FpsAimPoint(aim)) {
+      const df::Ray ray = cam->ScreenPointToRay(aim);
       didHit = df::Physics::Raycast(ray.origin, ray.direction, hit, df::Physics::kInfinity, mask);
     }
     if (didHit && !propHit(hit, false) && session) session->PlaySFX(SoundId::BulletMiss, 1.0f);
@@ -446,7 +445,6 @@ void Shooting::ShootRAY(df::Transform* target) {
 }
 
 bool Shooting::InCollisionCheck() {
-  LevelSession* session = LevelSession::Current();
   if (PlayerController* player = _playerController.Get()) {
     if (player->_targetDistance > 2.0f) return false;
     const float heavy = _currentWeapon ? _currentWeapon->_heavyHitRange : 0.0f;
@@ -497,14 +495,14 @@ void Shooting::Reload() {
   const int levelInd = gv && gv->gameData ? gv->gameData->levelInd : 0;
   const bool gun = !w.melee;
   if (firsOutOffAmmoWarning && w._loadedBulletCount + w._totalBulletCount <= 0 && levelInd > 1 && gun) {
-    if (hud && hud->outOffAmmoWarning) hud->outOffAmmoWarning->SetActive(true);
+    if (hud) hud->ShowOutOfAmmo(true);
     firsOutOffAmmoWarning = false;
     return;
   }
   if (w._totalBulletCount <= 0 && player) {
-    const bool warningShown = hud && hud->outOffAmmoWarning && hud->outOffAmmoWarning->activeSelf();
+    const bool warningShown = hud && hud->OutOfAmmoShown();
     if (!warningShown && !player->fpsMode && levelInd > 1 && gun) {
-      if (hud && hud->outOffAmmoWarning) hud->outOffAmmoWarning->SetActive(true);
+      if (hud) hud->ShowOutOfAmmo(true);
       if (session) session->PlayerSpeech(5);
     }
     if (session) {
@@ -586,7 +584,7 @@ void Shooting::PickAmmo() {
         static_cast<int>(magazines * static_cast<float>(_currentWeapon->_capacity) * static_cast<float>(session->DoubleMagazine()));
   }
   GameUIManager* hud = session ? session->Hud() : nullptr;
-  if (hud && hud->outOffAmmoWarning) hud->outOffAmmoWarning->SetActive(false);
+  if (hud) hud->ShowOutOfAmmo(false);
   if (isPlayer() && hud && _currentWeapon && _currentWeapon->_loadedBulletCount >= _currentWeapon->_capacity) {
     hud->UpdateBulletCount(_currentWeapon.Get(), _weaponPicked);
   }

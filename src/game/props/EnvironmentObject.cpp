@@ -7,7 +7,6 @@
 #include "game/audio/MakeNoise.h"
 #include "game/core/GlobalAccess.h"
 #include "game/level/LevelSession.h"
-#include "game/level/GamePlayManager.h"
 
 DF_COMPONENT_IMPL(EnvironmentObject)
 

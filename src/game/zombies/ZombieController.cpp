@@ -17,7 +17,6 @@
 #include "game/level/DeactivateMe.h"
 #include "game/level/EventingScript.h"
 #include "game/hud/ZombieOffScreenIndicator.h"
-#include "game/level/GamePlayManager.h"
 #include "game/player/Grenade.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerVoice.h"

@@ -4,7 +4,6 @@
 #include "engine/core/Engine.h"
 #include "game/core/GlobalAccess.h"
 #include "game/level/LevelSession.h"
-#include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/Stage.h"
 
