@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshSystem.h"
-#include "game/level/GamePlayManager.h"
+#include "game/level/LevelSession.h"
 #include "game/player/PlayerController.h"
 
 namespace {
@@ -17,12 +17,12 @@ AutoplayBot::AutoplayBot(df::Engine& engine) : _engine(engine) { _engine.AddSyst
 AutoplayBot::~AutoplayBot() { _engine.RemoveSystem(*this); }
 
 df::GameObject* AutoplayBot::PickGoal(const df::GameObject& player, float& stopDistance) const {
-  GamePlayManager* gpm = _engine.world.FindObjectOfType<GamePlayManager>();
-  if (!gpm) return nullptr;
+  LevelSession* session = _engine.GetService<LevelSession>();
+  if (!session) return nullptr;
   const df::Vec3 at = player.transform().position();
   df::GameObject* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
-  for (const auto& ref : gpm->StageTargets()) {
+  for (const auto& ref : session->StageTargets()) {
     df::GameObject* t = ref.Get();
     if (!t || !t->activeInHierarchy()) continue;
     const float d = glm::length(t->transform().position() - at);
@@ -33,7 +33,7 @@ df::GameObject* AutoplayBot::PickGoal(const df::GameObject& player, float& stopD
   }
   if (best) {
     // Close enough for the automatic fire, not so close that zombies get a bite in.
-    stopDistance = std::max(4.0f, gpm->ShootRange() * 0.7f);
+    stopDistance = std::max(4.0f, session->ShootRange() * 0.7f);
     return best;
   }
   std::vector<df::GameObject*> triggers;

@@ -2,6 +2,7 @@
 #include "GameAudioFixture.h"
 #include "game/audio/GiveMeTheMusic.h"
 #include "game/audio/MakeNoise.h"
+#include "game/audio/SoundId.h"
 #include "game/audio/SoundTable.h"
 
 namespace {
@@ -19,6 +20,17 @@ class ShippedSounds : public GameAudioTest {
     ASSERT_TRUE(SoundTable::SharedStatus().ok) << SoundTable::SharedStatus().detail;
   }
 };
+
+TEST_F(ShippedSounds, CodeNamesForEffectsMatchTheTable) {
+  // SoundId.h is generated from the table; a table edit without regenerating it fails here.
+  const auto& effects = SoundTable::Shared().effects;
+  const size_t named = std::size(kSoundIdNames);
+  ASSERT_EQ(named, effects.size()) << "run tools/soundbank/sound_ids.py";
+  for (size_t i = 0; i < named; ++i) {
+    EXPECT_EQ(static_cast<int>(kSoundIdNames[i].id), effects[i].id) << "run tools/soundbank/sound_ids.py";
+    EXPECT_EQ(kSoundIdNames[i].name, effects[i].name) << "run tools/soundbank/sound_ids.py";
+  }
+}
 
 TEST_F(ShippedSounds, ManagersFillThemselvesFromTheTable) {
   MakeNoise* m = engine->world.CreateGameObject("MakeNoise")->AddComponent<MakeNoise>();
