@@ -35,7 +35,8 @@ class CoverPoints : public CharacterFixture {
     cover = coverGo->AddComponent<CoverPoint>();
   }
   bool Offered(df::GameObject* p) const {
-    return std::find(session->CoverPoses().begin(), session->CoverPoses().end(), df::Ref<df::GameObject>(p)) != session->CoverPoses().end();
+    const auto& poses = session->coverPoses;
+    return std::find(poses.begin(), poses.end(), df::Ref<df::GameObject>(p)) != poses.end();
   }
   void PlacePlayer(const df::Vec3& p) { playerGo->transform().SetPosition(p); }
 

@@ -36,13 +36,13 @@ class HitRules : public CharacterFixture {
   }
   bool IsStageTarget(df::Component* c) const {
     df::GameObject* character = &c->transform().parent()->gameObject();
-    return std::find(session->StageTargets().begin(), session->StageTargets().end(), df::Ref<df::GameObject>(character)) !=
-           session->StageTargets().end();
+    const auto& targets = session->stageTargets;
+    return std::find(targets.begin(), targets.end(), df::Ref<df::GameObject>(character)) != targets.end();
   }
 
   bool IsRegistered(df::GameObject* go) const {
-    return std::find(session->StageTargets().begin(), session->StageTargets().end(), df::Ref<df::GameObject>(go)) !=
-           session->StageTargets().end();
+    const auto& targets = session->stageTargets;
+    return std::find(targets.begin(), targets.end(), df::Ref<df::GameObject>(go)) != targets.end();
   }
 
   std::unique_ptr<dftest::StandInSession> session;

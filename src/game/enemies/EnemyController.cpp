@@ -46,6 +46,11 @@ template <class T> void AddUnique(std::vector<df::Ref<T>>& list, T* item) {
   }
   list.emplace_back(item);
 }
+
+template <class T> bool Contains(const std::vector<df::Ref<T>>& list, const df::Ref<T>& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 template <class T> void RemoveAll(std::vector<df::Ref<T>>& list, T* item) {
   list.erase(std::remove_if(list.begin(), list.end(), [item](const df::Ref<T>& r) { return r.Get() == item; }),
              list.end());
@@ -275,8 +280,7 @@ void EnemyController::Update() {
       break;
     case EnemyState::Covered: {
       Looking();
-      const bool offered = session && _currentCoverPoint &&
-                           std::find(session->CoverPoses().begin(), session->CoverPoses().end(), _currentCoverPoint) != session->CoverPoses().end();
+      const bool offered = session && _currentCoverPoint && Contains(session->CoverPoses(), _currentCoverPoint);
       if (!offered || _zombieController) {
         CancelInvoke("Aiming");
         Aiming();
@@ -593,8 +597,7 @@ void EnemyController::TakeCover() {
 
 void EnemyController::Covering() {
   LevelSession* session = LevelSession::Current();
-  const bool offered = session && _currentCoverPoint &&
-                       std::find(session->CoverPoses().begin(), session->CoverPoses().end(), _currentCoverPoint) != session->CoverPoses().end();
+  const bool offered = session && _currentCoverPoint && Contains(session->CoverPoses(), _currentCoverPoint);
   if (!offered) {
     PrepeareBehaviour();
     return;
@@ -974,7 +977,8 @@ void EnemyController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool 
     delay = 0.0f;
   }
   Invoke("HitEnd", delay);
-  if (session) session->PlaySFX(stealth ? SoundId::EnemyHit : (_deathIndex == 3 ? SoundId::EnemyDeathLong : SoundId::EnemyDeath), v);
+  const SoundId cry = _deathIndex == 3 ? SoundId::EnemyDeathLong : SoundId::EnemyDeath;
+  if (session) session->PlaySFX(stealth ? SoundId::EnemyHit : cry, v);
   if (session && session->PlayerCanSpeak()) {
     if (headShot) {
       session->PlayerSpeech(7);
@@ -1130,7 +1134,8 @@ void EnemyController::Shooting() {
   LevelSession* session = LevelSession::Current();
   PlayerController* player = LevelSession::FindPlayer();
   const float range = session ? session->ShootRange() : 10.0f;
-  if (_targetDistance < range && _canFire && !(player && player->_death) && !_groke && !globals::SlowMotion() && !shootLock) {
+  const bool playerAlive = !(player && player->_death);
+  if (_targetDistance < range && _canFire && playerAlive && !_groke && !globals::SlowMotion() && !shootLock) {
     _shooting->ShootingCheck();
   } else {
     _shooting->ShootEnd();

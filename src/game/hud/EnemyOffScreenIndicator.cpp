@@ -26,7 +26,8 @@ void EnemyOffScreenIndicator::Start() {
   GamePlayManager* gpm = gamePlayManager.Get();
   if (!gpm) return;
   GameUIManager* hud = gpm->Hud();
-  df::GameObject* marker = TakeMarker(gpm->EnemyIndicators(), "EnemyIndicator", hud ? hud->enemyIndicatorHolder.Get() : nullptr);
+  df::RectTransform* holder = hud ? hud->enemyIndicatorHolder.Get() : nullptr;
+  df::GameObject* marker = TakeMarker(gpm->EnemyIndicators(), "EnemyIndicator", holder);
   if (!marker) return;
   indicator = marker->GetComponent<df::RectTransform>();
   animator = marker->GetComponent<df::UiAnimator>();
@@ -82,7 +83,8 @@ void EnemyOffScreenIndicator::OnEnable() {
   GamePlayManager* gpm = gamePlayManager.Get();
   if (!gpm) return;  // not started yet: Start takes the first marker
   GameUIManager* hud = gpm->Hud();
-  df::GameObject* marker = RetakeMarker(indicator, gpm->EnemyIndicators(), "EnemyIndicator", hud ? hud->enemyIndicatorHolder.Get() : nullptr);
+  df::RectTransform* holder = hud ? hud->enemyIndicatorHolder.Get() : nullptr;
+  df::GameObject* marker = RetakeMarker(indicator, gpm->EnemyIndicators(), "EnemyIndicator", holder);
   if (!marker) return;
   animator = marker->GetComponent<df::UiAnimator>();
 }

@@ -198,7 +198,8 @@ void GameUIManager::LevelCompleted() {
     }
   }
 
-  data.coinCount += gpm.Coins(CoinCounter::accurateShot) + gpm.Coins(CoinCounter::targetKill) + gpm.Coins(CoinCounter::headShot) +
+  data.coinCount += gpm.Coins(CoinCounter::accurateShot) + gpm.Coins(CoinCounter::targetKill) +
+                    gpm.Coins(CoinCounter::headShot) +
                     gpm.Coins(CoinCounter::levelCompleted);
 
   df::Random& random = df::Engine::Current().random;
@@ -262,7 +263,8 @@ void GameUIManager::GameOver(int colorInd) {
   const int setups = static_cast<int>(g->gameConfig->difficultySetups.size());
   data.difficulty = df::math::Clamp(data.difficulty - 3, 0, setups > 0 ? setups - 1 : 0);
   // No level-complete bonus on a game over.
-  data.coinCount += gpm.Coins(CoinCounter::accurateShot) + gpm.Coins(CoinCounter::targetKill) + gpm.Coins(CoinCounter::headShot);
+  data.coinCount += gpm.Coins(CoinCounter::accurateShot) + gpm.Coins(CoinCounter::targetKill) +
+                    gpm.Coins(CoinCounter::headShot);
 
   ShowAll(youDiedUIElements, false);
   Show(infectedUIElement, false);

@@ -20,7 +20,8 @@ void ZombieOffScreenIndicator::Start() {
   GamePlayManager* gpm = gamePlayManager.Get();
   if (!gpm) return;
   GameUIManager* hud = gpm->Hud();
-  df::GameObject* marker = TakeMarker(gpm->ZombieIndicators(), "ZombieIndicator", hud ? hud->zombieIndicatorHolder.Get() : nullptr);
+  df::RectTransform* holder = hud ? hud->zombieIndicatorHolder.Get() : nullptr;
+  df::GameObject* marker = TakeMarker(gpm->ZombieIndicators(), "ZombieIndicator", holder);
   if (!marker) return;
   indicator = marker->GetComponent<df::RectTransform>();
   indicatorCanvasGrp = marker->GetComponent<df::CanvasGroup>();
@@ -56,7 +57,8 @@ void ZombieOffScreenIndicator::OnEnable() {
   GamePlayManager* gpm = gamePlayManager.Get();
   if (!gpm) return;  // not started yet: Start takes the first marker
   GameUIManager* hud = gpm->Hud();
-  df::GameObject* marker = RetakeMarker(indicator, gpm->ZombieIndicators(), "ZombieIndicator", hud ? hud->zombieIndicatorHolder.Get() : nullptr);
+  df::RectTransform* holder = hud ? hud->zombieIndicatorHolder.Get() : nullptr;
+  df::GameObject* marker = RetakeMarker(indicator, gpm->ZombieIndicators(), "ZombieIndicator", holder);
   if (!marker) return;
   indicatorCanvasGrp = marker->GetComponent<df::CanvasGroup>();
 }

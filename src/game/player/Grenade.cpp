@@ -57,13 +57,14 @@ void Grenade::Launch(bool player, float targetYPos) {
 }
 
 df::Routine Grenade::Explode(bool player, float targetYPos) {
-  LevelSession* session = LevelSession::Current();
+  // The session is looked up after each wait: a routine holds no pointer across frames.
   if (_collider) _collider->SetEnabled(false);
   co_await df::WaitSeconds(0.2);
   if (_collider) _collider->SetEnabled(true);
   if (player) {
     co_await df::WaitSeconds(_targetDistance > 18.0f ? 1.6 : 0.8);
     PlayerController* p = LevelSession::FindPlayer();
+    LevelSession* session = LevelSession::Current();
     if (p && p->_enemies.size() >= 2 && session) session->EnemySpeech(5, 1.0f);
     co_await df::WaitSeconds(0.35);
     co_await df::WaitSeconds(0.05);
@@ -83,11 +84,11 @@ df::Routine Grenade::Explode(bool player, float targetYPos) {
     globals::Vibrate(HapticKind::SoftImpact);
     co_await df::WaitSeconds(0.05);
   } else {
-    if (session) session->EnemySpeech(4, 1.0f);
+    if (LevelSession* session = LevelSession::Current()) session->EnemySpeech(4, 1.0f);
     float t = 0.7f;
     co_await df::WaitSeconds(0.7);
-    auto beep = [session](float intensity) {
-      if (session) session->PlaySFX(SoundId::GrenadeBeep, 1.0f);
+    auto beep = [](float intensity) {
+      if (LevelSession* session = LevelSession::Current()) session->PlaySFX(SoundId::GrenadeBeep, 1.0f);
       globals::Vibrate(intensity, 0.5f);
     };
     while (true) {  // accelerating beeps
@@ -144,7 +145,7 @@ void Grenade::Blast(bool player) {
     }
     for (auto& prop : session->RigidProps()) {
       if (!prop || Utilitiess::Distance(here, prop->transform().position()) >= 6.0f) continue;
-      prop->EnvironmentEffect(df::Vec3(0.0f), prop->transform().position() - here, (session ? session->Noise() : nullptr), 3.0f);
+      prop->EnvironmentEffect(df::Vec3(0.0f), prop->transform().position() - here, session->Noise(), 3.0f);
     }
   }
   if (PlayerController* p = LevelSession::FindPlayer()) {

@@ -188,7 +188,8 @@ void Shooting::Update() {
     PickWeapon(picker);
   }
   LevelSession* session = LevelSession::Current();
-  if (!_animShootLock && _currentWeapon && _currentWeapon->_loadedBulletCount <= 0 && session && !session->StageTargets().empty()) {
+  const bool stageGoesOn = session && !session->StageTargets().empty();
+  if (!_animShootLock && _currentWeapon && _currentWeapon->_loadedBulletCount <= 0 && stageGoesOn) {
     Reload();
   }
   GameUIManager* hud = session ? session->Hud() : nullptr;
@@ -581,7 +582,8 @@ void Shooting::PickAmmo() {
     const int i = std::min(lm->stageIndex, static_cast<int>(lm->stages.size()) - 1);
     const float magazines = lm->stages[static_cast<size_t>(std::max(i, 0))].ammoMagazineCount;
     _currentWeapon->_totalBulletCount +=
-        static_cast<int>(magazines * static_cast<float>(_currentWeapon->_capacity) * static_cast<float>(session->DoubleMagazine()));
+        static_cast<int>(magazines * static_cast<float>(_currentWeapon->_capacity) *
+                         static_cast<float>(session->DoubleMagazine()));
   }
   GameUIManager* hud = session ? session->Hud() : nullptr;
   if (hud) hud->ShowOutOfAmmo(false);

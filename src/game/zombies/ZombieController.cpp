@@ -122,7 +122,6 @@ void ZombieController::SetZombieSkin() {
 
 void ZombieController::Update() {
   if (_zombieState == ZombieState::Death) return;
-  LevelSession* session = LevelSession::Current();
   PlayerController* player = LevelSession::FindPlayer();
   if (outline) outline->SetEnabled(player && player->_zombieOutlineController.Get() == this);
   if (_zombieState == ZombieState::idle) {
@@ -451,14 +450,18 @@ void ZombieController::GetHit(bool player, float angle, float damage, bool kill,
   }
   if (player && session) {
     if (effectiveHead) {
-      if (session) session->SlowMotionDelay(0.35f);
+      session->SlowMotionDelay(0.35f);
       GlobalVars* gv = globals::Vars();
-      if (gv && gv->gameConfig) session->AddCoins(CoinCounter::headShot, gv->gameConfig->dynamicConfig.ZombieHeadShotShotCC);
-      if (session) session->UpdateCoinCount();
+      if (gv && gv->gameConfig) {
+        session->AddCoins(CoinCounter::headShot, gv->gameConfig->dynamicConfig.ZombieHeadShotShotCC);
+      }
+      session->UpdateCoinCount();
     }
     GlobalVars* gv = globals::Vars();
-    if (gv && gv->gameConfig) session->AddCoins(CoinCounter::accurateShot, gv->gameConfig->dynamicConfig.ZombieAccurateShotCC);
-    if (session) session->UpdateCoinCount();
+    if (gv && gv->gameConfig) {
+      session->AddCoins(CoinCounter::accurateShot, gv->gameConfig->dynamicConfig.ZombieAccurateShotCC);
+    }
+    session->UpdateCoinCount();
   }
   const float yPos = _collider ? _collider->center.y : 1.0f;
   if (_health <= 0.0f || caughtAttacking || effectiveHead) {
