@@ -103,6 +103,18 @@ TEST_F(LevelStartTest, GrenadesFromLevelNineAndThePickUpOnlyUnderTwo) {
   }
 }
 
+TEST_F(LevelStartTest, TheManagerIsTheLevelSessionWhileItLives) {
+  StageSpec stage;
+  stage.staticZombies = {Zombie(false, false)};
+  WriteCharacterTemplates();
+  WriteLevel({stage});
+  MakeGlobals(5);
+  StartLevel();
+  EXPECT_EQ(LevelSession::Current(), static_cast<LevelSession*>(gpm));
+  engine->world.DestroyImmediate(&gpm->gameObject());
+  EXPECT_EQ(LevelSession::Current(), nullptr) << "no session outlives its level";
+}
+
 TEST_F(LevelStartTest, AmmunitionSetToZeroGivesOneAndAHalfMagazines) {
   StageSpec zero, three;
   zero.ammoSetup = true;

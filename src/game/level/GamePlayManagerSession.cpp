@@ -16,6 +16,7 @@
 void GamePlayManager::Awake() { df::Engine::Current().SetService<LevelSession>(this); }
 
 void GamePlayManager::OnDestroy() {
+  if (!df::Engine::HasCurrent()) return;
   df::Engine& engine = df::Engine::Current();
   if (engine.GetService<LevelSession>() == this) engine.SetService<LevelSession>(nullptr);
 }
