@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/core/Log.h"
+
 namespace {
 
 template <class T> bool ParseNumber(const std::string& text, T& out) {
@@ -29,6 +31,13 @@ std::string UsageText() {
          "  --data DIR          content folder (default: ../share/dayfall beside the program,\n"
          "                      else the data folder of the source tree it was built from)\n"
          "  --save-dir DIR      where the save record lives (default $XDG_DATA_HOME/dayfall)\n"
+         "  --console           serve JSON-line requests on stdin/stdout (docs/CONSOLE.md);\n"
+         "                      the game waits for \"step\" or \"run\"\n"
+         "  --console-socket P  serve the same requests on a Unix socket at P (owner only)\n"
+         "  --record FILE       write the run's input, seed and starting save record to FILE\n"
+         "                      (implies --fixed-dt)\n"
+         "  --replay FILE       play a recording back and compare its end state\n"
+         "  --log-level L       debug, info (default), warn, error or off\n"
          "  --help, --version\n";
 }
 
@@ -97,11 +106,31 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     } else if (a == "--save-dir") {
       if (!value(v)) break;
       o.saveDir = v;
+    } else if (a == "--console") {
+      o.console = true;
+    } else if (a == "--console-socket") {
+      if (!value(v)) break;
+      o.consoleSocket = v;
+    } else if (a == "--record") {
+      if (!value(v)) break;
+      o.record = v;
+    } else if (a == "--replay") {
+      if (!value(v)) break;
+      o.replay = v;
+    } else if (a == "--log-level") {
+      if (!value(o.logLevel)) break;
+      df::LogLevel level;
+      if (!df::ParseLogLevel(o.logLevel, level)) { r.error = "--log-level takes debug, info, warn, error or off"; break; }
     } else {
       r.error = "unknown option " + a + " (see --help)";
       break;
     }
   }
   if (r.error.empty() && !o.screenshot.empty() && !o.frames) r.error = "--screenshot needs --frames N";
+  if (r.error.empty() && !o.record.empty() && !o.replay.empty()) r.error = "--record and --replay do not go together";
+  if (r.error.empty() && !o.replay.empty() && o.autoplay) {
+    r.error = "--replay plays the recorded steering back; leave out --autoplay";
+  }
+  if (!o.record.empty()) o.fixedDt = true;
   return r;
 }

@@ -23,6 +23,12 @@ struct AppOptions {
   std::filesystem::path saveDir;
   int width = 1280;
   int height = 720;
+  // Automation: the JSON-line console, input recording and replay, the log's level.
+  bool console = false;
+  std::filesystem::path consoleSocket;
+  std::filesystem::path record;
+  std::filesystem::path replay;
+  std::string logLevel = "info";
 };
 
 struct ParseResult {

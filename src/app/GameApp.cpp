@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppIcon.h"
+#include "app/Automation.h"
 #include "app/GameRuntime.h"
 #include "engine/audio/AudioBank.h"
 #include "engine/core/ContentError.h"
@@ -27,18 +28,21 @@ namespace {
 // The window pumps SDL's queue once a frame; input events go on to the SDL input source.
 class WindowInputSource : public df::InputSource {
  public:
-  explicit WindowInputSource(df::Window& window) : _window(window) {}
+  explicit WindowInputSource(df::Window& window, df::InputSource* replay = nullptr) : _window(window), _replay(replay) {}
   void Poll(df::Input& input) override {
     _window.SetEventHandler([&](const SDL_Event& e) {
       // Pads plugged in or out also matter to rumble.
       df::Haptics::Get().HandleEvent(e);
-      _sdl.Handle(e, input);
+      // A replay's input comes from its recording; the window's is only pumped.
+      if (!_replay) _sdl.Handle(e, input);
     });
     _window.PollEvents();
+    if (_replay) _replay->Poll(input);
   }
 
  private:
   df::Window& _window;
+  df::InputSource* _replay;
   df::SdlInputSource _sdl;
 };
 
@@ -92,20 +96,27 @@ std::unique_ptr<df::Window> OpenWindow(const AppOptions& options) {
 
 // The frame loop: until the player quits, a scene fails to load, or a limit is reached.
 int RunFrames(const AppOptions& options, df::Engine& engine, df::Window* window, GameRuntime& runtime,
-              const std::string& loadError) {
+              const std::string& loadError, Automation& automation) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   std::int64_t frames = 0;
   int exitCode = 0;
+  const std::optional<std::int64_t> frameLimit = automation.frameLimit() ? automation.frameLimit() : options.frames;
+  bool swapPending = false;
   for (;;) {
+    // The console may read the last frame's image (a screenshot) before it is swapped away.
+    if (!automation.BeforeFrame()) break;
+    if (window && swapPending) window->SwapBuffers();
+    swapPending = false;
     const auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
-    if (options.fixedDt || frames == 0) dt = 1.0f / 60.0f;
+    if (options.fixedDt || frames == 0 || automation.stepping()) dt = 1.0f / 60.0f;
     engine.RunFrame(dt);
     ++frames;
+    automation.AfterFrame();
     if (window && window->quitRequested()) engine.Quit();
-    const bool limitReached = (options.frames && frames >= *options.frames) ||
+    const bool limitReached = (frameLimit && frames >= *frameLimit) ||
                               (options.seconds && engine.time.time >= *options.seconds);
     // The back buffer is what the screenshot reads: take it before the swap.
     if (limitReached && !options.screenshot.empty()) {
@@ -115,15 +126,19 @@ int RunFrames(const AppOptions& options, df::Engine& engine, df::Window* window,
         exitCode = 1;
       }
     }
-    if (window) window->SwapBuffers();
+    swapPending = window != nullptr;
     if (limitReached || engine.quitRequested()) break;
-    // Pace to the target rate unless the display's vsync already does, or time is fixed.
+    // Pace to the target rate unless the display's vsync already does, or time is fixed; a
+    // recorded run in a window is paced, as a player plays it.
     const int target = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
-    if (!options.fixedDt && !(window && window->vsync())) {
+    const bool paced = (!options.fixedDt || (window && !options.record.empty())) && !automation.stepping();
+    if (paced && !(window && window->vsync())) {
       std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
                                               std::chrono::duration<double>(1.0 / target)));
     }
   }
+  if (window && swapPending) window->SwapBuffers();
+  if (const int code = automation.Finish(engine); code != 0 && exitCode == 0) exitCode = code;
   engine.Shutdown();
   if (!loadError.empty()) {
     Fail(loadError.c_str());
@@ -134,7 +149,14 @@ int RunFrames(const AppOptions& options, df::Engine& engine, df::Window* window,
 
 }  // namespace
 
-int RunGame(const AppOptions& options) {
+int RunGame(const AppOptions& launchOptions) {
+  AppOptions options = launchOptions;
+  Automation automation;
+  std::string prepareError;
+  if (!automation.Prepare(options, prepareError)) {
+    Fail(prepareError.c_str());
+    return 2;
+  }
   const std::filesystem::path dataDir = DataDir(options);
   if (!std::filesystem::is_directory(dataDir)) {
     std::fprintf(stderr, "dayfall: no content folder at %s (use --data DIR)\n", dataDir.string().c_str());
@@ -152,7 +174,8 @@ int RunGame(const AppOptions& options) {
 
   df::EngineOptions eo;
   eo.dataDir = dataDir;
-  eo.saveDir = options.saveDir.empty() ? DefaultSaveDir() : options.saveDir;
+  eo.saveDir = automation.SaveDir(options);
+  automation.StartLog(options);
   eo.seed = options.seed;
   eo.headless = options.headless;
   df::Engine engine(eo);
@@ -175,12 +198,19 @@ int RunGame(const AppOptions& options) {
     renderer = std::make_unique<df::HeadlessRenderer>(screen);
   }
   std::unique_ptr<WindowInputSource> windowInput;
-  if (window) windowInput = std::make_unique<WindowInputSource>(*window);
+  df::InputSource* replay = automation.ReplaySource(engine);
+  if (window) windowInput = std::make_unique<WindowInputSource>(*window, replay);
+  df::InputSource* input = windowInput ? windowInput.get() : replay;
 
   // Bad content anywhere stops the game with one line naming the place.
   try {
-    GameRuntime runtime(engine, window.get(), std::move(renderer), screen, windowInput.get(), options.debugDraw,
+    GameRuntime runtime(engine, window.get(), std::move(renderer), screen, input, options.debugDraw,
                         options.autoplay);
+    std::string automationError;
+    if (!automation.Start(options, engine, runtime, automationError)) {
+      Fail(automationError.c_str());
+      return 2;
+    }
     LevelLaunch launch;
     if (options.level) launch.level = *options.level;
     engine.SetService<LevelLaunch>(&launch);
@@ -190,7 +220,7 @@ int RunGame(const AppOptions& options) {
       engine.Quit();
     };
     engine.scenes.LoadScene(options.scene);
-    const int code = RunFrames(options, engine, window.get(), runtime, loadError);
+    const int code = RunFrames(options, engine, window.get(), runtime, loadError, automation);
     engine.SetService<LevelLaunch>(nullptr);
     return code;
   } catch (const df::ContentError& e) {

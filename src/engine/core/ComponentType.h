@@ -36,6 +36,8 @@ struct ComponentType {
   std::vector<HandlerInfo> handlers;
   std::vector<FieldInfo> fields;
   void (*readFields)(Component&, JsonFieldReader&) = nullptr;
+  // The declared fields as JSON (references read as null), for inspection.
+  void (*writeFields)(Component&, JsonFieldWriter&) = nullptr;
   void (*copyFields)(Component& dst, const Component& src, CloneContext&) = nullptr;
 
   int FindHandler(std::string_view method) const {
@@ -128,6 +130,7 @@ template <class T> ComponentType MakeComponentType() {
   }
   if constexpr (HasFields<T>) {
     t.readFields = [](Component& c, JsonFieldReader& r) { static_cast<T&>(c).Fields(r); };
+    t.writeFields = [](Component& c, JsonFieldWriter& w) { static_cast<T&>(c).Fields(w); };
     t.copyFields = [](Component& dst, const Component& src, CloneContext& ctx) {
       T& d = static_cast<T&>(dst);
       FieldCopier copier(&d, &static_cast<const T&>(src), ctx);

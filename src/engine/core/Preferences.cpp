@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
+
 namespace df {
 namespace {
 
@@ -162,6 +164,19 @@ bool Preferences::CommitTemporary() {
   return true;
 }
 
-bool Preferences::Save() { return WriteTemporary() && CommitTemporary(); }
+bool Preferences::Save() {
+  if (_file.empty()) {
+    // In-memory stores (tests, replays) have nowhere to go; that is not a failure to report.
+    LogDebug("preferences kept in memory only");
+    _lastError = "no preference file is open";
+    return false;
+  }
+  if (WriteTemporary() && CommitTemporary()) {
+    LogInfo("saved " + _file.string());
+    return true;
+  }
+  LogError("could not save: " + _lastError);
+  return false;
+}
 
 }  // namespace df

@@ -27,6 +27,12 @@ class Preferences {
   int GetInt(std::string_view key, int fallback = 0) const;
   float GetFloat(std::string_view key, float fallback = 0.0f) const;
 
+  using Value = std::variant<int, float, std::string>;
+  // Every key in name order, with its value.
+  template <class F> void ForEach(F&& visit) const {
+    for (const auto& [key, value] : _values) visit(key, value);
+  }
+
   // Writes the store to disk; false (with lastError()) when it could not.
   bool Save();
 
@@ -40,7 +46,6 @@ class Preferences {
   std::filesystem::path temporaryFile() const;
 
  private:
-  using Value = std::variant<int, float, std::string>;
   std::map<std::string, Value, std::less<>> _values;
   std::filesystem::path _file;
   std::filesystem::path _movedAside;

@@ -121,6 +121,7 @@ int Input::FreeFingerId() const {
 }
 
 void Input::Feed(const InputEvent& e) {
+  if (onFeed) onFeed(e);
   using T = InputEvent::Type;
   switch (e.type) {
     case T::KeyDown: SetKey(e.key, false, true); break;

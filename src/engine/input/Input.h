@@ -54,6 +54,8 @@ class Input {
   // For code outside the frame's source (a bot steering the stick in a windowed run): the
   // event is fed at the start of the next frame, so its edges are not lost.
   void Queue(const InputEvent& e) { _queued.push_back(e); }
+  // Sees every event as it is fed, from any source or the queue (input recording).
+  std::function<void(const InputEvent&)> onFeed;
 
   // Keys.
   bool GetKey(Key k) const;

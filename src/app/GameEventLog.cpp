@@ -1,0 +1,55 @@
+#include "app/GameEventLog.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/core/GlobalVars.h"
+#include "game/level/LevelManager.h"
+#include "game/player/PlayerController.h"
+
+GameEventLog::GameEventLog(df::Engine& engine) : _engine(engine) { _engine.AddSystem(*this); }
+
+GameEventLog::~GameEventLog() { _engine.RemoveSystem(*this); }
+
+void GameEventLog::EndFrame() {
+  if (!_globals) {
+    _globals = df::Ref<GlobalVars>(_engine.world.FindObjectOfType<GlobalVars>(true));
+    if (GlobalVars* g = _globals.Get()) {
+      _completed = g->levelCompleded;
+      _gameOvers = g->gameOverCount;
+    }
+  }
+  GlobalVars* g = _globals.Get();
+  const std::string level = g ? std::to_string(g->currentLevelInd) : "?";
+
+  const std::string& scene = _engine.world.activeScene().name;
+  if (scene != _scene) {
+    _scene = scene;
+    df::LogInfo("scene " + scene);
+    _levelManager.Reset();
+    _player.Reset();
+    _stage = -1;
+    _playerDead = false;
+    if (scene == "Level") df::LogInfo("level " + level + " started");
+  }
+
+  if (g && g->levelCompleded != _completed) {
+    _completed = g->levelCompleded;
+    df::LogInfo("level " + level + " completed");
+  }
+  if (g && g->gameOverCount != _gameOvers) {
+    _gameOvers = g->gameOverCount;
+    df::LogInfo("level " + level + " lost");
+  }
+
+  if (scene != "Level") return;
+  if (!_levelManager) _levelManager = df::Ref<LevelManager>(_engine.world.FindObjectOfType<LevelManager>(true));
+  if (LevelManager* lm = _levelManager.Get(); lm && lm->stageIndex != _stage) {
+    _stage = lm->stageIndex;
+    df::LogInfo("level " + level + " stage " + std::to_string(_stage + 1) + " of " + std::to_string(lm->stages.size()));
+  }
+  if (!_player) _player = df::Ref<PlayerController>(_engine.world.FindObjectOfType<PlayerController>());
+  if (PlayerController* p = _player.Get(); p && p->_death != _playerDead) {
+    _playerDead = p->_death;
+    if (_playerDead) df::LogInfo("player died in level " + level + " stage " + std::to_string(_stage + 1));
+  }
+}
