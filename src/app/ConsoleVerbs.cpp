@@ -364,6 +364,14 @@ void Click(ConsoleContext& ctx, const Json& req, Json& a) {
   a["frames"] = 2;
 }
 
+void Autoplay(ConsoleContext& ctx, const Json& req, Json& a) {
+  const Json& on = Member(req, "on");
+  if (!on.is_boolean()) throw ConsoleError("\"on\" must be true or false");
+  if (on.get<bool>() && !ctx.runtime.autoplay) ctx.runtime.autoplay = std::make_unique<AutoplayBot>(ctx.engine);
+  if (!on.get<bool>()) ctx.runtime.autoplay.reset();
+  a["autoplay"] = ctx.runtime.autoplay != nullptr;
+}
+
 void Step(ConsoleContext& ctx, const Json& req, Json& a) {
   ctx.frames.stepsLeft = WholeOr(req, "frames", 1, 1, kMaxStep);
   ctx.frames.deferAnswer = true;
@@ -414,7 +422,7 @@ void Notifications(ConsoleContext& ctx, const Json&, Json& a) {
 
 const std::map<std::string, Verb>& Table() {
   static const std::map<std::string, Verb> table = {
-      {"analytics", Analytics}, {"axis", Axis},     {"call", Call},       {"click", Click},
+      {"analytics", Analytics}, {"autoplay", Autoplay}, {"axis", Axis},     {"call", Call},       {"click", Click},
       {"find", Find},           {"get", Get},       {"input", InputVerb}, {"notifications", Notifications},
       {"object", Object},       {"objects", Objects}, {"pad_button", PadButton}, {"pause", Pause},
       {"prefs", Prefs},         {"quit", Quit},     {"run", Run},         {"save_record", SaveRecord},

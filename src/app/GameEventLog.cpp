@@ -32,6 +32,28 @@ void GameEventLog::EndFrame() {
     if (scene == "Level") df::LogInfo("level " + level + " started");
   }
 
+  if (scene != "Level") {
+    LevelEnds(g, level);
+    return;
+  }
+  if (!_levelManager) _levelManager = df::Ref<LevelManager>(_engine.world.FindObjectOfType<LevelManager>(true));
+  if (LevelManager* lm = _levelManager.Get(); lm && lm->stageIndex != _stage) {
+    _stage = lm->stageIndex;
+    // Past the last stage the index runs one over: the level is ending, which is logged apart.
+    if (_stage >= 0 && _stage < static_cast<int>(lm->stages.size())) {
+      df::LogInfo("level " + level + " stage " + std::to_string(_stage + 1) + " of " + std::to_string(lm->stages.size()));
+    }
+  }
+  if (!_player) _player = df::Ref<PlayerController>(_engine.world.FindObjectOfType<PlayerController>());
+  if (PlayerController* p = _player.Get(); p && p->_death != _playerDead) {
+    _playerDead = p->_death;
+    if (_playerDead) df::LogInfo("player died in level " + level + " stage " + std::to_string(_stage + 1));
+  }
+  // After the death, which is what ends a lost level.
+  LevelEnds(g, level);
+}
+
+void GameEventLog::LevelEnds(GlobalVars* g, const std::string& level) {
   if (g && g->levelCompleded != _completed) {
     _completed = g->levelCompleded;
     df::LogInfo("level " + level + " completed");
@@ -39,17 +61,5 @@ void GameEventLog::EndFrame() {
   if (g && g->gameOverCount != _gameOvers) {
     _gameOvers = g->gameOverCount;
     df::LogInfo("level " + level + " lost");
-  }
-
-  if (scene != "Level") return;
-  if (!_levelManager) _levelManager = df::Ref<LevelManager>(_engine.world.FindObjectOfType<LevelManager>(true));
-  if (LevelManager* lm = _levelManager.Get(); lm && lm->stageIndex != _stage) {
-    _stage = lm->stageIndex;
-    df::LogInfo("level " + level + " stage " + std::to_string(_stage + 1) + " of " + std::to_string(lm->stages.size()));
-  }
-  if (!_player) _player = df::Ref<PlayerController>(_engine.world.FindObjectOfType<PlayerController>());
-  if (PlayerController* p = _player.Get(); p && p->_death != _playerDead) {
-    _playerDead = p->_death;
-    if (_playerDead) df::LogInfo("player died in level " + level + " stage " + std::to_string(_stage + 1));
   }
 }

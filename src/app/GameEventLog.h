@@ -21,6 +21,8 @@ class GameEventLog final : public df::EngineSystem {
   void EndFrame() override;
 
  private:
+  void LevelEnds(GlobalVars* g, const std::string& level);
+
   df::Engine& _engine;
   std::string _scene;
   df::Ref<GlobalVars> _globals;

@@ -104,7 +104,8 @@ TEST(App, BadContentStopsWithOneLineNamingThePlace) {
   for (const Case& c : cases) {
     fs::copy(fs::path(DAYFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::ofstream(data / c.file) << c.text;
-    RunResult r = RunGame("--headless --fixed-dt --frames 300 --data " + data.string() + " --save-dir " +
+    // Above info, so the log's scene lines leave the error as the only line.
+    RunResult r = RunGame("--headless --fixed-dt --frames 300 --log-level warn --data " + data.string() + " --save-dir " +
                       (data / "save").string());
     EXPECT_NE(r.exitCode, 0) << c.file;
     EXPECT_LT(r.exitCode, 128) << "crashed: " << r.output;

@@ -97,6 +97,10 @@ class PlayerController : public df::Component {
     v("_playerSetup", _playerSetup);
     v("_wMeleeTransform", _wMeleeTransform);
     v("dontMove", dontMove);
+    // Run-time state, declared so inspectors and the console can read it.
+    v("_health", _health);
+    v("_death", _death);
+    v("cantGetHit", cantGetHit);
   }
   template <class V> void Handlers(V& v) {
     v("Setup", &PlayerController::Setup);

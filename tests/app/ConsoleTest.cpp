@@ -1,0 +1,247 @@
+// The real game driven through --console: the menu walked by clicking elements by path, the
+// player read and steered, the save record read back after the level, and bad requests
+// answered while the game goes on.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <cmath>
+
+#include "GameProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+fs::path Scratch(const std::string& name) {
+  fs::path p = fs::temp_directory_path() / ("dayfall-console-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+// A returning player: past the first two levels the menu stays up instead of forwarding.
+void WriteReturningPlayerSave(const fs::path& dir) {
+  const Json record = {{"levelInd", 3}, {"coinCount", 100}, {"armorProgress", 1.0}};
+  std::ofstream(dir / "prefs.json") << Json{{"All", {{"t", "s"}, {"v", record.dump()}}}}.dump();
+}
+
+struct Console {
+  explicit Console(const fs::path& dir, std::vector<std::string> extra = {})
+      : game(Args(dir, std::move(extra)), dir / "stderr.txt") {}
+  static std::vector<std::string> Args(const fs::path& dir, std::vector<std::string> extra) {
+    std::vector<std::string> a{"--headless", "--console", "--save-dir", (dir / "save").string()};
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+  }
+  Json Ask(const Json& r) { return game.Ask(r); }
+  Json Step(int frames) { return Ask({{"verb", "step"}, {"frames", frames}}); }
+  bool StepUntilScene(const std::string& scene, int limit = 1800) {
+    for (int done = 0; done < limit; done += 30) {
+      const Json s = Ask({{"verb", "status"}});
+      if (s["scene"] == scene && !s["loading"].get<bool>()) return true;
+      Step(30);
+    }
+    return false;
+  }
+  // Clicks once the element takes touches (a fade may still cover it).
+  Json ClickWhenReady(const std::string& path, int limit = 600) {
+    Json a;
+    for (int done = 0; done < limit; done += 10) {
+      a = Ask({{"verb", "click"}, {"path", path}});
+      if (a["ok"].get<bool>()) {
+        Step(a["frames"].get<int>());
+        return a;
+      }
+      Step(10);
+    }
+    return a;
+  }
+  Json Get(const std::string& path, const std::string& component, const std::string& field) {
+    return Ask({{"verb", "get"}, {"path", path}, {"component", component}, {"field", field}});
+  }
+  dftest::GameProcess game;
+};
+
+Json Position(Console& c, const std::string& path) { return c.Ask({{"verb", "object"}, {"path", path}})["position"]; }
+
+float Distance(const Json& a, const Json& b) {
+  float d = 0;
+  for (int i = 0; i < 3; ++i) d += (a[i].get<float>() - b[i].get<float>()) * (a[i].get<float>() - b[i].get<float>());
+  return std::sqrt(d);
+}
+
+TEST(Console, WalksTheMenuToLevelOnePlaysItAndReadsTheSaveRecord) {
+  const fs::path dir = Scratch("play");
+  fs::create_directories(dir / "save");
+  WriteReturningPlayerSave(dir / "save");
+  Console c(dir);
+  ASSERT_TRUE(c.game.started());
+
+  ASSERT_TRUE(c.StepUntilScene("Menu"));
+  const Json click = c.ClickWhenReady("GlobalVars/UI/MenuUI/PlayButton");
+  ASSERT_TRUE(click["ok"].get<bool>()) << click.dump();
+  ASSERT_TRUE(c.StepUntilScene("Level"));
+  c.Step(60);
+  EXPECT_EQ(c.Ask({{"verb", "save_record"}})["record"]["lastPlayedLevelInd"], 1) << "the menu's play starts level 1";
+
+  const Json players = c.Ask({{"verb", "find"}, {"component", "PlayerController"}});
+  ASSERT_EQ(players["paths"].size(), 1u) << players.dump();
+  const std::string player = players["paths"][0];
+  EXPECT_EQ(c.Get(player, "PlayerController", "_health")["value"], 100.0);
+
+  // Forward on the stick walks the player away from where it stood.
+  const Json before = Position(c, player);
+  ASSERT_TRUE(c.Ask({{"verb", "stick"}, {"x", 0.0}, {"y", 1.0}})["ok"].get<bool>());
+  c.Step(45);
+  ASSERT_TRUE(c.Ask({{"verb", "stick"}, {"x", 0.0}, {"y", 0.0}})["ok"].get<bool>());
+  c.Step(5);
+  EXPECT_GT(Distance(before, Position(c, player)), 1.0f);
+
+  // The rest of the level on cheats the console allows: no hits (and the armour of the save
+  // turns zombie bites), every shown enemy dropped, the bot walking into each stage's trigger.
+  ASSERT_TRUE(c.Ask({{"verb", "set"}, {"path", player}, {"component", "PlayerController"}, {"field", "cantGetHit"},
+                     {"value", true}})["ok"].get<bool>());
+
+  ASSERT_EQ(c.Ask({{"verb", "autoplay"}, {"on", true}})["autoplay"], true);
+  const Json startRecord = c.Ask({{"verb", "save_record"}})["record"];
+  bool completed = false;
+  for (int round = 0; round < 60 && !completed; ++round) {
+    for (const Json& enemy : c.Ask({{"verb", "find"}, {"component", "EnemyController"}})["paths"]) {
+      if (c.Ask({{"verb", "object"}, {"path", enemy}})["shown"].get<bool>()) {
+        c.Ask({{"verb", "call"}, {"path", enemy}, {"component", "EnemyController"}, {"handler", "EnemyDeath"}});
+      }
+    }
+    c.Step(120);
+    completed = c.Ask({{"verb", "save_record"}})["record"]["difficulty"] != startRecord["difficulty"];
+  }
+  ASSERT_TRUE(completed) << "level 1 was not completed";
+  const Json record = c.Ask({{"verb", "save_record"}})["record"];
+  EXPECT_GT(record["coinCount"].get<int>(), startRecord["coinCount"].get<int>()) << "the level paid its coins";
+  EXPECT_EQ(record["levelInd"], 3) << "replaying an earlier day leaves the progress where it was";
+
+  EXPECT_TRUE(c.Ask({{"verb", "quit"}})["ok"].get<bool>());
+  EXPECT_EQ(c.game.Wait(), 0);
+  const std::string log = dftest::ReadFile(dir / "save" / "dayfall.log");
+  for (const char* line : {"[info] scene Menu", "[info] level 1 started", "[info] level 1 stage 2 of 3",
+                           "[info] level 1 completed", "[info] saved "}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+  }
+  fs::remove_all(dir);
+}
+
+TEST(Console, BadRequestsGetErrorAnswersAndTheGameGoesOn) {
+  const fs::path dir = Scratch("bad");
+  Console c(dir);
+  ASSERT_TRUE(c.StepUntilScene("Level"));
+  const std::string player = c.Ask({{"verb", "find"}, {"component", "PlayerController"}})["paths"][0];
+
+  struct Case {
+    std::string line;
+    std::string error;  // part of the expected error
+  };
+  const std::vector<Case> cases = {
+      {"garbage", "malformed JSON"},
+      {"[1, 2]", "must be a JSON object"},
+      {R"({"id": 7})", "needs a \"verb\""},
+      {R"({"verb": "fly"})", "unknown verb \"fly\""},
+      {std::string(2u << 20, 'x'), "longer than 1 MiB"},
+      {R"({"verb": "object", "path": "Nowhere/Thing"})", "no object at \"Nowhere/Thing\""},
+      {R"({"verb": "get", "path": ")" + player + R"(", "component": "Nope"})", "has no Nope component"},
+      {R"({"verb": "get", "path": ")" + player + R"(", "component": "PlayerController", "field": "nope"})", "no field"},
+      {R"({"verb": "set", "path": ")" + player + R"(", "component": "PlayerController", "field": "_health", "value": "lots"})",
+       "expected a number"},
+      {R"({"verb": "set", "path": ")" + player + R"(", "component": "PlayerController", "field": "_playerSetup", "value": "X"})",
+       "only content sets"},
+      {R"({"verb": "call", "path": ")" + player + R"(", "handler": "NoSuchHandler"})", "no handler"},
+      {R"({"verb": "step", "frames": -1})", "whole number"},
+      {R"({"verb": "stick", "x": 3, "y": 0})", "-1..1"},
+      {R"({"verb": "input", "event": {"type": "key_down", "key": "Nope"}})", "unknown key"},
+      {R"({"verb": "click", "path": ")" + player + R"("})", "not an interface element"},
+      {R"({"verb": "screenshot", "file": "/tmp/x.png"})", "headless"},
+  };
+  for (const Case& k : cases) {
+    c.game.Send(k.line + "\n");
+    const std::string line = c.game.ReadLine();
+    ASSERT_FALSE(line.empty()) << "no answer to " << k.line.substr(0, 80);
+    const Json a = Json::parse(line);
+    EXPECT_FALSE(a["ok"].get<bool>()) << k.line.substr(0, 80);
+    EXPECT_NE(a.value("error", "").find(k.error), std::string::npos) << a.dump() << " for " << k.line.substr(0, 80);
+  }
+  // The refused write left the field as it was, and the game still steps and answers.
+  EXPECT_EQ(c.Get(player, "PlayerController", "_health")["value"], 100.0);
+  EXPECT_EQ(c.Ask({{"id", "last"}, {"verb", "step"}, {"frames", 3}})["id"], "last");
+  EXPECT_TRUE(c.Ask({{"verb", "set"}, {"path", player}, {"component", "PlayerController"}, {"field", "_health"},
+                     {"value", 55}})["ok"].get<bool>());
+  EXPECT_EQ(c.Get(player, "PlayerController", "_health")["value"], 55.0);
+  // Closing standard input ends the run cleanly, with the save written.
+  c.game.CloseInput();
+  EXPECT_EQ(c.game.Wait(), 0);
+  EXPECT_TRUE(fs::exists(dir / "save" / "prefs.json"));
+  fs::remove_all(dir);
+}
+
+int ConnectTo(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  // The game listens before it answers its first request, so one try is enough.
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
+  ::close(fd);
+  return -1;
+}
+
+std::string ReadAnswer(int fd) {
+  std::string text;
+  char ch;
+  pollfd p{fd, POLLIN, 0};
+  while (::poll(&p, 1, 60000) > 0 && ::read(fd, &ch, 1) == 1 && ch != '\n') text += ch;
+  return text;
+}
+
+TEST(Console, TheSocketIsOwnerOnlyAndOutlivesAClientThatLeavesMidLine) {
+  const fs::path dir = Scratch("socket");
+  const fs::path sock = dir / "console.sock";
+  Console c(dir, {"--console-socket", sock.string()});
+  ASSERT_EQ(c.Ask({{"verb", "status"}})["ok"], true);
+  struct stat st{};
+  ASSERT_EQ(::stat(sock.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  const int leaver = ConnectTo(sock);
+  ASSERT_GE(leaver, 0);
+  const std::string half = R"({"verb": "sta)";
+  ASSERT_EQ(::write(leaver, half.data(), half.size()), static_cast<ssize_t>(half.size()));
+  ::close(leaver);
+  c.Step(2);
+
+  const int client = ConnectTo(sock);
+  ASSERT_GE(client, 0);
+  const std::string ask = "{\"id\": 3, \"verb\": \"step\", \"frames\": 2}\nnot json\n";
+  ASSERT_EQ(::write(client, ask.data(), ask.size()), static_cast<ssize_t>(ask.size()));
+  // A socket client's step runs while the stdin client is idle.
+  const Json stepped = Json::parse(ReadAnswer(client));
+  EXPECT_EQ(stepped["id"], 3);
+  EXPECT_EQ(Json::parse(ReadAnswer(client))["error"], "malformed JSON");
+  ::close(client);
+  EXPECT_EQ(c.Ask({{"verb", "status"}})["ok"], true) << "the stdin client is still served";
+  c.Ask({{"verb", "quit"}});
+  EXPECT_EQ(c.game.Wait(), 0);
+  EXPECT_FALSE(fs::exists(sock)) << "the socket is removed at the end";
+
+  // Something that is not a socket at the path is left alone and the game says why.
+  std::ofstream(sock) << "precious";
+  dftest::GameProcess refused({"--headless", "--console-socket", sock.string(), "--save-dir", (dir / "save").string()},
+                              dir / "refused.txt");
+  EXPECT_EQ(refused.Wait(), 2);
+  EXPECT_NE(dftest::ReadFile(dir / "refused.txt").find("exists and is not a socket"), std::string::npos);
+  EXPECT_EQ(dftest::ReadFile(sock), "precious");
+  fs::remove_all(dir);
+}
+
+}  // namespace
