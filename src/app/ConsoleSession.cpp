@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "app/GameRuntime.h"
+#include "app/JsonDepth.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
 constexpr int kIdleWaitMs = 20;
+constexpr size_t kMaxWaiting = 1024;
 }  // namespace
 
 ConsoleSession::ConsoleSession(df::Engine& engine, GameRuntime& runtime, std::filesystem::path saveDir, bool running)
@@ -25,6 +27,7 @@ Json ConsoleSession::Answer(const std::string& line, bool tooLong) {
     return answer;
   };
   if (tooLong) return fail("request longer than 1 MiB");
+  if (!JsonNestingWithin(line, kMaxJsonDepth)) return fail("request nested deeper than 64 levels");
   Json req;
   try {
     req = Json::parse(line);
@@ -68,7 +71,8 @@ bool ConsoleSession::BeforeFrame() {
   for (;;) {
     const bool frameDue = _frames.running || _frames.stepsLeft > 0;
     incoming.clear();
-    _transport.Poll(frameDue || !_waiting.empty() ? 0 : kIdleWaitMs, incoming);
+    // Requests held behind a step are bounded: past that, the client waits for its answers.
+    if (_waiting.size() < kMaxWaiting) _transport.Poll(frameDue || !_waiting.empty() ? 0 : kIdleWaitMs, incoming);
     for (auto& r : incoming) _waiting.push_back(std::move(r));
     // Requests wait behind a step until it is answered.
     while (!_waiting.empty() && _stepClient < 0 && !_frames.quit) {

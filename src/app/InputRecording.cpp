@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/InputEventJson.h"
+#include "app/JsonDepth.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 
@@ -95,6 +96,7 @@ bool ReadRecording(const std::filesystem::path& file, Recording& out, std::strin
     ++number;
     if (line.size() > kMaxLine) return fail("line longer than 1 MiB");
     if (line.empty()) continue;
+    if (!JsonNestingWithin(line, kMaxJsonDepth)) return fail("nested deeper than 64 levels");
     Json j;
     try {
       j = Json::parse(line);

@@ -149,6 +149,7 @@ TEST(Console, BadRequestsGetErrorAnswersAndTheGameGoesOn) {
       {R"({"id": 7})", "needs a \"verb\""},
       {R"({"verb": "fly"})", "unknown verb \"fly\""},
       {std::string(2u << 20, 'x'), "longer than 1 MiB"},
+      {std::string(500000, '['), "nested deeper"},
       {R"({"verb": "object", "path": "Nowhere/Thing"})", "no object at \"Nowhere/Thing\""},
       {R"({"verb": "get", "path": ")" + player + R"(", "component": "Nope"})", "has no Nope component"},
       {R"({"verb": "get", "path": ")" + player + R"(", "component": "PlayerController", "field": "nope"})", "no field"},
