@@ -2,9 +2,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "app/ObjectPaths.h"
 #include "game/core/GlobalVars.h"
+#include "game/enemies/EnemyController.h"
 #include "game/level/LevelManager.h"
 #include "game/player/PlayerController.h"
+#include "game/zombies/ZombieController.h"
 
 GameEventLog::GameEventLog(df::Engine& engine) : _engine(engine) { _engine.AddSystem(*this); }
 
@@ -29,6 +32,7 @@ void GameEventLog::EndFrame() {
     _player.Reset();
     _stage = -1;
     _playerDead = false;
+    _reportedDead.clear();
     if (scene == "Level") df::LogInfo("level " + level + " started");
   }
 
@@ -49,8 +53,28 @@ void GameEventLog::EndFrame() {
     _playerDead = p->_death;
     if (_playerDead) df::LogInfo("player died in level " + level + " stage " + std::to_string(_stage + 1));
   }
+  if (df::LogEnabled(df::LogLevel::Debug)) CharacterDeaths();
   // After the death, which is what ends a lost level.
   LevelEnds(g, level);
+}
+
+void GameEventLog::CharacterDeaths() {
+  auto report = [this](const df::Component& c, const char* kind) {
+    const df::ObjectId id = c.id();
+    if (_reportedDead.insert((std::uint64_t(id.index) << 32) | id.generation).second) {
+      df::LogDebug(std::string(kind) + " " + ObjectPath(c.gameObject()) + " died");
+    }
+  };
+  std::vector<EnemyController*> enemies;
+  _engine.world.FindObjectsOfType(enemies, true);
+  for (EnemyController* e : enemies) {
+    if (e->_enemyState == EnemyState::Dead) report(*e, "enemy");
+  }
+  std::vector<ZombieController*> zombies;
+  _engine.world.FindObjectsOfType(zombies, true);
+  for (ZombieController* z : zombies) {
+    if (z->_zombieState == ZombieState::Death) report(*z, "zombie");
+  }
 }
 
 void GameEventLog::LevelEnds(GlobalVars* g, const std::string& level) {
