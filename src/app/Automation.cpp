@@ -107,6 +107,10 @@ bool Automation::Start(const AppOptions& options, df::Engine& engine, GameRuntim
   return true;
 }
 
+void Automation::SetIdle(std::function<bool()> idle) {
+  if (_console) _console->idle = std::move(idle);
+}
+
 bool Automation::BeforeFrame() { return !_console || _console->BeforeFrame(); }
 
 void Automation::AfterFrame() {

@@ -3,6 +3,7 @@
 // a few calls from the frame loop so GameApp stays about the game itself.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ class Automation {
   // Once the runtime exists, before the first scene loads: the recording's starting state,
   // the recorder, the console. False with one line.
   bool Start(const AppOptions& options, df::Engine& engine, GameRuntime& runtime, std::string& error);
+
+  // What the game does while the console holds it between steps; false stops it.
+  void SetIdle(std::function<bool()> idle);
 
   // The frame loop's hooks. BeforeFrame false: stop.
   bool BeforeFrame();

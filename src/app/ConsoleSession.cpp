@@ -82,6 +82,7 @@ bool ConsoleSession::BeforeFrame() {
     }
     if (_frames.quit) return false;
     if (_frames.running || _frames.stepsLeft > 0) break;
+    if (idle && !idle()) return false;
     if (_transport.stdioServed() && _transport.stdinClosed() && _waiting.empty()) {
       df::LogInfo("console: standard input closed; quitting");
       return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,9 @@ class ConsoleSession {
   ConsoleSession(df::Engine& engine, GameRuntime& runtime, std::filesystem::path saveDir, bool running);
 
   ConsoleTransport& transport() { return _transport; }
+  // Called while the game waits to be stepped (a window pumps its events there); false stops
+  // the game, as a closed window does.
+  std::function<bool()> idle;
 
   // Serves requests until a frame is due. False when the game is to stop: "quit", or the
   // standard-input client went away with nothing else to serve.

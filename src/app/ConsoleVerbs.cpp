@@ -266,15 +266,20 @@ void Call(ConsoleContext& ctx, const Json& req, Json& a) {
     for (const auto& c : go.components()) targets.push_back(c.get());
   }
   // Every target is checked before any is called, so a bad argument calls nothing.
-  std::vector<std::pair<df::Component*, df::CallArg>> calls;
+  std::vector<std::pair<df::Ref<df::Component>, df::CallArg>> calls;
   for (df::Component* c : targets) {
     const int h = c->Type().FindHandler(handler);
-    if (h >= 0) calls.emplace_back(c, HandlerArgument(c->Type().handlers[static_cast<size_t>(h)], Member(req, "arg")));
+    if (h >= 0) {
+      calls.emplace_back(df::Ref<df::Component>(c),
+                         HandlerArgument(c->Type().handlers[static_cast<size_t>(h)], Member(req, "arg")));
+    }
   }
   if (calls.empty()) throw ConsoleError(ObjectPath(go) + " has no handler \"" + handler + "\"");
   Json called = Json::array();
-  for (auto& [c, arg] : calls) {
-    // A handler may destroy its own object: name it before the call.
+  // One handler may destroy the next one's component; a stale handle is skipped.
+  for (auto& [ref, arg] : calls) {
+    df::Component* c = ref.Get();
+    if (!c) continue;
     called.push_back(c->Type().name);
     c->CallHandler(handler, arg);
   }

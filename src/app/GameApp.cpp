@@ -211,6 +211,15 @@ int RunGame(const AppOptions& launchOptions) {
       Fail(automationError.c_str());
       return 2;
     }
+    if (window) {
+      // Held between console steps, the window still answers: input is dropped (the game
+      // is not running), a close request stops it.
+      automation.SetIdle([w = window.get()] {
+        w->SetEventHandler([](const SDL_Event&) {});
+        w->PollEvents();
+        return !w->quitRequested();
+      });
+    }
     LevelLaunch launch;
     if (options.level) launch.level = *options.level;
     engine.SetService<LevelLaunch>(&launch);
