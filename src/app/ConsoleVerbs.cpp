@@ -1,6 +1,7 @@
 #include "app/ConsoleVerbs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 
@@ -213,6 +214,19 @@ void Object(ConsoleContext& ctx, const Json& req, Json& a) {
                      {"handlers", handlers}});
   }
   a["components"] = comps;
+}
+
+void Move(ConsoleContext& ctx, const Json& req, Json& a) {
+  df::GameObject& go = NeedObject(ctx, req);
+  const Json& p = Member(req, "position");
+  if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) {
+    throw ConsoleError("\"position\" must be [x, y, z]");
+  }
+  const df::Vec3 to(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+  if (!std::isfinite(to.x) || !std::isfinite(to.y) || !std::isfinite(to.z)) throw ConsoleError("\"position\" must be finite");
+  // Bodies follow their transforms at the next physics step, triggers included.
+  go.transform().SetPosition(to);
+  a["position"] = Vec(go.transform().position());
 }
 
 void Get(ConsoleContext& ctx, const Json& req, Json& a) {
@@ -428,7 +442,7 @@ void Notifications(ConsoleContext& ctx, const Json&, Json& a) {
 const std::map<std::string, Verb>& Table() {
   static const std::map<std::string, Verb> table = {
       {"analytics", Analytics}, {"autoplay", Autoplay}, {"axis", Axis},     {"call", Call},       {"click", Click},
-      {"find", Find},           {"get", Get},       {"input", InputVerb}, {"notifications", Notifications},
+      {"find", Find},           {"get", Get},       {"input", InputVerb}, {"move", Move}, {"notifications", Notifications},
       {"object", Object},       {"objects", Objects}, {"pad_button", PadButton}, {"pause", Pause},
       {"prefs", Prefs},         {"quit", Quit},     {"run", Run},         {"save_record", SaveRecord},
       {"scenes", Scenes},       {"screenshot", Screenshot}, {"set", Set}, {"status", Status},

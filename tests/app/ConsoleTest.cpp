@@ -25,7 +25,7 @@ fs::path Scratch(const std::string& name) {
 
 // A returning player: past the first two levels the menu stays up instead of forwarding.
 void WriteReturningPlayerSave(const fs::path& dir) {
-  const Json record = {{"levelInd", 3}, {"coinCount", 100}, {"armorProgress", 1.0}};
+  const Json record = {{"levelInd", 3}, {"coinCount", 100}};
   std::ofstream(dir / "prefs.json") << Json{{"All", {{"t", "s"}, {"v", record.dump()}}}}.dump();
 }
 
@@ -99,29 +99,40 @@ TEST(Console, WalksTheMenuToLevelOnePlaysItAndReadsTheSaveRecord) {
   c.Step(45);
   ASSERT_TRUE(c.Ask({{"verb", "stick"}, {"x", 0.0}, {"y", 0.0}})["ok"].get<bool>());
   c.Step(5);
-  EXPECT_GT(Distance(before, Position(c, player)), 1.0f);
+  EXPECT_GT(Distance(before, Position(c, player)), 1.0f) << "the stick";
+  // So does a finger dragged up on the on-screen stick.
+  const Json beforeTouch = Position(c, player);
+  auto touch = [](const char* type, float y) { return Json{{"type", type}, {"pointer", 1}, {"x", 200}, {"y", y}}; };
+  ASSERT_TRUE(c.Ask({{"verb", "input"}, {"event", touch("touch_began", 200)}})["ok"].get<bool>());
+  c.Step(2);
+  ASSERT_TRUE(c.Ask({{"verb", "input"}, {"event", touch("touch_moved", 320)}})["ok"].get<bool>());
+  c.Step(40);
+  ASSERT_TRUE(c.Ask({{"verb", "input"}, {"event", touch("touch_ended", 320)}})["ok"].get<bool>());
+  c.Step(5);
+  EXPECT_GT(Distance(beforeTouch, Position(c, player)), 1.0f) << "the touch stick";
 
-  // The rest of the level on cheats the console allows: no hits (and the armour of the save
-  // turns zombie bites), every shown enemy dropped, the bot walking into each stage's trigger.
+  // The rest of the level skipped the way a designer would: no hits, and each stage's
+  // next-stage trigger opened and the player put into it.
   ASSERT_TRUE(c.Ask({{"verb", "set"}, {"path", player}, {"component", "PlayerController"}, {"field", "cantGetHit"},
                      {"value", true}})["ok"].get<bool>());
-
-  ASSERT_EQ(c.Ask({{"verb", "autoplay"}, {"on", true}})["autoplay"], true);
+  const std::string session = c.Ask({{"verb", "find"}, {"component", "GamePlayManager"}})["paths"][0];
   const Json startRecord = c.Ask({{"verb", "save_record"}})["record"];
-  bool completed = false;
-  for (int round = 0; round < 60 && !completed; ++round) {
-    for (const Json& enemy : c.Ask({{"verb", "find"}, {"component", "EnemyController"}})["paths"]) {
-      if (c.Ask({{"verb", "object"}, {"path", enemy}})["shown"].get<bool>()) {
-        c.Ask({{"verb", "call"}, {"path", enemy}, {"component", "EnemyController"}, {"handler", "EnemyDeath"}});
-      }
-    }
-    c.Step(120);
-    completed = c.Ask({{"verb", "save_record"}})["record"]["difficulty"] != startRecord["difficulty"];
+  for (int stage = 0; stage < 3; ++stage) {
+    ASSERT_TRUE(c.Ask({{"verb", "call"}, {"path", session}, {"handler", "ActivateNextStageTrigger"}})["ok"].get<bool>());
+    const Json triggers = c.Ask({{"verb", "find"}, {"tag", "ST"}})["paths"];
+    ASSERT_EQ(triggers.size(), 1u) << "stage " << stage << ": " << triggers.dump();
+    const Json at = Position(c, triggers[0]);
+    ASSERT_TRUE(c.Ask({{"verb", "move"}, {"path", player}, {"position", at}})["ok"].get<bool>());
+    c.Step(30);
   }
-  ASSERT_TRUE(completed) << "level 1 was not completed";
   const Json record = c.Ask({{"verb", "save_record"}})["record"];
+  EXPECT_EQ(record["difficulty"], startRecord["difficulty"].get<int>() + 1) << "level 1 was completed";
   EXPECT_GT(record["coinCount"].get<int>(), startRecord["coinCount"].get<int>()) << "the level paid its coins";
   EXPECT_EQ(record["levelInd"], 3) << "replaying an earlier day leaves the progress where it was";
+  // At progress level 3 the day-complete panel's next button leads back to the main menu.
+  const Json next = c.ClickWhenReady("GlobalVars/UI/GameUI/DayCompletePanel/Box/Next");
+  ASSERT_TRUE(next["ok"].get<bool>()) << next.dump();
+  EXPECT_TRUE(c.StepUntilScene("Menu"));
 
   EXPECT_TRUE(c.Ask({{"verb", "quit"}})["ok"].get<bool>());
   EXPECT_EQ(c.game.Wait(), 0);
@@ -163,6 +174,8 @@ TEST(Console, BadRequestsGetErrorAnswersAndTheGameGoesOn) {
       {R"({"verb": "input", "event": {"type": "key_down", "key": "Nope"}})", "unknown key"},
       {R"({"verb": "click", "path": ")" + player + R"("})", "not an interface element"},
       {R"({"verb": "screenshot", "file": "/tmp/x.png"})", "headless"},
+      {R"({"verb": "move", "path": ")" + player + R"(", "position": [1, 2]})", "[x, y, z]"},
+      {R"({"verb": "autoplay"})", "true or false"},
   };
   for (const Case& k : cases) {
     c.game.Send(k.line + "\n");
