@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kStdioClient = 0;
 constexpr size_t kMaxPendingAnswers = 64u << 20;  // a client this far behind is dropped
+constexpr size_t kMaxClients = 16;
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -101,6 +102,11 @@ void ConsoleTransport::Accept() {
   for (;;) {
     const int fd = ::accept4(_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return;
+    if (_clients.size() >= kMaxClients) {
+      df::LogWarn("console: refused a socket client; " + std::to_string(kMaxClients) + " are connected");
+      ::close(fd);
+      continue;
+    }
     ucred cred{};
     socklen_t len = sizeof cred;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) {
