@@ -146,6 +146,7 @@ int Automation::Finish(df::Engine& engine) {
     }
     std::fflush(out);
   }
+  if (_console) _console->Close();
   _console.reset();
   _eventLog.reset();
   return code;

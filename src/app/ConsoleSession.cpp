@@ -117,3 +117,22 @@ void ConsoleSession::AfterFrame() {
   _stepClient = -1;
   _stepAnswer = Json();
 }
+
+void ConsoleSession::Close() {
+  if (_stepClient >= 0) {
+    _stepAnswer["frame"] = _engine.time.frameCount;
+    _stepAnswer["scene"] = _engine.world.activeScene().name;
+    _stepAnswer["ended"] = true;
+    _transport.Send(_stepClient, _stepAnswer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    _stepClient = -1;
+  }
+  for (const ConsoleRequest& r : _waiting) {
+    Json answer = {{"ok", false}, {"error", "the game has ended"}};
+    if (!r.tooLong && JsonNestingWithin(r.line, kMaxJsonDepth)) {
+      const Json req = Json::parse(r.line, nullptr, false);  // a discarded value on bad text
+      if (req.is_object() && req.contains("id")) answer["id"] = req["id"];
+    }
+    _transport.Send(r.client, answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  }
+  _waiting.clear();
+}

@@ -34,6 +34,9 @@ class ConsoleSession {
   bool BeforeFrame();
   // After a frame: counts down a step and answers it when done.
   void AfterFrame();
+  // The game ends: a step still running is answered with where it stopped, requests still
+  // waiting are answered with an error, so every request keeps its one answer.
+  void Close();
   // Frames the console steps run at the fixed 1/60 s.
   bool stepping() const { return !_frames.running; }
 

@@ -60,6 +60,15 @@ TEST(Replay, ARecordedBotRunOfLevelOneReplaysToTheSameEndState) {
   // The replay kept its saves in memory: the player's file is as the recorded run left it.
   EXPECT_NE(dftest::ReadFile(dir / "save" / "prefs.json").find("All"), std::string::npos);
 
+  // Stepped from the console, the replay ends at the recorded frame and still answers the
+  // step that ran into the end.
+  dftest::GameProcess driven({"--headless", "--console", "--replay", recording.string()}, dir / "driven.err");
+  const nlohmann::json step = driven.Ask({{"id", 1}, {"verb", "step"}, {"frames", 1000000}});
+  EXPECT_EQ(step["ended"], true) << step.dump();
+  EXPECT_EQ(driven.Wait(), 0);
+  EXPECT_NE(dftest::ReadFile(dir / "driven.err").find("end state " + hash), std::string::npos)
+      << "with the console on standard output, the end state goes to standard error";
+
   // A recording whose end state was edited no longer matches, and says so with its own code.
   std::string edited = text;
   edited.replace(edited.find(hash), hash.size(), "0123456789abcdef");
