@@ -101,6 +101,7 @@ bool Automation::Start(const AppOptions& options, df::Engine& engine, GameRuntim
     // Driven from standard input, the game waits to be stepped; attached over a socket
     // alone, it plays on and the client looks in.
     _console = std::make_unique<ConsoleSession>(engine, runtime, SaveDir(options), !options.console);
+    _console->SetRecording(_recording);
     if (options.console) _console->transport().ListenStdio();
     if (!options.consoleSocket.empty() && !_console->transport().ListenSocket(options.consoleSocket, error)) return false;
   }

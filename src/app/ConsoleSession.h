@@ -25,6 +25,7 @@ class ConsoleSession {
   ConsoleSession(df::Engine& engine, GameRuntime& runtime, std::filesystem::path saveDir, bool running);
 
   ConsoleTransport& transport() { return _transport; }
+  void SetRecording(bool on) { _frames.recording = on; }
   // Called while the game waits to be stepped (a window pumps its events there); false stops
   // the game, as a closed window does.
   std::function<bool()> idle;

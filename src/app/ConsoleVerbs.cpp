@@ -12,6 +12,7 @@
 #include "app/ObjectPaths.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
@@ -457,6 +458,12 @@ bool RunConsoleVerb(ConsoleContext& ctx, const std::string& verb, const Json& re
   auto it = Table().find(verb);
   if (it == Table().end()) return false;
   it->second(ctx, request, answer);
+  // These change the game outside its input, which is all a recording holds.
+  static const char* const kUnrecorded[] = {"set", "call", "move", "autoplay"};
+  if (ctx.frames.recording && std::find(std::begin(kUnrecorded), std::end(kUnrecorded), verb) != std::end(kUnrecorded)) {
+    answer["warning"] = "\"" + verb + "\" is not in the recording; its replay will end elsewhere";
+    df::LogWarn("console: " + verb + " during --record; the replay will not match");
+  }
   return true;
 }
 

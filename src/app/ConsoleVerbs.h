@@ -32,6 +32,7 @@ struct ConsoleFrameControl {
   };
   std::vector<Scheduled> scheduled;
   bool padConnected = false;     // the console's own gamepad, for sticks and axes
+  bool recording = false;        // --record: only input reaches the recording
 };
 
 struct ConsoleContext {
