@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -11,10 +12,11 @@ namespace {
 constexpr std::uintmax_t kRotateBytes = 1u << 20;
 
 // The one process-wide sink: the log outlives engines (flags are parsed before one exists)
-// and the analytics start-up check may report from its thread, hence the lock.
+// and work off the main loop may report too, hence the lock. The level is read on every
+// call, so it is an atomic apart from the lock.
 struct LogState {
   std::mutex mutex;
-  LogLevel level = LogLevel::Info;
+  std::atomic<LogLevel> level{LogLevel::Info};
   bool toStderr = true;
   std::FILE* file = nullptr;
   LogObserver observer;
@@ -65,15 +67,9 @@ const char* LogLevelName(LogLevel level) {
   return "off";
 }
 
-void SetLogLevel(LogLevel level) {
-  std::lock_guard lock(State().mutex);
-  State().level = level;
-}
+void SetLogLevel(LogLevel level) { State().level.store(level, std::memory_order_relaxed); }
 
-LogLevel GetLogLevel() {
-  std::lock_guard lock(State().mutex);
-  return State().level;
-}
+LogLevel GetLogLevel() { return State().level.load(std::memory_order_relaxed); }
 
 bool OpenLogFile(const std::filesystem::path& file, std::string* error) {
   CloseLogFile();
