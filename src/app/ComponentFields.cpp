@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "app/ObjectPaths.h"
 #include "engine/core/ComponentType.h"
@@ -25,17 +26,17 @@ bool HoldsNull(const Json& j) {
   return false;
 }
 
-// Reads {field: value} into the component; false with the reader's message.
-bool ReadOne(df::Component& c, std::string_view field, const Json& value, std::string& error, size_t& pendingRefs) {
-  const df::ComponentType& type = c.Type();
+// Reads {field: value} into `c`; false with the reader's message.
+bool ReadOne(df::Component& c, const std::string& objectPath, std::string_view field, const Json& value,
+             std::string& error, size_t& pendingRefs) {
   Json obj = Json::object();
   obj[std::string(field)] = value;
   df::ReadContext ctx;
   ctx.file = "console";
-  ctx.objectPath = ObjectPath(c.gameObject());
+  ctx.objectPath = objectPath;
   df::JsonFieldReader reader(obj, ctx);
   try {
-    type.readFields(c, reader);
+    c.Type().readFields(c, reader);
   } catch (const df::ContentError& e) {
     error = e.what();
     return false;
@@ -87,17 +88,21 @@ bool WriteComponentField(df::Component& c, std::string_view field, const Json& v
     error = type.name + "." + info->name + " holds references, which only content sets";
     return false;
   }
-  size_t pending = 0;
-  std::string ignored;
-  size_t ignoredPending = 0;
-  if (!ReadOne(c, info->name, value, error, pending)) {
-    ReadOne(c, info->name, before, ignored, ignoredPending);
+  // The value is read into a detached copy first: a reader that fails half way (a list
+  // cut short) leaves only the copy half written, and the live component is untouched.
+  if (!type.create || !type.copyFields) {
+    error = type.name + " cannot be written from the console";
     return false;
   }
+  std::unique_ptr<df::Component> scratch(type.create());
+  df::CloneContext clone;
+  type.copyFields(*scratch, c, clone);
+  size_t pending = 0;
+  if (!ReadOne(*scratch, ObjectPath(c.gameObject()), info->name, value, error, pending)) return false;
   if (pending > 0) {
-    ReadOne(c, info->name, before, ignored, ignoredPending);
     error = type.name + "." + info->name + " holds references, which only content sets";
     return false;
   }
+  type.copyFields(c, *scratch, clone);
   return true;
 }
