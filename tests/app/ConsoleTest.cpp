@@ -185,6 +185,15 @@ TEST(Console, BadRequestsGetErrorAnswersAndTheGameGoesOn) {
     EXPECT_FALSE(a["ok"].get<bool>()) << k.line.substr(0, 80);
     EXPECT_NE(a.value("error", "").find(k.error), std::string::npos) << a.dump() << " for " << k.line.substr(0, 80);
   }
+  // A list that fails half way through its reading leaves the live list whole.
+  const std::string road = c.Ask({{"verb", "find"}, {"component", "MeshRenderer"}})["paths"][0];
+  const Json materials = c.Get(road, "MeshRenderer", "materials")["value"];
+  ASSERT_FALSE(materials.empty());
+  Json longer = materials;
+  longer.push_back(5);
+  EXPECT_FALSE(c.Ask({{"verb", "set"}, {"path", road}, {"component", "MeshRenderer"}, {"field", "materials"},
+                      {"value", longer}})["ok"].get<bool>());
+  EXPECT_EQ(c.Get(road, "MeshRenderer", "materials")["value"], materials);
   // The refused write left the field as it was, and the game still steps and answers.
   EXPECT_EQ(c.Get(player, "PlayerController", "_health")["value"], 100.0);
   EXPECT_EQ(c.Ask({{"id", "last"}, {"verb", "step"}, {"frames", 3}})["id"], "last");
