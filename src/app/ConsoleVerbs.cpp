@@ -197,7 +197,7 @@ void Find(ConsoleContext& ctx, const Json& req, Json& a) {
   a["paths"] = paths;
 }
 
-void Object(ConsoleContext& ctx, const Json& req, Json& a) {
+void ObjectDetail(ConsoleContext& ctx, const Json& req, Json& a) {
   df::GameObject& go = NeedObject(ctx, req);
   a["path"] = ObjectPath(go);
   a["active"] = go.activeSelf();
@@ -444,7 +444,7 @@ const std::map<std::string, Verb>& Table() {
   static const std::map<std::string, Verb> table = {
       {"analytics", Analytics}, {"autoplay", Autoplay}, {"axis", Axis},     {"call", Call},       {"click", Click},
       {"find", Find},           {"get", Get},       {"input", InputVerb}, {"move", Move}, {"notifications", Notifications},
-      {"object", Object},       {"objects", Objects}, {"pad_button", PadButton}, {"pause", Pause},
+      {"object", ObjectDetail},       {"objects", Objects}, {"pad_button", PadButton}, {"pause", Pause},
       {"prefs", Prefs},         {"quit", Quit},     {"run", Run},         {"save_record", SaveRecord},
       {"scenes", Scenes},       {"screenshot", Screenshot}, {"set", Set}, {"status", Status},
       {"step", Step},           {"stick", Stick},   {"verbs", Verbs},

@@ -1,8 +1,8 @@
 #include "app/GameEventLog.h"
 
+#include "app/ObjectPaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "app/ObjectPaths.h"
 #include "game/core/GlobalVars.h"
 #include "game/enemies/EnemyController.h"
 #include "game/level/LevelManager.h"
