@@ -43,6 +43,8 @@ class Automation {
   bool BeforeFrame();
   void AfterFrame();
   bool stepping() const;  // frames are stepped by the console at 1/60 s
+  // A console may read the last frame's image, so its swap waits until the next frame.
+  bool readsFrames() const { return _console != nullptr; }
   std::optional<std::int64_t> frameLimit() const { return _frameLimit; }
 
   // After the last frame, before shutdown: prints the end state, closes the recording, and

@@ -126,7 +126,9 @@ int RunFrames(const AppOptions& options, df::Engine& engine, df::Window* window,
         exitCode = 1;
       }
     }
-    swapPending = window != nullptr;
+    // Without a console nothing reads the image later: show it now, before any pacing wait.
+    if (window && !automation.readsFrames()) window->SwapBuffers();
+    else swapPending = window != nullptr;
     if (limitReached || engine.quitRequested()) break;
     // Pace to the target rate unless the display's vsync already does, or time is fixed; a
     // recorded run in a window is paced, as a player plays it.
