@@ -2,6 +2,9 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/Layers.h"
 
+enum class Mood { Calm, Angry };
+DF_ENUM_NAMES(Mood, "Calm", "Angry")
+
 namespace {
 
 struct Setup {
@@ -21,6 +24,7 @@ class Holder : public df::Component {
   df::Ref<Holder> other;
   std::vector<df::Ref<df::GameObject>> points;
   Setup setup;
+  Mood mood = Mood::Calm;
   template <class V> void Fields(V& v) {
     v("count", count);
     v("label", label);
@@ -28,6 +32,7 @@ class Holder : public df::Component {
     v("other", other);
     v("points", points);
     v("setup", setup);
+    v("mood", mood);
   }
 };
 DF_COMPONENT_IMPL(Holder)
@@ -53,10 +58,10 @@ TEST_F(Content, InstantiationRemapsInternalReferencesToTheCopy) {
     // comments are allowed in content
     "name": "Squad", "tag": "Enemy", "layer": "Enemy",
     "components": [{"component": "Holder", "count": 2, "target": "Leader/Gun",
-                    "points": ["Leader", "."], "setup": {"look": "Leader"}}],
+                    "points": ["Leader", "."], "setup": {"look": "Leader"}, "mood": "Angry"}],
     "children": [
       {"name": "Leader", "position": [1, 2, 3],
-       "components": [{"component": "Holder", "other": "."}],
+       "components": [{"component": "Holder", "other": ".", "mood": 1}],
        "children": [{"name": "Gun"}]}
     ]})");
   df::GameObject* a = engine->resources.Instantiate("Squad");
@@ -73,6 +78,8 @@ TEST_F(Content, InstantiationRemapsInternalReferencesToTheCopy) {
   EXPECT_EQ(hb->setup.look.Get(), &b->transform().Find("Leader")->gameObject());
   auto* leaderHolder = b->transform().Find("Leader")->gameObject().GetComponent<Holder>();
   EXPECT_EQ(leaderHolder->other.Get(), hb);
+  EXPECT_EQ(hb->mood, Mood::Angry);  // by name
+  EXPECT_EQ(leaderHolder->mood, Mood::Angry);  // by index
   EXPECT_FLOAT_EQ(b->transform().Find("Leader")->localPosition().y, 2.0f);
   // The prototype itself never runs and is not found by lookups.
   EXPECT_TRUE(engine->resources.LoadTemplate("Squad").isPrototype());
@@ -120,6 +127,16 @@ TEST_F(Content, BadContentNamesFileObjectAndField) {
        "data/templates/MissingRef.json: X: field 'Holder.target': reference to a missing object \"Nowhere\""},
       {"NestedRecord", R"({"name": "X", "components": [{"component": "Holder", "setup": {"camDamp": true}}]})",
        "data/templates/NestedRecord.json: X: field 'Holder.setup.camDamp': expected a number"},
+      {"EnumPastTheEnd", R"({"name": "X", "components": [{"component": "Holder", "mood": 2}]})",
+       "data/templates/EnumPastTheEnd.json: X: field 'Holder.mood': value 2 is outside the enumeration (0..1)"},
+      {"EnumNegative", R"({"name": "X", "components": [{"component": "Holder", "mood": -1}]})",
+       "field 'Holder.mood': value -1 is outside the enumeration (0..1)"},
+      {"EnumHuge", R"({"name": "X", "components": [{"component": "Holder", "mood": 18446744073709551615}]})",
+       "is outside the enumeration (0..1)"},
+      {"EnumUnknownName", R"({"name": "X", "components": [{"component": "Holder", "mood": "Sleepy"}]})",
+       "field 'Holder.mood': unknown value \"Sleepy\""},
+      {"EnumFraction", R"({"name": "X", "components": [{"component": "Holder", "mood": 0.5}]})",
+       "field 'Holder.mood': expected an enumeration value"},
       {"BadLayer", R"({"name": "X", "layer": "Nope"})", "data/templates/BadLayer.json: X: field 'layer': unknown layer"},
       {"Escape", R"({"name": "X", "children": [{"template": "../../etc/passwd"}]})",
        "resource path must stay inside the data folder"},

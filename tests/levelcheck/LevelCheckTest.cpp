@@ -52,6 +52,9 @@ const Case kCases[] = {
     Case{"broken-reference", "load",
          "data/templates/Levels/Level1.json: Level1/Stage1: field 'StageSetup.nextStageTrigger': reference to a "
          "missing object \"Stage1/Missing\""},
+    Case{"atmosphere-out-of-range", "load",
+         "data/templates/Levels/Level1.json: Level1: field 'LevelManager.atmosphere': value 99 is outside the "
+         "enumeration (0..3)"},
     Case{"no-camera-setup", "stage-setup",
          "data/templates/Levels/Level1.json: Level1/Stage1: stage without CameraSetup"},
     Case{"no-level-manager", "level-manager",

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -240,24 +241,30 @@ template <class T> struct FieldTraits<T, std::enable_if_t<std::is_floating_point
   static void Copy(T& d, const T& s, CloneContext&) { d = s; }
 };
 
+// An enumeration field reads its value's name or its index, and refuses anything outside the
+// enumeration: a stray 99 would otherwise flow on as a value no switch handles. The names are
+// what bounds it, so every enumeration used as a field declares them (DF_ENUM_NAMES), in the
+// enumeration's order, starting at 0.
 template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static_assert(EnumNames<E>::defined, "an enumeration read from data needs DF_ENUM_NAMES");
   static constexpr const char* kKind = "enum";
   static void Read(E& f, const Json& j, ReadContext& ctx) {
+    const auto& names = EnumNames<E>::names;
     if (j.is_number_integer()) {
-      f = static_cast<E>(j.get<int>());
+      const auto n = j.get<std::int64_t>();
+      if (n < 0 || n >= static_cast<std::int64_t>(names.size()))
+        ctx.Fail("value " + std::to_string(n) + " is outside the enumeration (0.." + std::to_string(names.size() - 1) + ")");
+      f = static_cast<E>(n);
       return;
     }
-    if constexpr (EnumNames<E>::defined) {
-      if (j.is_string()) {
-        const auto& names = EnumNames<E>::names;
-        for (size_t i = 0; i < names.size(); ++i) {
-          if (j.get<std::string>() == names[i]) {
-            f = static_cast<E>(i);
-            return;
-          }
+    if (j.is_string()) {
+      for (size_t i = 0; i < names.size(); ++i) {
+        if (j.get<std::string>() == names[i]) {
+          f = static_cast<E>(i);
+          return;
         }
-        ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
       }
+      ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
     }
     ctx.Fail("expected an enumeration value");
   }
