@@ -8,6 +8,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "../../tests/TestLayers.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace {
@@ -17,6 +18,7 @@ using df::Layers;
 struct Scene {
   df::PhysicsWorld world;
   std::vector<glm::vec3> origins, directions;
+  bool named = (dftest::NameTestLayers(), true);
   std::uint32_t mask = Layers::AllExcept({"Collider", "RagdollTrigger", "DeathTrigger",
                                          "FPSTarget", "Armour", "PickedWeapon", "AmmoPoint"});
 

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshSystem.h"
+#include "game/core/GameLayers.h"
 #include "game/level/LevelSession.h"
 #include "game/player/PlayerController.h"
 
@@ -37,7 +38,7 @@ df::GameObject* AutoplayBot::PickGoal(const df::GameObject& player, float& stopD
     return best;
   }
   std::vector<df::GameObject*> triggers;
-  _engine.world.FindGameObjectsWithTag("ST", triggers);
+  _engine.world.FindGameObjectsWithTag(GameTags::kStageTrigger, triggers);
   for (df::GameObject* t : triggers) {
     const float d = glm::length(t->transform().position() - at);
     if (d < bestDistance) {
@@ -53,7 +54,7 @@ void AutoplayBot::LateUpdate(float dt) {
   df::Input* input = _engine.GetService<df::Input>();
   if (!input) return;
   PlayerController* player = _engine.world.FindObjectOfType<PlayerController>();
-  df::GameObject* camera = _engine.world.FindWithTag("MainCamera");
+  df::GameObject* camera = _engine.world.FindWithTag(GameTags::kMainCamera);
   float h = 0.0f, v = 0.0f;
   float stop = 0.0f;
   df::GameObject* goal = player ? PickGoal(player->gameObject(), stop) : nullptr;

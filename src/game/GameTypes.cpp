@@ -7,6 +7,7 @@
 #include "game/core/BlackAnimatorEvent.h"
 #include "game/core/DoNotDestroy.h"
 #include "game/core/ExitScript.h"
+#include "game/core/GameLayers.h"
 #include "game/core/GlobalVars.h"
 #include "game/core/MenuManager.h"
 #include "game/core/QualitySettings.h"
@@ -72,6 +73,7 @@
 #include "game/props/CarController.h"
 
 void RegisterGameTypes(df::TypeRegistry& types) {
+  GameLayers::Register();  // content names layers and tags: the table comes first
   RegisterGameAudioTypes(types);
   types.Add<StartOperations>();
   types.Add<GlobalVars>();

@@ -1,3 +1,4 @@
+#include "../TestLayers.h"
 #include "CoreFixture.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Layers.h"
@@ -41,6 +42,7 @@ class Content : public dftest::CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
+    dftest::NameTestLayers();
     engine->types.Add<Holder>();
   }
   std::string LoadError(const std::string& path) {

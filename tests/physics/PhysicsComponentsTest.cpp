@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../TestLayers.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Engine.h"
@@ -49,7 +50,10 @@ class PhysicsComponentsTest : public ::testing::Test {
   PhysicsSystem physics{engine};
   std::vector<std::string> log;
 
-  PhysicsComponentsTest() { RegisterPhysicsTypes(engine.types); }
+  PhysicsComponentsTest() {
+    NameTestLayers();
+    RegisterPhysicsTypes(engine.types);
+  }
   World& world() { return engine.world; }
   // One frame of 0.02 s runs exactly one fixed step.
   void Steps(int n) {

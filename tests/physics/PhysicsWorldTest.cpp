@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../TestLayers.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace df {
 namespace {
 
 constexpr float kStep = 0.02f;
-const int kCollider = Layers::NameToLayer("Collider");
-const int kDeathTrigger = Layers::NameToLayer("DeathTrigger");
-const int kEnemy = Layers::NameToLayer("Enemy");
-const int kFPSTarget = Layers::NameToLayer("FPSTarget");
+const int kCollider = dftest::TestLayer("Collider");
+const int kDeathTrigger = dftest::TestLayer("DeathTrigger");
+const int kEnemy = dftest::TestLayer("Enemy");
+const int kFPSTarget = dftest::TestLayer("FPSTarget");
 
 ShapeDesc Box(glm::vec3 size, glm::vec3 center = glm::vec3(0.0f)) {
   ShapeDesc s;

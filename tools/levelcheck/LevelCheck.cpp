@@ -22,6 +22,7 @@
 #define LEVELCHECK_HAS_ANIM 1
 #endif
 #if __has_include("game/level/LevelManager.h")
+#include "game/core/GameLayers.h"
 #include "game/level/LevelManager.h"
 #define LEVELCHECK_HAS_LEVEL_MANAGER 1
 #endif
@@ -258,7 +259,7 @@ bool UnderRigidbody(const df::GameObject& go) {
 // Shots and sight rays leave "Collider" out, and the navigation mesh is built from static
 // boxes: a solid box elsewhere stops bullets that the level's look promises go past.
 void RuleSolidLayer(Context& cx) {
-  const int collider = df::Layers::NameToLayer("Collider");
+  const int collider = GameLayers::Layer("Collider");
   Walk(*cx.root, [&](df::GameObject& go) {
     auto* box = go.GetComponent<df::BoxCollider>();
     if (!box || box->isTrigger || go.layer == collider || UnderRigidbody(go)) return;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/core/GameLayers.h"
 
 
 class CoverPoint : public df::Component {
@@ -24,8 +25,8 @@ class CoverPoint : public df::Component {
   void Update() override;
   void OnDisable() override;
 
-  static constexpr const char* kFreeTag = "CE";
-  static constexpr const char* kTakenTag = "CU";
+  static constexpr std::string_view kFreeTag = GameTags::kFree;
+  static constexpr std::string_view kTakenTag = GameTags::kTaken;
   // The player must stand at least this far in front of a position for it to be offered.
   static constexpr float kOfferDistance = 4.0f;
 };

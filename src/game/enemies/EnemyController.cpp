@@ -9,6 +9,7 @@
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "game/core/GameLayers.h"
 #include "game/core/GlobalVars.h"
 #include "game/core/Utilitiess.h"
 #include "game/core/GlobalAccess.h"
@@ -65,11 +66,6 @@ void TurnToward(df::Transform& t, const df::Vec3& point, float factor) {
   t.SetRotation(factor >= 1.0f ? goal : df::math::Slerp(t.rotation(), goal, factor));
 }
 
-// What the sight ray ignores.
-std::uint32_t SightMask() {
-  return df::Layers::AllExcept({"Collider", "RagdollTrigger", "DeathTrigger", "FPSTarget", "Armour", "PickedWeapon",
-                                "Shield", "AmmoPoint"});
-}
 
 }  // namespace
 
@@ -731,7 +727,7 @@ bool EnemyController::SightRay() const {
   const df::Vec3 dir = _targetTransform->transform().position() + df::Vec3(0.0f, centre, 0.0f) - head;
   if (glm::dot(dir, dir) < 1e-8f) return false;
   df::RaycastHit hit;
-  return df::Physics::Raycast(head, glm::normalize(dir), hit, df::Physics::kInfinity, SightMask()) &&
+  return df::Physics::Raycast(head, glm::normalize(dir), hit, df::Physics::kInfinity, RayMasks::kSight) &&
          hit.transform == &_targetTransform->transform();
 }
 
@@ -784,8 +780,7 @@ void EnemyController::CheckDeadEnemies() {
   if (!patrol || !session || !_myTransform) return;
   const df::Vec3 me = _myTransform->position();
   df::Transform* head = _shooting && _shooting->_headTransform ? &_shooting->_headTransform->transform() : nullptr;
-  const std::uint32_t bodyMask = df::Layers::AllExcept(
-      {"Collider", "RagdollTrigger", "FPSTarget", "Armour", "PickedWeapon", "Shield", "Enemy", "AmmoPoint"});
+  const std::uint32_t bodyMask = RayMasks::kDeadBodySight;
   for (size_t i = 0; i < session->DeadEnemies().size(); ++i) {
     EnemyController* b = session->DeadEnemies()[i].Get();
     if (!b) continue;

@@ -1,5 +1,7 @@
 #include "game/hud/MarkerPool.h"
 
+#include "game/core/GameLayers.h"
+
 #include "engine/core/Engine.h"
 #include "engine/ui/RectTransform.h"
 
@@ -7,7 +9,7 @@ df::GameObject* TakeMarker(std::vector<df::Ref<df::GameObject>>& pool, const std
                            df::RectTransform* holder) {
   df::GameObject* marker = nullptr;
   for (const auto& m : pool) {
-    if (m && m->CompareTag("CE")) {
+    if (m && m->CompareTag(GameTags::kFree)) {
       marker = m.Get();
       break;
     }
@@ -20,7 +22,7 @@ df::GameObject* TakeMarker(std::vector<df::Ref<df::GameObject>>& pool, const std
     // Listed once: a reused marker is already in the pool.
     pool.emplace_back(marker);
   }
-  marker->tag = "CU";
+  marker->tag = GameTags::kTaken;
   marker->SetActive(false);
   return marker;
 }
@@ -28,7 +30,7 @@ df::GameObject* TakeMarker(std::vector<df::Ref<df::GameObject>>& pool, const std
 void ReleaseMarker(df::GameObject* marker) {
   if (!marker) return;
   marker->SetActive(false);
-  marker->tag = "CE";
+  marker->tag = GameTags::kFree;
 }
 
 df::Vec2 ClampToLimits(df::Vec2 s, df::RectTransform* downLeft, df::RectTransform* upRight) {
@@ -44,8 +46,8 @@ df::GameObject* RetakeMarker(df::Ref<df::RectTransform>& indicator, std::vector<
                              const std::string& templatePath, df::RectTransform* holder) {
   if (!indicator) return nullptr;
   df::GameObject& mine = indicator->gameObject();
-  if (mine.CompareTag("CE")) {
-    mine.tag = "CU";
+  if (mine.CompareTag(GameTags::kFree)) {
+    mine.tag = GameTags::kTaken;
     return &mine;
   }
   df::GameObject* marker = TakeMarker(pool, templatePath, holder);

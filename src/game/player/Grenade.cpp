@@ -1,5 +1,7 @@
 #include "game/player/Grenade.h"
 
+#include "game/core/GameLayers.h"
+
 #include <cmath>
 #include <vector>
 
@@ -159,7 +161,7 @@ void Grenade::Blast(bool player) {
       df::RaycastHit hit;
       const df::Vec3 dir = aim - here;
       if (glm::dot(dir, dir) > 0.0f &&
-          df::Physics::Raycast(here, glm::normalize(dir), hit, df::Physics::kInfinity, df::Layers::AllExcept({"Collider"})) &&
+          df::Physics::Raycast(here, glm::normalize(dir), hit, df::Physics::kInfinity, RayMasks::kBlastReach) &&
           hit.transform == &pt) {
         lethal = d < 3.0f;
         half = !lethal;

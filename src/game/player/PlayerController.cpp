@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "game/core/GameLayers.h"
 #include "game/core/GlobalVars.h"
 #include "game/core/Utilitiess.h"
 #include "game/core/GlobalAccess.h"
@@ -293,10 +294,6 @@ void PlayerController::LedgingDone() {
 
 namespace {
 GameUIManager* Hud(LevelSession* session) { return session ? session->Hud() : nullptr; }
-std::uint32_t TargetMask() {
-  return df::Layers::AllExcept(
-      {"Collider", "DeathTrigger", "RagdollTrigger", "FPSTarget", "Armour", "PickedWeapon", "Shield", "AmmoPoint"});
-}
 template <class T> void AddUnique(std::vector<df::Ref<T>>& list, T* item) {
   if (std::find(list.begin(), list.end(), df::Ref<T>(item)) == list.end()) list.emplace_back(item);
 }
@@ -410,8 +407,7 @@ void PlayerController::AutomaticFire() {
   if (_zombieController && _zombieController->_collider) height = _zombieController->_collider->center.y;
   const df::Vec3 to(target.position().x, target.position().y + height, target.position().z);
   df::RaycastHit hit;
-  const std::uint32_t mask = df::Layers::AllExcept({"Collider", "Player", "DeathTrigger", "RagdollTrigger", "FPSTarget",
-                                                    "Armour", "PickedWeapon", "Shield", "AmmoPoint"});
+  const std::uint32_t mask = RayMasks::kPlayerClearShot;
   if (!RayHits(from, to, mask, hit)) return;
   bool clearShotOnly;
   if (stealthMode) {
@@ -458,16 +454,16 @@ void PlayerController::OnTriggerStay(df::Collider& other) {
     if (session) session->PlayerSpeech(6);
   };
   const bool animLocked = _shooting && _shooting->_animShootLock;
-  if (volume.CompareTag("Crouch")) {
+  if (volume.CompareTag(GameTags::kCrouch)) {
     if (_crouched) return;
     crouchTransform = &volume;
     CrouchPlayer();
     if (df::Transform* marker = volume.transform().GetChild(0)) marker->gameObject().SetActive(false);
-  } else if (volume.CompareTag("Cover")) {
+  } else if (volume.CompareTag(GameTags::kCover)) {
     if (_covered || _coverShootLock || !_targeted) return;
     currentCoverPoint = &volume;
     Cover();
-  } else if (volume.CompareTag("Vault")) {
+  } else if (volume.CompareTag(GameTags::kVault)) {
     if (_vaulting || animLocked) return;
     globals::Vibrate(HapticKind::SoftImpact);
     df::Engine::Current().tweens.Rotate(gameObject(), volume.transform().rotation(), 0.5f);
@@ -475,7 +471,7 @@ void PlayerController::OnTriggerStay(df::Collider& other) {
     if (_collider) _collider->isTrigger = true;
     Vault();
     if (levelInd == 1 && hud) hud->ShowPickAmmoInfo(true);
-  } else if (volume.CompareTag("Ledge")) {
+  } else if (volume.CompareTag(GameTags::kLedge)) {
     if (_ledge) return;
     Ledge* ledge = volume.GetComponent<Ledge>();
     if (!ledge || !ledge->startPoint) return;
@@ -489,7 +485,7 @@ void PlayerController::OnTriggerStay(df::Collider& other) {
     tweens.Move(gameObject(), df::Vec3(start.position().x, transform().position().y, start.position().z), 0.5f);
     groundYPos = start.position().y;
     if (_ANIMATOR) _ANIMATOR->SetTrigger(ledge->startDirection == LedgeDirection::Down ? "LedgeDown" : "LedgeUP");
-  } else if (volume.CompareTag("Ammo")) {
+  } else if (volume.CompareTag(GameTags::kAmmo)) {
     if (!_shooting || _shooting->_weaponPicked) return;
     globals::Vibrate(HapticKind::SoftImpact);
     _shooting->PickAmmo();
@@ -499,28 +495,28 @@ void PlayerController::OnTriggerStay(df::Collider& other) {
       hud->ShowPickAmmoInfo(false);
       hud->ShowApproachTheTarget(true);
     }
-  } else if (volume.CompareTag("Grenade")) {
+  } else if (volume.CompareTag(GameTags::kGrenade)) {
     globals::Vibrate(HapticKind::SoftImpact);
     if (gv && gv->gameData) gv->gameData->grenadeCount += 1;
     if (hud) hud->SetGrenadeButton();
     volume.SetActive(false);
     pickSounds();
-  } else if (volume.CompareTag("Weapon")) {
+  } else if (volume.CompareTag(GameTags::kWeapon)) {
     if (_shooting) _shooting->PickWeapon(volume.GetComponent<WeaponPicker>());
     volume.SetActive(false);
     pickSounds();
-  } else if (volume.CompareTag("AO")) {
+  } else if (volume.CompareTag(GameTags::kAmmoOffer)) {
     if (auto* script = volume.GetComponent<EventingScript>()) script->ExecuteEvents();
     volume.SetActive(false);
-  } else if (volume.CompareTag("Cam")) {
+  } else if (volume.CompareTag(GameTags::kCamVolume)) {
     if (_camControllerTrigger.Get() == &volume) return;
     _camControllerTrigger = &volume;
     CamControlTrigger* zone = volume.GetComponent<CamControlTrigger>();
     if (zone && session && session->FollowCamera()) session->FollowCamera()->SetCamControlValues(zone->camSetup);
-  } else if (volume.CompareTag("ST")) {
+  } else if (volume.CompareTag(GameTags::kStageTrigger)) {
     volume.SetActive(false);
     if (session) session->StageSetup(false);
-  } else if (volume.CompareTag("CP")) {
+  } else if (volume.CompareTag(GameTags::kCheckPoint)) {
     volume.SetActive(false);
     if (session) session->PlaySFX(SoundId::Checkpoint, 1.0f);
   }
@@ -528,12 +524,12 @@ void PlayerController::OnTriggerStay(df::Collider& other) {
 
 void PlayerController::OnTriggerExit(df::Collider& other) {
   df::GameObject& volume = other.gameObject();
-  if (volume.CompareTag("Crouch")) {
+  if (volume.CompareTag(GameTags::kCrouch)) {
     if (_crouched && crouchTransform.Get() == &volume) {
       UnCrouchPlayer();
       if (df::Transform* marker = volume.transform().GetChild(0)) marker->gameObject().SetActive(true);
     }
-  } else if (volume.CompareTag("Cam")) {
+  } else if (volume.CompareTag(GameTags::kCamVolume)) {
     if (_camControllerTrigger.Get() != &volume) return;
     CamControlTrigger* zone = volume.GetComponent<CamControlTrigger>();
     if (!zone || !zone->camSetup.setDefaultOnExit) return;
@@ -607,7 +603,7 @@ void PlayerController::CheckCloserEnemy() {
         df::Vec3 aim = _zombieController ? _zombieController->transform().position() : zombie->transform().position();
         aim.y += zombie->_collider ? zombie->_collider->center.y : 1.0f;
         df::RaycastHit hit;
-        keep = !RayHits(chest, aim, TargetMask(), hit) || hit.transform == &zombie->transform();
+        keep = !RayHits(chest, aim, RayMasks::kSight, hit) || hit.transform == &zombie->transform();
       }
       if (!keep) zombie = nullptr;
     }
@@ -677,7 +673,7 @@ void PlayerController::CheckCloserEnemy() {
     _targeted = true;
     if (b <= 2.0f && !_meleeLock && _shooting && _shooting->_headTransform) {
       df::RaycastHit hit;
-      if (RayHits(_shooting->_headTransform->transform().position(), enemy->transform().position(), TargetMask(), hit) &&
+      if (RayHits(_shooting->_headTransform->transform().position(), enemy->transform().position(), RayMasks::kSight, hit) &&
           hit.transform == &enemy->transform()) {
         MeleeStart();
       }

@@ -5,6 +5,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/GameLayers.h"
 #include "game/core/GlobalVars.h"
 #include "game/core/Utilitiess.h"
 #include "game/core/GlobalAccess.h"
@@ -344,8 +345,7 @@ void Shooting::ShootRAY(df::Transform* target) {
     df::RaycastHit hit;
     const df::Camera* cam = df::Camera::main();
     GameUIManager* hud = session ? session->Hud() : nullptr;
-    const std::uint32_t mask = df::Layers::AllExcept({"Collider", "RagdollTrigger", "DeathTrigger", "Zombie", "Player",
-                                                      "Enemy", "Armour", "PickedWeapon", "AmmoPoint"});
+    const std::uint32_t mask = RayMasks::kFirstPersonShot;
     bool didHit = false;
     df::Vec3 aim;
     if (cam && hud && hud->FpsAimPoint(aim)) {
@@ -355,8 +355,7 @@ void Shooting::ShootRAY(df::Transform* target) {
     if (didHit && !propHit(hit, false) && session) session->PlaySFX(SoundId::BulletMiss, 1.0f);
   } else if (!InCollisionCheck() && _shootRay) {
     df::Transform& origin = _shootRay->transform();
-    const std::uint32_t mask = df::Layers::AllExcept(
-        {"Collider", "RagdollTrigger", "DeathTrigger", "FPSTarget", "Armour", "PickedWeapon", "AmmoPoint"});
+    const std::uint32_t mask = RayMasks::kShot;
     df::RaycastHit hit;
     if (df::Physics::Raycast(origin.position(), origin.forward(), hit, df::Physics::kInfinity, mask)) {
       if (target && hit.transform == target) {

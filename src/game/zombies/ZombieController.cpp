@@ -1,5 +1,7 @@
 #include "game/zombies/ZombieController.h"
 
+#include "game/core/GameLayers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -238,8 +240,7 @@ void ZombieController::CheckCloserEnemy() {
   }
   if (_targetDistance > _attackRange || _hit || _attackLock) return;
   if (targetIsPlayer && !player->fpsMode) {
-    const std::uint32_t mask = df::Layers::AllExcept(
-        {"Collider", "RagdollTrigger", "DeathTrigger", "FPSTarget", "Armour", "PickedWeapon", "AmmoPoint"});
+    const std::uint32_t mask = RayMasks::kZombieReach;
     for (auto& check : eatChecks) {
       if (!check) continue;
       df::RaycastHit hit;

@@ -1,0 +1,3 @@
+#include "game/core/GameLayers.h"
+
+void GameLayers::Register() { df::Layers::Register(kNames, kTags); }
