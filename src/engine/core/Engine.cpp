@@ -1,8 +1,8 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/Assert.h"
 #include "engine/core/CoreTypes.h"
 
 namespace df {
@@ -11,7 +11,7 @@ Engine* g_current = nullptr;
 }
 
 Engine::Engine(const EngineOptions& options) : random(options.seed), _options(options) {
-  assert(!g_current && "one engine at a time");
+  DF_ASSERT(!g_current && "one engine at a time");
   g_current = this;
   world.scheduler = &scheduler;
   RegisterCoreTypes(types);
@@ -27,7 +27,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-  assert(g_current && "no engine");
+  DF_ASSERT(g_current && "no engine");
   return *g_current;
 }
 

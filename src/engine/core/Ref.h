@@ -3,6 +3,7 @@
 // nothing keeps a dangling pointer across frames.
 #include <type_traits>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Object.h"
 
 namespace df {
@@ -18,8 +19,17 @@ class Ref {
   Ref(const Ref<U>& other) : _id(other.id()) {}
 
   T* Get() const { return static_cast<T*>(Object::Resolve(_id)); }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  // Reaching through an empty handle is a programmer error: test it first.
+  T* operator->() const {
+    T* target = Get();
+    DF_ASSERT(target != nullptr);
+    return target;
+  }
+  T& operator*() const {
+    T* target = Get();
+    DF_ASSERT(target != nullptr);
+    return *target;
+  }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Ref& other) const { return _id == other._id; }
   bool operator==(const T* other) const { return Get() == other; }

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 
 namespace df {
@@ -118,6 +119,11 @@ Transform& Transform::root() {
 }
 
 Transform* Transform::GetChild(int index) const {
+  DF_ASSERT(index >= 0 && index < childCount());
+  return ChildOrNull(index);
+}
+
+Transform* Transform::ChildOrNull(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
   return _children[static_cast<size_t>(index)];
 }

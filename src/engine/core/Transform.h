@@ -62,7 +62,10 @@ class Transform {
   Transform* parent() const { return _parent; }
   Transform& root();
   int childCount() const { return static_cast<int>(_children.size()); }
+  // The caller knows the child exists (asserted); release builds answer nullptr past the end.
   Transform* GetChild(int index) const;
+  // For children content may lack: nullptr when there is no child at `index`.
+  Transform* ChildOrNull(int index) const;
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   // Keeps the world pose when worldPositionStays, otherwise keeps the local values.

@@ -14,7 +14,7 @@ namespace {
 
 df::GameObject* Child(df::GameObject* parent, int index) {
   if (!parent) return nullptr;
-  df::Transform* t = parent->transform().GetChild(index);
+  df::Transform* t = parent->transform().ChildOrNull(index);
   return t ? &t->gameObject() : nullptr;
 }
 

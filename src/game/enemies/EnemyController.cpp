@@ -74,9 +74,9 @@ void TurnToward(df::Transform& t, const df::Vec3& point, float factor) {
 void EnemyController::Setup() {
   if (_enemySetup) {
     df::Transform& holder = _enemySetup->transform();
-    if (df::Transform* c = holder.GetChild(0)) _lookatPoint = &c->gameObject();
-    if (df::Transform* c = holder.GetChild(1)) _shootTrigger = &c->gameObject();
-    if (df::Transform* c = holder.GetChild(2)) _deathTrigger = &c->gameObject();
+    if (df::Transform* c = holder.ChildOrNull(0)) _lookatPoint = &c->gameObject();
+    if (df::Transform* c = holder.ChildOrNull(1)) _shootTrigger = &c->gameObject();
+    if (df::Transform* c = holder.ChildOrNull(2)) _deathTrigger = &c->gameObject();
   }
   if (_deathTrigger) _deathTrigger->SetActive(false);
 

@@ -39,12 +39,12 @@ namespace {
 df::Random& Rnd() { return df::Engine::Current().random; }
 df::GameObject* Child(const df::Ref<df::GameObject>& holder, int i) {
   if (!holder) return nullptr;
-  df::Transform* c = holder->transform().GetChild(i);
+  df::Transform* c = holder->transform().ChildOrNull(i);
   return c ? &c->gameObject() : nullptr;
 }
 df::GameObject* Child(df::GameObject* holder, int i) {
   if (!holder) return nullptr;
-  df::Transform* c = holder->transform().GetChild(i);
+  df::Transform* c = holder->transform().ChildOrNull(i);
   return c ? &c->gameObject() : nullptr;
 }
 }  // namespace
@@ -222,7 +222,7 @@ void PlayerController::Cover() {
   _enemyPositionHelper->transform().SetPositionAndRotation(spot.position(), spot.rotation());
   const df::Vec2 s = CheckEnemySide();
   if (s.y < 0.0f) return;  // the target is behind the spot; retried while the player stays
-  if (df::Transform* marker = spot.GetChild(0)) marker->gameObject().SetActive(false);
+  if (df::Transform* marker = spot.ChildOrNull(0)) marker->gameObject().SetActive(false);
   if (_ANIMATOR) {
     _ANIMATOR->SetFloat("EnemyPos", s.x < 0.0f ? -1.0f : 1.0f);
     _ANIMATOR->SetTrigger("Cover");
@@ -242,7 +242,7 @@ void PlayerController::Cover() {
 void PlayerController::UnCover() {
   _covered = false;
   if (currentCoverPoint) {
-    if (df::Transform* marker = currentCoverPoint->transform().GetChild(0)) marker->gameObject().SetActive(true);
+    if (df::Transform* marker = currentCoverPoint->transform().ChildOrNull(0)) marker->gameObject().SetActive(true);
     currentCoverPoint->SetActive(false);
   }
   Invoke("DeactivateCurrentCoverPoint", 1.0f);
@@ -259,7 +259,7 @@ void PlayerController::CoerShootLockFalse() {
 
 void PlayerController::UnCoverImmediate() {
   if (currentCoverPoint) {
-    if (df::Transform* marker = currentCoverPoint->transform().GetChild(0)) marker->gameObject().SetActive(true);
+    if (df::Transform* marker = currentCoverPoint->transform().ChildOrNull(0)) marker->gameObject().SetActive(true);
   }
   if (_ANIMATOR) _ANIMATOR->SetTrigger("CancelCvr");
   SetCapsule(kStandRadius, _collider ? static_cast<float>(_collider->height) : kStandHeight, df::Vec3(0.0f, 1.0f, 0.0f));
@@ -458,7 +458,7 @@ void PlayerController::OnTriggerStay(df::Collider& other) {
     if (_crouched) return;
     crouchTransform = &volume;
     CrouchPlayer();
-    if (df::Transform* marker = volume.transform().GetChild(0)) marker->gameObject().SetActive(false);
+    if (df::Transform* marker = volume.transform().ChildOrNull(0)) marker->gameObject().SetActive(false);
   } else if (volume.CompareTag(GameTags::kCover)) {
     if (_covered || _coverShootLock || !_targeted) return;
     currentCoverPoint = &volume;
@@ -527,7 +527,7 @@ void PlayerController::OnTriggerExit(df::Collider& other) {
   if (volume.CompareTag(GameTags::kCrouch)) {
     if (_crouched && crouchTransform.Get() == &volume) {
       UnCrouchPlayer();
-      if (df::Transform* marker = volume.transform().GetChild(0)) marker->gameObject().SetActive(true);
+      if (df::Transform* marker = volume.transform().ChildOrNull(0)) marker->gameObject().SetActive(true);
     }
   } else if (volume.CompareTag(GameTags::kCamVolume)) {
     if (_camControllerTrigger.Get() != &volume) return;
