@@ -1,17 +1,40 @@
 """Writes all generated content: materials, weapons, effects, characters, levels and the
 level scene. With --types-from LEVELCHECK it asks the checker which component types the
-game registers and leaves out the others (reported), so the output always loads.
+game registers and leaves out the others (reported), so the output always loads. With
+--check it writes into a scratch folder instead and fails, naming the files, when the
+committed data differs from what it would write: run it without --check and commit.
 
-    python3 tools/levelcheck/content/make_content.py [--types-from build/tools/levelcheck/levelcheck]
+    python3 tools/levelcheck/content/make_content.py [--types-from build/tools/levelcheck/levelcheck] [--check]
 """
+import filecmp
+import os
 import subprocess
 import sys
+import tempfile
 
 import scenery
 
 
 def main():
     args = sys.argv[1:]
+    if "--check" in args:
+        with tempfile.TemporaryDirectory(prefix="dayfall-content-") as scratch:
+            scenery.OUT = scratch
+            generate(args)
+            stale = [rel for rel in scenery.WRITTEN
+                     if not os.path.exists(os.path.join(scenery.DATA, rel))
+                     or not filecmp.cmp(os.path.join(scratch, rel), os.path.join(scenery.DATA, rel), shallow=False)]
+        if stale:
+            print("generated content is out of date (run tools/levelcheck/content/make_content.py and commit):")
+            for rel in sorted(set(stale)):
+                print("  data/" + rel)
+            sys.exit(1)
+        print("generated content matches data/ (%d files)" % len(set(scenery.WRITTEN)))
+        return
+    generate(args)
+
+
+def generate(args):
     if "--types-from" in args:
         exe = args[args.index("--types-from") + 1]
         scenery.REGISTERED = set(subprocess.check_output([exe, "--types"], text=True).split())

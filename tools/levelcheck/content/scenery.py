@@ -9,6 +9,9 @@ import os
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 DATA = os.path.join(ROOT, "data")
+# Where generated files go: DATA, or a scratch folder when checking that DATA is current.
+OUT = DATA
+WRITTEN = []
 
 
 # Component types the game registers (from `levelcheck --types`); None writes everything.
@@ -37,17 +40,41 @@ def _filter(o):
             _filter(v)
 
 
+# Arrays of plain values up to this width stay on one line ([1.5, 0, 2]), so a position
+# reads as one and a diff shows the object that moved rather than a lone number.
+SHORT_ARRAY = 72
+
+
+def dumps(o, level=0):
+    pad = " " * (level + 1)
+    if isinstance(o, dict):
+        if not o:
+            return "{}"
+        items = [pad + json.dumps(k) + ": " + dumps(v, level + 1) for k, v in o.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * level + "}"
+    if isinstance(o, list):
+        if not o:
+            return "[]"
+        if not any(isinstance(v, (dict, list)) for v in o):
+            inline = "[" + ", ".join(json.dumps(v) for v in o) + "]"
+            if len(inline) <= SHORT_ARRAY:
+                return inline
+        return "[\n" + ",\n".join(pad + dumps(v, level + 1) for v in o) + "\n" + " " * level + "]"
+    return json.dumps(o)
+
+
 def write_json(rel, obj, header=None):
     if rel.startswith("templates/") or rel.startswith("scenes/"):
         _filter(obj)
-    path = os.path.join(DATA, rel)
+    path = os.path.join(OUT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = json.dumps(obj, indent=1)
+    text = dumps(obj)
     with open(path, "w") as f:
         if header:
             for line in header.strip().splitlines():
                 f.write("// " + line + "\n")
         f.write(text + "\n")
+    WRITTEN.append(rel)
 
 
 def r3(v):
