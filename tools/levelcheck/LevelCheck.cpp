@@ -217,7 +217,7 @@ void RuleNextStageTrigger(Context& cx) {
       cx.Report(s, "StageSetup has no nextStageTrigger");
       continue;
     }
-    if (t->tag != "ST") cx.Report(t, "next-stage trigger tagged \"" + t->tag + "\", not \"ST\"");
+    if (t->tag != GameTags::kStageTrigger) cx.Report(t, "next-stage trigger tagged \"" + t->tag + "\", not \"ST\"");
     auto* box = t->GetComponent<df::BoxCollider>();
     if (!box || !box->isTrigger) cx.Report(t, "next-stage trigger has no trigger BoxCollider");
     if (t->transform().childCount() < 2)
