@@ -1,0 +1,121 @@
+// Frame cost against the number of characters: level 1's first stage with 0, 10, 25, 50 or
+// 100 extra armed enemies (or zombies) placed around the player on the navigation mesh, all
+// after the player (who takes no damage, so the fight goes on). Printed per frame: the
+// whole frame, the extra over the same stage without a crowd, and `vs10`, the extra against
+// the extra of ten (linear cost gives 2.5, 5 and 10; the goal for +100 enemies is under 4 ms).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+
+#include "GameSession.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "game/enemies/EnemyController.h"
+#include "game/level/GamePlayManager.h"
+#include "game/level/LevelManager.h"
+#include "game/level/Stage.h"
+#include "game/player/PlayerController.h"
+#include "game/zombies/ZombieController.h"
+
+namespace {
+
+constexpr int kSettleFrames = 120;
+constexpr int kTimedFrames = 300;
+
+enum class Kind { Enemy, Zombie };
+
+// Somewhere on the navigation mesh 8 to 25 m from the player.
+bool PlaceAround(const df::Vec3& centre, std::mt19937& rng, df::Vec3& out) {
+  df::NavMeshSystem* nav = df::NavMeshSystem::Find();
+  if (!nav) return false;
+  std::uniform_real_distribution<float> angle(0.0f, 6.2831853f), radius(8.0f, 25.0f);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const float a = angle(rng), r = radius(rng);
+    const df::Vec3 p = centre + df::Vec3(std::sin(a) * r, 0.0f, std::cos(a) * r);
+    if (auto hit = nav->SamplePosition(p, 4.0f)) {
+      out = hit->position;
+      return true;
+    }
+  }
+  return false;
+}
+
+void AddCrowd(dfbench::GameSession& session, Kind kind, int count) {
+  GamePlayManager* gpm = session.gamePlay();
+  LevelManager* lm = session.levelManager();
+  PlayerController* player = gpm ? gpm->_playerController.Get() : nullptr;
+  if (!gpm || !lm || !player) return;
+  player->cantGetHit = true;
+  df::Transform* parent = nullptr;
+  if (lm->stageIndex < static_cast<int>(lm->stages.size()))
+    if (df::GameObject* objects = lm->stages[static_cast<size_t>(lm->stageIndex)].stageObjects.Get())
+      parent = &objects->transform();
+  std::mt19937 rng(1234);
+  const df::Vec3 centre = player->transform().position();
+  df::Engine& engine = session.engine();
+  for (int i = 0; i < count; ++i) {
+    df::Vec3 at;
+    if (!PlaceAround(centre, rng, at)) continue;
+    df::GameObject* go = engine.resources.Instantiate(kind == Kind::Enemy ? "Enemy" : "Zombie", parent);
+    const df::Vec3 facing(centre.x - at.x, 0.0f, centre.z - at.z);
+    go->transform().SetPositionAndRotation(at, df::math::LookRotation(facing));
+    go->SetActive(true);
+    if (kind == Kind::Enemy) {
+      if (auto* c = go->GetComponentInChildren<EnemyController>(true)) {
+        c->_targetSeeRange = 100.0f;
+        c->_groundYPos = at.y;
+        c->_health = 1e6f;
+        c->Setup();
+      }
+    } else if (auto* z = go->GetComponentInChildren<ZombieController>(true)) {
+      z->_targetSeeRange = 100.0f;
+      z->_groundYPos = at.y;
+      z->_health = z->_healthStarted = 1e6f;
+      z->SetZombieSkin();
+    }
+  }
+}
+
+double StageMicros(Kind kind, int count, dfbench::FrameFigures* figures = nullptr) {
+  dfbench::GameSession session(1, 1, false);
+  if (!session.StartLevel()) return -1.0;
+  session.Run(60);
+  AddCrowd(session, kind, count);
+  session.Run(kSettleFrames);
+  const dfbench::FrameFigures f = session.Run(kTimedFrames);
+  if (figures) *figures = f;
+  return f.MicrosPerFrame();
+}
+
+// The stage without a crowd and the stage with ten, measured once per kind and shared.
+double Reference(Kind kind, int count) {
+  static std::map<std::pair<int, int>, double> cache;
+  const auto key = std::make_pair(static_cast<int>(kind), count);
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(key, StageMicros(kind, count)).first;
+  return it->second;
+}
+
+void Crowd(benchmark::State& state) {
+  const Kind kind = state.range(0) == 0 ? Kind::Enemy : Kind::Zombie;
+  const int count = static_cast<int>(state.range(1));
+  dfbench::FrameFigures f;
+  for (auto _ : state) StageMicros(kind, count, &f);
+  const double base = Reference(kind, 0);
+  const double ten = Reference(kind, 10);
+  const double extra = f.MicrosPerFrame() - base;
+  state.counters["ms_per_frame"] = f.MicrosPerFrame() / 1000.0;
+  state.counters["extra_ms"] = extra / 1000.0;
+  state.counters["us_each"] = count ? extra / count : 0.0;
+  state.counters["vs10"] = ten - base > 0.0 ? extra / (ten - base) : 0.0;
+  state.counters["allocs_per_frame"] = f.AllocationsPerFrame();
+}
+// kind (0 armed enemies, 1 zombies), count
+BENCHMARK(Crowd)
+    ->ArgsProduct({{0, 1}, {10, 25, 50, 100}})
+    ->ArgNames({"zombies", "count"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
