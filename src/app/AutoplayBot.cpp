@@ -17,7 +17,23 @@ AutoplayBot::AutoplayBot(df::Engine& engine) : _engine(engine) { _engine.AddSyst
 
 AutoplayBot::~AutoplayBot() { _engine.RemoveSystem(*this); }
 
-df::GameObject* AutoplayBot::PickGoal(const df::GameObject& player, float& stopDistance) const {
+PlayerController* AutoplayBot::Player() {
+  PlayerController* p = _player.Get();
+  if (p && p->gameObject().activeInHierarchy()) return p;
+  p = _engine.world.FindObjectOfType<PlayerController>();
+  _player = df::Ref<PlayerController>(p);
+  return p;
+}
+
+df::GameObject* AutoplayBot::MainCamera() {
+  df::GameObject* c = _camera.Get();
+  if (c && c->activeInHierarchy() && c->tag == GameTags::kMainCamera) return c;
+  c = _engine.world.FindWithTag(GameTags::kMainCamera);
+  _camera = df::Ref<df::GameObject>(c);
+  return c;
+}
+
+df::GameObject* AutoplayBot::PickGoal(const df::GameObject& player, float& stopDistance) {
   LevelSession* session = _engine.GetService<LevelSession>();
   if (!session) return nullptr;
   const df::Vec3 at = player.transform().position();
@@ -37,9 +53,9 @@ df::GameObject* AutoplayBot::PickGoal(const df::GameObject& player, float& stopD
     stopDistance = std::max(4.0f, session->ShootRange() * 0.7f);
     return best;
   }
-  std::vector<df::GameObject*> triggers;
-  _engine.world.FindGameObjectsWithTag(GameTags::kStageTrigger, triggers);
-  for (df::GameObject* t : triggers) {
+  _triggers.clear();
+  _engine.world.FindGameObjectsWithTag(GameTags::kStageTrigger, _triggers);
+  for (df::GameObject* t : _triggers) {
     const float d = glm::length(t->transform().position() - at);
     if (d < bestDistance) {
       bestDistance = d;
@@ -53,8 +69,8 @@ df::GameObject* AutoplayBot::PickGoal(const df::GameObject& player, float& stopD
 void AutoplayBot::LateUpdate(float dt) {
   df::Input* input = _engine.GetService<df::Input>();
   if (!input) return;
-  PlayerController* player = _engine.world.FindObjectOfType<PlayerController>();
-  df::GameObject* camera = _engine.world.FindWithTag(GameTags::kMainCamera);
+  PlayerController* player = Player();
+  df::GameObject* camera = MainCamera();
   float h = 0.0f, v = 0.0f;
   float stop = 0.0f;
   df::GameObject* goal = player ? PickGoal(player->gameObject(), stop) : nullptr;

@@ -12,6 +12,7 @@ class Engine;
 class Input;
 class GameObject;
 }  // namespace df
+class PlayerController;
 
 class AutoplayBot final : public df::EngineSystem {
  public:
@@ -22,7 +23,10 @@ class AutoplayBot final : public df::EngineSystem {
 
  private:
   void Steer(df::Input& input, float h, float v);
-  df::GameObject* PickGoal(const df::GameObject& player, float& stopDistance) const;
+  df::GameObject* PickGoal(const df::GameObject& player, float& stopDistance);
+  // Looked up again only once the one held is gone or hidden: a lookup walks every object.
+  PlayerController* Player();
+  df::GameObject* MainCamera();
 
   df::Engine& _engine;
   bool _padAdded = false;
@@ -30,4 +34,7 @@ class AutoplayBot final : public df::EngineSystem {
   df::Ref<df::GameObject> _lastGoal;
   float _stalled = 0.0f;  // seconds in range of the same target
   df::NavMeshPath _path;
+  df::Ref<PlayerController> _player;
+  df::Ref<df::GameObject> _camera;
+  std::vector<df::GameObject*> _triggers;
 };

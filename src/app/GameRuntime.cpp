@@ -37,6 +37,7 @@ GameRuntime::GameRuntime(df::Engine& e, df::Window* window, std::unique_ptr<df::
   e.SetService<df::AnalyticsService>(&analytics);
   ui.SetScreenSize({static_cast<float>(screen.x), static_cast<float>(screen.y)});
   render.SetUiDrawList(&ui.drawList());
+  render.SetPrepareFrames(window != nullptr);
   if (drawDebug) debugDraw = std::make_unique<DebugDrawSystem>(e, physics, nav, render);
   if (autoplayBot) autoplay = std::make_unique<AutoplayBot>(e);
 }

@@ -41,24 +41,40 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
   MarkDirty();
 }
 
-const Mat4& Transform::localToWorldMatrix() const {
-  if (_dirty) {
-    Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                 glm::scale(Mat4(1.0f), _localScale);
-    _world = _parent ? _parent->localToWorldMatrix() * local : local;
-    _dirty = false;
+// Rotation and scale are kept beside the matrix rather than taken out of it: gameplay reads
+// them far more often than anything moves, and the products match what the chain gives.
+void Transform::UpdateWorld() const {
+  if (!_dirty) return;
+  const Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                     glm::scale(Mat4(1.0f), _localScale);
+  if (_parent) {
+    _parent->UpdateWorld();
+    _world = _parent->_world * local;
+    _worldRotation = glm::normalize(_parent->_worldRotation * _localRotation);
+    _worldScale = _parent->_worldScale * _localScale;
+  } else {
+    _world = local;
+    _worldRotation = _localRotation;
+    _worldScale = _localScale;
   }
+  _dirty = false;
+}
+
+const Mat4& Transform::localToWorldMatrix() const {
+  UpdateWorld();
   return _world;
 }
 
 Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
 
 Quat Transform::rotation() const {
-  return _parent ? glm::normalize(_parent->rotation() * _localRotation) : _localRotation;
+  UpdateWorld();
+  return _worldRotation;
 }
 
 Vec3 Transform::lossyScale() const {
-  return _parent ? _parent->lossyScale() * _localScale : _localScale;
+  UpdateWorld();
+  return _worldScale;
 }
 
 void Transform::SetPosition(const Vec3& p) {

@@ -1,6 +1,6 @@
 #pragma once
-// Local pose plus a place in the object tree. World values are derived on demand and cached
-// until something up the parent chain moves.
+// Local pose plus a place in the object tree. World values (matrix, rotation, scale) are
+// derived together on demand and cached until something up the parent chain moves.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +81,7 @@ class Transform {
   friend class World;
   void MarkDirty();
   void DetachFromParent();
+  void UpdateWorld() const;
 
   GameObject* _owner;
   Transform* _parent = nullptr;
@@ -89,6 +90,8 @@ class Transform {
   Quat _localRotation{1, 0, 0, 0};
   Vec3 _localScale{1.0f};
   mutable Mat4 _world{1.0f};
+  mutable Quat _worldRotation{1, 0, 0, 0};
+  mutable Vec3 _worldScale{1.0f};
   mutable bool _dirty = true;
 };
 

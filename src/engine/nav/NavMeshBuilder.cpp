@@ -1,5 +1,7 @@
 #include "engine/nav/NavMeshBuilder.h"
 
+#include "engine/core/UsableCores.h"
+
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -293,7 +295,7 @@ NavStatus NavMeshBuilder::Build(const NavGeometry& geometry, const NavMeshBuildS
     for (int i; (i = nextTile.fetch_add(1)) < tileCount;)
       results[i] = BuildTile(in, i % tilesX, i / tilesX, ctx, tris, areas, tiles[i]);
   };
-  const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(8, tileCount));
+  const int workers = std::clamp(UsableCores(), 1, std::min(8, tileCount));
   std::vector<std::thread> pool;
   for (int w = 1; w < workers; ++w) {
     try {

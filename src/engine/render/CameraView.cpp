@@ -78,4 +78,15 @@ void CameraView::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
   rotation = glm::quat_cast(glm::mat3(r, u, dir));
 }
 
+bool CameraView::SeesSphere(const glm::vec3& centre, float radius) const {
+  // The six clip planes of the view-projection matrix, inward normals.
+  const glm::mat4 t = glm::transpose(ViewProjectionMatrix());
+  const glm::vec4 planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (const glm::vec4& p : planes) {
+    const float len = glm::length(glm::vec3(p));
+    if (len > 0.0f && (glm::dot(glm::vec3(p), centre) + p.w) / len < -radius) return false;
+  }
+  return true;
+}
+
 }  // namespace df

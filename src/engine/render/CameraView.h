@@ -44,6 +44,10 @@ struct CameraView {
   Ray ScreenPointToRay(const glm::vec3& screen) const;
   Ray ViewportPointToRay(const glm::vec3& viewport) const;
 
+  // Whether any part of the sphere may lie inside the view frustum (conservative near the
+  // frustum's edges, as culling is).
+  bool SeesSphere(const glm::vec3& centre, float radius) const;
+
   // Points the camera at `target` with world up, as a look-at would.
   void LookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 };

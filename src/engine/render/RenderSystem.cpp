@@ -126,6 +126,7 @@ void RenderSystem::Gather() {
 }
 
 void RenderSystem::Present() {
+  if (!_prepareFrames && _screenshotPath.empty()) return;
   Gather();
   _renderer.SetPipeline(_settings.pipeline());
   _renderer.SetTextureMipLimit(_settings.textureMipLimit());

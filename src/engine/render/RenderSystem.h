@@ -32,6 +32,11 @@ class RenderSystem final : public EngineSystem {
 
   // The interface toolkit's list for this and later frames; nullptr draws none.
   void SetUiDrawList(const UiDrawList* ui) { _ui = ui; }
+  // Off, the render phase gathers and sorts nothing: for a headless game nobody looks at the
+  // frames, and the headless renderer's work would only cost time. Tests of the render path
+  // leave it on (the default) or call Gather() themselves.
+  void SetPrepareFrames(bool prepare) { _prepareFrames = prepare; }
+  bool prepareFrames() const { return _prepareFrames; }
   DebugLines& debugLines() { return _lines; }
   RenderSettings& settings() { return _settings; }
   Renderer& renderer() { return _renderer; }
@@ -61,6 +66,7 @@ class RenderSystem final : public EngineSystem {
   Camera* _camera = nullptr;
   std::vector<MeshRenderer*> _scratchRenderers;
   std::uint64_t _gatherCount = 0;
+  bool _prepareFrames = true;
 };
 
 }  // namespace df

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 
 DF_COMPONENT_IMPL(FOVScript)
 
@@ -48,7 +51,29 @@ EdgeInfo FOVScript::FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast)
   return {minPoint, maxPoint};
 }
 
+bool FOVScript::ConeOnScreen() const {
+  const df::MeshRenderer* renderer = viewMeshFilter.Get();
+  if (!renderer || !renderer->isActiveAndEnabled()) return false;
+  const df::RenderSystem* render = df::Engine::Current().GetService<df::RenderSystem>();
+  if (!render || !render->prepareFrames()) return false;
+  const df::Camera* camera = df::Camera::Rendering();
+  return camera && camera->View().SeesSphere(transform().position(), viewRadius + maskCutawayDst);
+}
+
 void FOVScript::LateUpdate() {
+  if (!viewMesh) return;
+  if (!ConeOnScreen()) {
+    _current = false;  // whatever it shows now is out of date when it comes into view
+    return;
+  }
+  const double now = df::GameTime().time;
+  if (_current && now < _nextRebuild) return;
+  _current = true;
+  _nextRebuild = now + kRebuildInterval;
+  DrawFieldOfView();
+}
+
+void FOVScript::DrawFieldOfView() {
   if (!viewMesh) return;
   const int stepCount = static_cast<int>(std::lround(viewAngle * meshResolution));
   if (stepCount <= 0) return;

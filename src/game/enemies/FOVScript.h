@@ -1,5 +1,9 @@
 #pragma once
-// A patrolling enemy's view cone, drawn on the ground as a fan mesh cut by obstacles.
+// A patrolling enemy's view cone, drawn on the ground as a fan mesh cut by obstacles. The
+// cone is only looked at, never asked (perception casts its own rays), so it is rebuilt only
+// while it can be seen: its renderer shown, frames being drawn and the cone inside the
+// rendering camera's view; and then at kRebuildInterval, as the fan is kept in the enemy's
+// own frame and follows it in between.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -48,8 +52,13 @@ class FOVScript : public df::Component {
     v("lookAtPos", lookAtPos);
   }
 
+  static constexpr double kRebuildInterval = 1.0 / 20.0;
+
   void Start() override;
   void LateUpdate() override;
+  // Casts the fan and refills the mesh, whether or not anyone sees it.
+  void DrawFieldOfView();
+  bool ConeOnScreen() const;
   df::Vec3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
   ViewCastInfo ViewCast(float globalAngle) const;
   EdgeInfo FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) const;
@@ -59,4 +68,6 @@ class FOVScript : public df::Component {
   std::vector<df::Vec3> _points;
   std::vector<df::Vec3> _vertices;
   std::vector<std::uint32_t> _triangles;
+  double _nextRebuild = 0.0;
+  bool _current = false;  // the mesh shows the cone as of the last rebuild, seen since
 };
