@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/ShapeQueries.h"
 
 namespace df {
 
@@ -29,145 +30,67 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
-struct FirstHitCallback : btCollisionWorld::RayResultCallback {
-  const PhysicsWorld::Impl* impl;
-  std::uint32_t mask;
+struct RayHitRecord {
+  int collider;
+  btScalar fraction;
+  btVector3 normal;
+};
+
+// Walks the broadphase along the ray and answers each collider it reaches in closed form:
+// every collider is a box, sphere or capsule, and the general convex cast Bullet would run
+// is the costliest part of a ray. A compound (a body) is answered child by child.
+struct ClosedFormRay : btBroadphaseRayCallback {
+  const PhysicsWorld::Impl* impl = nullptr;
+  std::uint32_t mask = 0;
   btVector3 from, to;
+  // First hit: the nearest so far. All hits: every one, in `all`.
+  std::vector<RayHitRecord>* all = nullptr;
   int collider = -1;
+  btScalar fraction = 1;
   btVector3 normal{0, 0, 0};
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
+  ClosedFormRay(const btVector3& rayFrom, const btVector3& rayTo) : from(rayFrom), to(rayTo) {
+    btVector3 dir = to - from;
+    dir.normalize();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
   }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override;
+
+  void Test(int slot, const btCollisionShape& shape, const btTransform& frame) {
+    if (slot <= 0 || (impl->colliders[slot].layerBit & mask) == 0) return;
+    WorldShape s;
+    btScalar f;
+    btVector3 n;
+    if (!DescribeShape(shape, frame, s) || !SegmentHit(s, from, to, f, n)) return;
+    if (all) {
+      all->push_back({slot, f, n});
+    } else if (f < fraction) {  // the first of equally near hits, in walk order, stays
+      fraction = f;
+      collider = slot;
+      normal = n;
+    }
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) == 0) return true;
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btTransform& t = obj->getWorldTransform();
+    if (obj->getUserIndex() > 0) {
+      Test(obj->getUserIndex(), *obj->getCollisionShape(), t);
+      return true;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(obj->getCollisionShape());
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+      const btCollisionShape* child = compound->getChildShape(i);
+      Test(child->getUserIndex(), *child, t * compound->getChildTransform(i));
+    }
+    return true;
+  }
 };
 
-struct AllHitsCallback : btCollisionWorld::RayResultCallback {
-  const PhysicsWorld::Impl* impl;
-  std::uint32_t mask;
-  btVector3 from, to;
-  struct Raw {
-    int collider;
-    float fraction;
-    btVector3 normal;
-  };
-  std::vector<Raw>* raw;
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override;
-};
-
-// A ray that starts inside a convex shape reports it at fraction 0; the platform does not
-// count such a collider as hit, and shots fired from inside their own body rely on that.
-bool StartsInside(const btCollisionWorld::LocalRayResult& r) { return r.m_hitFraction <= 0.0f; }
-
-btVector3 WorldNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWorld) {
-  return normalInWorld ? r.m_hitNormalLocal
-                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-}
-
-// Bullet's convex cast can report a near miss of a long ray as a hit far down the ray. A real
-// hit lies on the object, so one outside the object's bounds is thrown away.
-bool OffTheObject(const btCollisionWorld::LocalRayResult& r, const btVector3& from,
-                  const btVector3& to) {
-  const btBroadphaseProxy* proxy = r.m_collisionObject->getBroadphaseHandle();
-  if (!proxy) return false;
-  const btVector3 p = from.lerp(to, r.m_hitFraction);
-  const btScalar slack = 0.05f;
-  for (int i = 0; i < 3; ++i)
-    if (p[i] < proxy->m_aabbMin[i] - slack || p[i] > proxy->m_aabbMax[i] + slack) return true;
-  return false;
-}
-
-int ChildOf(const btCollisionWorld::LocalRayResult& r) {
-  return r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-}
-
-}  // namespace
-
-// Boxes are answered exactly: Bullet rounds a box's edges by its collision margin, so a ray
-// grazing an edge may land far from where the box really is, and a near miss may count.
-bool ExactBoxHit(const btBoxShape& box, const btTransform& t, const btVector3& from,
-                 const btVector3& to, btScalar& fraction, btVector3& normal) {
-  const btVector3 a = t.invXform(from), b = t.invXform(to);
-  const btVector3 d = b - a;
-  const btVector3 half = box.getHalfExtentsWithMargin();
-  btScalar enter = 0, exit = 1;
-  int axis = -1;
-  btScalar sign = 0;
-  for (int i = 0; i < 3; ++i) {
-    if (std::abs(d[i]) < 1e-12f) {
-      if (a[i] < -half[i] || a[i] > half[i]) return false;
-      continue;
-    }
-    btScalar t1 = (-half[i] - a[i]) / d[i], t2 = (half[i] - a[i]) / d[i];
-    btScalar s = -1;
-    if (t1 > t2) std::swap(t1, t2), s = 1;
-    if (t1 > enter) enter = t1, axis = i, sign = s;
-    exit = std::min(exit, t2);
-    if (enter > exit) return false;
-  }
-  if (axis < 0) return false;  // the origin is inside
-  fraction = enter;
-  btVector3 n(0, 0, 0);
-  n[axis] = sign;
-  normal = t.getBasis() * n;
-  return true;
-}
-
-// Whether a ray result counts, and where: the collider's slot, fraction and world normal.
-bool AcceptHit(const PhysicsWorld::Impl& impl, std::uint32_t mask,
-               const btCollisionWorld::LocalRayResult& r, bool normalInWorld,
-               const btVector3& from, const btVector3& to, int& slot, btScalar& fraction,
-               btVector3& normal) {
-  const int child = ChildOf(r);
-  slot = impl.ColliderOf(r.m_collisionObject, child);
-  if (slot <= 0 || (impl.colliders[slot].layerBit & mask) == 0) return false;
-  const btCollisionShape* shape = impl.colliders[slot].shape.get();
-  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    btTransform t = r.m_collisionObject->getWorldTransform();
-    if (r.m_collisionObject->getUserIndex() <= 0) {
-      const auto* compound = static_cast<const btCompoundShape*>(r.m_collisionObject->getCollisionShape());
-      t = t * compound->getChildTransform(child);
-    }
-    return ExactBoxHit(*static_cast<const btBoxShape*>(shape), t, from, to, fraction, normal);
-  }
-  if (StartsInside(r) || OffTheObject(r, from, to)) return false;
-  fraction = r.m_hitFraction;
-  normal = WorldNormal(r, normalInWorld);
-  return true;
-}
-
-btScalar FirstHitCallback::addSingleResult(btCollisionWorld::LocalRayResult& r,
-                                           bool normalInWorld) {
-  int slot;
-  btScalar fraction;
-  btVector3 n;
-  if (!AcceptHit(*impl, mask, r, normalInWorld, from, to, slot, fraction, n) ||
-      fraction >= m_closestHitFraction)
-    return m_closestHitFraction;
-  m_closestHitFraction = fraction;
-  m_collisionObject = r.m_collisionObject;
-  collider = slot;
-  normal = n;
-  return fraction;
-}
-
-btScalar AllHitsCallback::addSingleResult(btCollisionWorld::LocalRayResult& r,
-                                          bool normalInWorld) {
-  int slot;
-  btScalar fraction;
-  btVector3 n;
-  if (!AcceptHit(*impl, mask, r, normalInWorld, from, to, slot, fraction, n))
-    return m_closestHitFraction;
-  m_collisionObject = r.m_collisionObject;
-  raw->push_back({slot, fraction, n});
-  return m_closestHitFraction;
-}
-
-namespace {
 struct RaySetup {
   btVector3 from, to;
   float length;  // of the segment cast, which may stop short of the asked distance
@@ -208,20 +131,18 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
                            float maxDistance, std::uint32_t mask, WorldHit& hit) const {
   RaySetup ray;
   if (!MakeRay(_impl->broadphase, origin, direction, maxDistance, ray)) return false;
-  FirstHitCallback cb;
+  ClosedFormRay cb(ray.from, ray.to);
   cb.impl = _impl.get();
   cb.mask = mask;
-  cb.from = ray.from;
-  cb.to = ray.to;
-  _impl->world.rayTest(ray.from, ray.to, cb);
+  _impl->broadphase.rayTest(ray.from, ray.to, cb);
   if (cb.collider <= 0) {
     if (_recordRays) RecordRay(origin, origin + ray.dir * std::min(ray.length, 100.0f), false);
     return false;
   }
   const Impl::ColliderSlot& c = _impl->colliders[cb.collider];
-  hit.distance = cb.m_closestHitFraction * ray.length;
+  hit.distance = cb.fraction * ray.length;
   hit.point = origin + ray.dir * hit.distance;
-  hit.normal = ToGlm(cb.normal.normalized());
+  hit.normal = ToGlm(cb.normal);
   hit.collider = _impl->IdOf(static_cast<std::uint32_t>(cb.collider));
   hit.body = c.desc.body;
   hit.colliderUser = c.desc.user;
@@ -236,25 +157,23 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
   hits.clear();
   RaySetup ray;
   if (!MakeRay(_impl->broadphase, origin, direction, maxDistance, ray)) return 0;
-  thread_local std::vector<AllHitsCallback::Raw> raw;
+  thread_local std::vector<RayHitRecord> raw;
   raw.clear();
-  AllHitsCallback cb;
+  ClosedFormRay cb(ray.from, ray.to);
   cb.impl = _impl.get();
   cb.mask = mask;
-  cb.raw = &raw;
-  cb.from = ray.from;
-  cb.to = ray.to;
-  _impl->world.rayTest(ray.from, ray.to, cb);
-  // Bullet reports in tree order; nearest first is what callers expect to walk.
-  std::sort(raw.begin(), raw.end(), [](const auto& a, const auto& b) {
+  cb.all = &raw;
+  _impl->broadphase.rayTest(ray.from, ray.to, cb);
+  // The walk goes in tree order; nearest first is what callers expect to walk.
+  std::sort(raw.begin(), raw.end(), [](const RayHitRecord& a, const RayHitRecord& b) {
     return a.fraction < b.fraction || (a.fraction == b.fraction && a.collider < b.collider);
   });
-  for (const auto& r : raw) {
+  for (const RayHitRecord& r : raw) {
     const Impl::ColliderSlot& c = _impl->colliders[r.collider];
     WorldHit h;
     h.distance = r.fraction * ray.length;
     h.point = origin + ray.dir * h.distance;
-    h.normal = ToGlm(r.normal.normalized());
+    h.normal = ToGlm(r.normal);
     h.collider = _impl->IdOf(static_cast<std::uint32_t>(r.collider));
     h.body = c.desc.body;
     h.colliderUser = c.desc.user;

@@ -280,8 +280,8 @@ btScalar SegmentBoxDistance2(const btVector3& p0, const btVector3& p1, const btV
       if (mid[i] > half[i]) A += d[i] * d[i], B += d[i] * (p0[i] - half[i]);
       else if (mid[i] < -half[i]) A += d[i] * d[i], B += d[i] * (p0[i] + half[i]);
     }
-    if (A <= 0) return 0;  // this piece runs inside the box
-    const btScalar t = std::clamp(-B / A, lo, hi);
+    // No axis outside its slab changes along this piece: the distance is constant on it.
+    const btScalar t = A > 0 ? std::clamp(-B / A, lo, hi) : (lo + hi) * 0.5f;
     best = std::min(best, PointBoxDistance2(p0 + d * t, half));
   }
   return best;
