@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/ShapeQueries.h"
 
 namespace df {
 
@@ -41,53 +42,42 @@ bool ValidateShape(const ShapeDesc& s, ShapeError* error) {
   return true;
 }
 
-namespace {
-
-// Other colliders a trigger touches, by slot.
-struct TriggerContactCallback : btCollisionWorld::ContactResultCallback {
-  const PhysicsWorld::Impl* impl;
-  const btCollisionObject* self;
-  int selfBody;
-  std::vector<std::uint32_t>* found;
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (other == self) return false;
-    // Every object carries its body's slot (0 for none) in user index 2.
-    const int otherBody = other->getUserIndex2();
-    if (selfBody == 0 && otherBody == 0) return false;  // two static colliders never meet
-    return selfBody == 0 || otherBody != selfBody;      // nor do parts of one body
+void PhysicsWorld::Impl::TouchTrigger(const btCollisionObject& trigger, const btCollisionObject& other) {
+  const int t = trigger.getUserIndex();
+  WorldShape ts;
+  if (t <= 0 || !DescribeShape(*trigger.getCollisionShape(), trigger.getWorldTransform(), ts)) return;
+  auto test = [&](int o, const btCollisionShape& shape, const btTransform& frame) {
+    WorldShape os;
+    if (o <= 0 || !DescribeShape(shape, frame, os) || !ShapesTouch(ts, os)) return;
+    // Lower slot first whatever is the trigger, so two triggers meet once and a pair survives
+    // either side turning into a trigger or back (a capsule passing a vault).
+    const auto a = static_cast<std::uint32_t>(t), b = static_cast<std::uint32_t>(o);
+    scratch.push_back(PairKey(std::min(a, b), std::max(a, b)));
+  };
+  if (other.getUserIndex() > 0) {
+    test(other.getUserIndex(), *other.getCollisionShape(), other.getWorldTransform());
+    return;
   }
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                           const btCollisionObjectWrapper* w1, int, int) override {
-    if (cp.getDistance() > 0.0f) return 0;
-    const btCollisionObjectWrapper* other = w0->getCollisionObject() == self ? w1 : w0;
-    const int slot = other->getCollisionShape()->getUserIndex();
-    if (slot > 0) found->push_back(static_cast<std::uint32_t>(slot));
-    return 0;
+  // A body: each of its solid parts.
+  const auto* compound = static_cast<const btCompoundShape*>(other.getCollisionShape());
+  const btTransform& bodyT = other.getWorldTransform();
+  for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+    const btCollisionShape* child = compound->getChildShape(i);
+    test(child->getUserIndex(), *child, bodyT * compound->getChildTransform(i));
   }
-};
+}
 
-
-}  // namespace
-
+// The broadphase keeps every trigger's candidates as persistent pairs; each step answers them
+// with yes/no overlap tests, which neither allocate nor solve for penetration.
 void PhysicsWorld::Impl::TrackTriggers(std::vector<TriggerEvent>& events) {
   scratch.clear();
-  for (std::uint32_t t : triggers) {
-    ColliderSlot& c = colliders[t];
-    if (!c.placed) continue;
-    found.clear();
-    TriggerContactCallback cb;
-    cb.impl = this;
-    cb.self = c.object.get();
-    cb.selfBody = c.desc.body ? static_cast<int>(c.desc.body.index) : 0;
-    cb.found = &found;
-    world.contactTest(c.object.get(), cb);
-    for (std::uint32_t o : found) {
-      // Lower slot first whatever is the trigger, so two triggers meet once and a pair
-      // survives either side turning into a trigger or back (a capsule passing a vault).
-      scratch.push_back(PairKey(std::min(t, o), std::max(t, o)));
-    }
+  const btBroadphasePairArray& candidates = world.getPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < candidates.size(); ++i) {
+    const btBroadphasePair& p = candidates[i];
+    const auto* a = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject);
+    if (!a->hasContactResponse()) TouchTrigger(*a, *b);
+    else if (!b->hasContactResponse()) TouchTrigger(*b, *a);
   }
   std::sort(scratch.begin(), scratch.end());
   scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());

@@ -57,17 +57,33 @@ struct BodyMotionState : btMotionState {
   void setWorldTransform(const btTransform& t) override { pose = t; }
 };
 
-// Contact pairs exist only where something moves under the solver: static and kinematic
-// objects never touch each other, and triggers are tracked by their own queries after the
-// step, so neither costs narrow-phase work inside it.
+// Broadphase pairs: where something moves under the solver, and where a trigger may meet
+// something (static and kinematic objects never touch each other, nor do two static
+// colliders or two parts of one body). Trigger pairs only keep a persistent candidate list
+// for TrackTriggers; SkipTriggerPairs keeps them out of the narrow phase.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
+    if (!a->hasContactResponse() || !b->hasContactResponse()) {
+      // Every object carries its body's slot (0 for none) in user index 2.
+      const int bodyA = a->getUserIndex2(), bodyB = b->getUserIndex2();
+      if (bodyA == 0 && bodyB == 0) return false;
+      return bodyA != bodyB;
+    }
     return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
   }
 };
+
+// The dispatcher's narrow phase, minus the trigger pairs: they would only cost contact
+// algorithms and manifolds nobody reads.
+inline void SkipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!a->hasContactResponse() || !b->hasContactResponse()) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 
 struct LineCollector : btIDebugDraw {
   PhysicsDebugLines* out = nullptr;
@@ -124,12 +140,12 @@ struct PhysicsWorld::Impl {
   std::vector<std::uint32_t> freeColliders, freeBodies;
   std::vector<std::uint32_t> triggers;        // slots of live trigger colliders
   std::vector<std::uint64_t> pairs, scratch;  // sorted (trigger, other) slot pairs
-  std::vector<std::uint32_t> found;           // one trigger's contacts, reused
   int liveColliders = 0, liveBodies = 0;
 
   Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
+    dispatcher.setNearCallback(SkipTriggerPairs);
     // Static colliders refresh their bounds when they move, not every step.
     world.setForceUpdateAllAabbs(false);
   }
@@ -360,6 +376,8 @@ struct PhysicsWorld::Impl {
   }
 
   void TrackTriggers(std::vector<TriggerEvent>& events);
+  // Adds the pairs of `trigger` and whatever of `other` it touches to `scratch`.
+  void TouchTrigger(const btCollisionObject& trigger, const btCollisionObject& other);
 };
 
 }  // namespace df
