@@ -430,6 +430,47 @@ TEST_F(PhysicsWorldTest, CapsuleShapeChangesTakeEffectNextStep) {
   EXPECT_NEAR(hit.distance, 2.2f, 5e-3f);
 }
 
+// Shapes are resized in place when they keep their kind, rebuilt when they change it; either
+// way rays and trigger pairs see the new size at once (pairs after the next step).
+TEST_F(PhysicsWorldTest, ResizedStandaloneShapesAnswerAtTheirNewSize) {
+  const ColliderId wall = world.CreateCollider(At(Box({2, 2, 2}), {0, 1, 5}));
+  const ColliderId ball = world.CreateCollider(At(Sphere(0.5f), {0, 1, -5}));
+  BodyDesc carrier;  // static colliders never meet: the volume rides a kinematic body
+  carrier.isKinematic = true;
+  carrier.pose.position = {3, 1, 5};
+  ColliderDesc vd = At(Box({1, 1, 1}), {0, 0, 0}, 0, true);
+  vd.body = world.CreateBody(carrier);
+  const ColliderId volume = world.CreateCollider(vd);
+  world.Step(kStep);
+  EXPECT_FALSE(world.AreTouching(volume, wall));
+  struct Case {
+    ColliderId id;
+    ShapeDesc shape;
+    glm::vec3 dir;
+    float distance;
+  };
+  const Case cases[] = {
+      {wall, Box({2, 2, 4}), {0, 0, 1}, 3.0f},       // deeper box, same kind
+      {ball, Sphere(1.5f), {0, 0, -1}, 3.5f},         // bigger sphere, same kind
+      {wall, Sphere(1.0f), {0, 0, 1}, 4.0f},          // box to sphere: rebuilt
+      {ball, Capsule(2.0f, 0.25f, {0, 0, 0}), {0, 0, -1}, 4.75f},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(world.SetShape(c.id, c.shape));
+    WorldHit hit;
+    ASSERT_TRUE(world.Raycast({0, 1, 0}, c.dir, kUnlimitedDistance, Layers::kEverything, hit));
+    EXPECT_EQ(hit.collider, c.id);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+  }
+  // The trigger grows into the wall (a sphere of radius 1 at z = 5 now).
+  ASSERT_TRUE(world.SetShape(volume, Box({5, 1, 1})));
+  world.Step(kStep);
+  EXPECT_TRUE(world.AreTouching(volume, wall));
+  world.SetScale(volume, {0.2f, 1, 1});
+  world.Step(kStep);
+  EXPECT_FALSE(world.AreTouching(volume, wall));
+}
+
 TEST_F(PhysicsWorldTest, DroppedBodyComesToRestUnderGravity) {
   Ground();
   BodyDesc bd;

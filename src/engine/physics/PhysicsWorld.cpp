@@ -443,16 +443,34 @@ void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
   }
 }
 
+void PhysicsWorld::Impl::Reshape(std::uint32_t slot) {
+  ColliderSlot& c = colliders[slot];
+  if (!ResizeInPlace(*c.shape, SizeOf(c.desc.shape, c.desc.scale))) {
+    const bool wasPlaced = c.placed;
+    Unplace(slot);
+    c.shape = BuildShape(c.desc.shape, c.desc.scale, slot);
+    if (wasPlaced) Place(slot);
+    return;
+  }
+  if (!c.placed) return;
+  if (c.desc.body && !c.desc.isTrigger) {
+    BodySlot& b = bodies[c.desc.body.index];
+    const int child = ChildIndex(b, c.shape.get());
+    if (child >= 0) b.compound->updateChildTransform(child, ShapeFrame(c), true);
+    RefreshBody(b, false);
+    return;
+  }
+  c.object->setWorldTransform(StandaloneTransform(c));  // the centre may have moved
+  world.updateSingleAabb(c.object.get());
+}
+
 bool PhysicsWorld::SetShape(ColliderId id, const ShapeDesc& shape, ShapeError* error) {
   Impl& m = *_impl;
   Impl::ColliderSlot* c = m.Get(id);
   if (!c) return false;
   if (!ValidateShape(shape, error)) return false;
-  const bool wasPlaced = c->placed;
-  m.Unplace(id.index);
   c->desc.shape = shape;
-  c->shape = m.BuildShape(shape, c->desc.scale, id.index);
-  if (wasPlaced) m.Place(id.index);
+  m.Reshape(id.index);
   return true;
 }
 
@@ -460,11 +478,8 @@ void PhysicsWorld::SetScale(ColliderId id, const glm::vec3& scale) {
   Impl& m = *_impl;
   Impl::ColliderSlot* c = m.Get(id);
   if (!c || c->desc.scale == scale) return;
-  const bool wasPlaced = c->placed;
-  m.Unplace(id.index);
   c->desc.scale = scale;
-  c->shape = m.BuildShape(c->desc.shape, scale, id.index);
-  if (wasPlaced) m.Place(id.index);
+  m.Reshape(id.index);
 }
 
 void PhysicsWorld::SetLayer(ColliderId id, int layer) {

@@ -179,36 +179,94 @@ struct PhysicsWorld::Impl {
     return compound->getChildShape(childIndex)->getUserIndex();
   }
 
+  // A shape's Bullet dimensions once scaled.
+  struct ShapeSize {
+    ShapeType type = ShapeType::Box;
+    glm::vec3 half{0.5f};  // box
+    float radius = 0.5f;   // sphere, capsule
+    float cylinder = 0.0f;  // capsule: the length between the cap centres
+    int axis = 1;           // capsule
+  };
+  static ShapeSize SizeOf(const ShapeDesc& s, const glm::vec3& scale) {
+    const glm::vec3 k = glm::abs(scale);
+    ShapeSize z;
+    z.type = s.type;
+    switch (s.type) {
+      case ShapeType::Box:
+        z.half = s.size * k * 0.5f;
+        break;
+      case ShapeType::Sphere:
+        z.radius = s.radius * std::max({k.x, k.y, k.z});
+        break;
+      case ShapeType::Capsule: {
+        z.axis = s.direction;
+        const float across = std::max(k[(z.axis + 1) % 3], k[(z.axis + 2) % 3]);
+        z.radius = s.radius * across;
+        z.cylinder = std::max(0.0f, s.height * k[z.axis] - 2.0f * z.radius);
+        break;
+      }
+    }
+    return z;
+  }
+  // Thin boxes would otherwise be fattened by the default margin.
+  static float BoxMargin(const glm::vec3& half) {
+    return std::min(btScalar(CONVEX_DISTANCE_MARGIN), std::min({half.x, half.y, half.z}));
+  }
+
   std::unique_ptr<btCollisionShape> BuildShape(const ShapeDesc& s, const glm::vec3& scale,
                                                std::uint32_t slot) const {
-    const glm::vec3 k = glm::abs(scale);
+    const ShapeSize z = SizeOf(s, scale);
     std::unique_ptr<btCollisionShape> shape;
-    switch (s.type) {
+    switch (z.type) {
       case ShapeType::Box: {
-        const glm::vec3 half = s.size * k * 0.5f;
-        auto box = std::make_unique<btBoxShape>(ToBt(half));
-        // Thin boxes would otherwise be fattened by the default margin.
-        const float minHalf = std::min({half.x, half.y, half.z});
-        box->setMargin(std::min(box->getMargin(), minHalf));
+        auto box = std::make_unique<btBoxShape>(ToBt(z.half));
+        box->setMargin(std::min(box->getMargin(), BoxMargin(z.half)));
         shape = std::move(box);
         break;
       }
       case ShapeType::Sphere:
-        shape = std::make_unique<btSphereShape>(s.radius * std::max({k.x, k.y, k.z}));
+        shape = std::make_unique<btSphereShape>(z.radius);
         break;
-      case ShapeType::Capsule: {
-        const int axis = s.direction;
-        const float across = std::max(k[(axis + 1) % 3], k[(axis + 2) % 3]);
-        const float r = s.radius * across;
-        const float cylinder = std::max(0.0f, s.height * k[axis] - 2.0f * r);
-        if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-        else if (axis == 2) shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
-        else shape = std::make_unique<btCapsuleShape>(r, cylinder);
+      case ShapeType::Capsule:
+        if (z.axis == 0) shape = std::make_unique<btCapsuleShapeX>(z.radius, z.cylinder);
+        else if (z.axis == 2) shape = std::make_unique<btCapsuleShapeZ>(z.radius, z.cylinder);
+        else shape = std::make_unique<btCapsuleShape>(z.radius, z.cylinder);
         break;
-      }
     }
     shape->setUserIndex(static_cast<int>(slot));
     return shape;
+  }
+
+  // Gives an existing shape of the same kind new dimensions, exactly as BuildShape would make
+  // them, so a collider resized every step (a crouching capsule) neither allocates nor
+  // leaves and re-enters the world. False when the kind (or a capsule's axis) differs.
+  static bool ResizeInPlace(btCollisionShape& shape, const ShapeSize& z) {
+    switch (z.type) {
+      case ShapeType::Box: {
+        if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        auto& box = static_cast<btBoxShape&>(shape);
+        const float margin = BoxMargin(z.half);
+        box.btConvexInternalShape::setMargin(margin);
+        box.setImplicitShapeDimensions(ToBt(z.half) - btVector3(margin, margin, margin));
+        return true;
+      }
+      case ShapeType::Sphere:
+        if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+        static_cast<btSphereShape&>(shape).setUnscaledRadius(z.radius);
+        return true;
+      case ShapeType::Capsule: {
+        if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+        auto& capsule = static_cast<btCapsuleShape&>(shape);
+        if (capsule.getUpAxis() != z.axis) return false;
+        btVector3 dims(z.radius, z.radius, z.radius);
+        dims[z.axis] = 0.5f * z.cylinder;
+        capsule.setImplicitShapeDimensions(dims);
+        // A capsule's margin is its radius; its own setMargin refuses to change it.
+        capsule.btConvexInternalShape::setMargin(z.radius);
+        return true;
+      }
+    }
+    return false;
   }
 
   // The shape's frame: the collider's pose moved by its (scaled) centre.
@@ -374,6 +432,10 @@ struct PhysicsWorld::Impl {
     });
     pairs.erase(it, pairs.end());
   }
+
+  // After the collider's shape or scale changed: resized in place where it can be, rebuilt
+  // otherwise.
+  void Reshape(std::uint32_t slot);
 
   void TrackTriggers(std::vector<TriggerEvent>& events);
   // Adds the pairs of `trigger` and whatever of `other` it touches to `scratch`.
