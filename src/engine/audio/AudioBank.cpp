@@ -10,11 +10,11 @@ std::string gDefaultPath;
 }
 
 SoundBankStatus AudioBank::Load(const std::string& path) {
-  std::vector<SoundBankClip> clips;
-  SoundBankStatus st = SoundBankFile::Read(path, clips);
+  std::vector<SoundBankEntry> index;
+  SoundBankStatus st = SoundBankFile::ReadIndex(path, index);
   if (!st) return st;
   _path = path;
-  for (auto& c : clips) Add(AudioClip::FromBank(std::move(c)));
+  for (const SoundBankEntry& e : index) Add(AudioClip::FromBankFile(path, e));
   return st;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Clips of the generated sound bank by name ("sfx/Footstep/2", "music/Stage1").
+// Clips of the generated sound bank by name ("sfx/Footstep/2", "music/Stage1"). Loading
+// reads the index; each clip reads its samples from the file when first played.
 #include <string>
 #include <unordered_map>
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/audio/SoundBankFile.h"
 
@@ -13,7 +14,32 @@ std::atomic<uint64_t> gNextSerial{1};
 
 AudioClip::AudioClip(std::string name, uint32_t sampleRate, uint16_t channels, std::vector<int16_t> samples)
     : _name(std::move(name)), _sampleRate(sampleRate), _channels(channels ? channels : 1),
-      _samples(std::move(samples)), _serial(gNextSerial++) {}
+      _frames(uint32_t(samples.size() / _channels)), _samples(std::move(samples)), _serial(gNextSerial++) {}
+
+std::shared_ptr<AudioClip> AudioClip::FromBankFile(const std::string& path, const SoundBankEntry& entry) {
+  auto clip = std::make_shared<AudioClip>(entry.name, entry.sampleRate, entry.channels, std::vector<int16_t>{});
+  clip->_frames = entry.frames;
+  clip->_bankPath = path;
+  clip->_bankOffset = entry.offset;
+  return clip;
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+  if (_bankPath.empty()) return _samples;
+  SoundBankEntry entry;
+  entry.name = _name;
+  entry.sampleRate = _sampleRate;
+  entry.channels = _channels;
+  entry.frames = _frames;
+  entry.offset = _bankOffset;
+  const SoundBankStatus st = SoundBankFile::ReadSamples(_bankPath, entry, _samples);
+  if (!st) {
+    std::fprintf(stderr, "dayfall: %s; the clip plays as silence\n", st.detail.c_str());
+    _samples.assign(size_t(_frames) * _channels, 0);
+  }
+  _bankPath.clear();
+  return _samples;
+}
 
 std::shared_ptr<AudioClip> AudioClip::FromBank(SoundBankClip&& clip) {
   return std::make_shared<AudioClip>(std::move(clip.name), clip.sampleRate, clip.channels, std::move(clip.samples));

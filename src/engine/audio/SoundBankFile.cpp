@@ -15,9 +15,17 @@ template <class T> void PutLE(std::vector<uint8_t>& b, T v) {
   for (size_t i = 0; i < sizeof(T); ++i) b.push_back(uint8_t((uint64_t(v) >> (8 * i)) & 0xFF));
 }
 
-struct Reader {
+struct MemoryReader {
   const uint8_t* p;
   size_t left;
+  size_t offset = 0;
+  bool Skip(size_t n) {
+    if (left < n) return false;
+    p += n;
+    left -= n;
+    offset += n;
+    return true;
+  }
   template <class T> bool Get(T& v) {
     if (left < sizeof(T)) return false;
     uint64_t x = 0;
@@ -25,13 +33,39 @@ struct Reader {
     v = T(x);
     p += sizeof(T);
     left -= sizeof(T);
+    offset += sizeof(T);
     return true;
   }
   bool Bytes(void* dst, size_t n) {
     if (left < n) return false;
     std::memcpy(dst, p, n);
-    p += n;
+    return Skip(n);
+  }
+};
+
+// The same reads from a file, seeking over what is skipped.
+struct FileReader {
+  FILE* f;
+  size_t left;
+  size_t offset = 0;
+  bool Skip(size_t n) {
+    if (left < n || std::fseek(f, long(n), SEEK_CUR) != 0) return false;
     left -= n;
+    offset += n;
+    return true;
+  }
+  bool Bytes(void* dst, size_t n) {
+    if (left < n || std::fread(dst, 1, n, f) != n) return false;
+    left -= n;
+    offset += n;
+    return true;
+  }
+  template <class T> bool Get(T& v) {
+    uint8_t b[sizeof(T)];
+    if (!Bytes(b, sizeof(T))) return false;
+    uint64_t x = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) x |= uint64_t(b[i]) << (8 * i);
+    v = T(x);
     return true;
   }
 };
@@ -74,52 +108,115 @@ SoundBankStatus SoundBankFile::Write(const std::string& path, const std::vector<
   return {};
 }
 
-SoundBankStatus SoundBankFile::Read(const std::string& path, std::vector<SoundBankClip>& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return Fail(path, "cannot open (was the sound bank built?)");
-  std::vector<uint8_t> data;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + n);
-  std::fclose(f);
-  return Parse(path, data.data(), data.size(), out);
-}
+namespace {
 
-SoundBankStatus SoundBankFile::Parse(const std::string& what, const uint8_t* data, size_t size,
-                                     std::vector<SoundBankClip>& out) {
+// The checks every reader makes: magic, version, and each clip's header and sample count.
+template <class R> SoundBankStatus ParseIndex(const std::string& what, R& r, std::vector<SoundBankEntry>& out) {
   out.clear();
-  Reader r{data, size};
   char magic[4];
-  if (!r.Bytes(magic, 4) || std::memcmp(magic, kMagic, 4) != 0) return Fail(what, "not a sound bank (bad magic)");
+  if (!r.Bytes(magic, 4) || std::memcmp(magic, SoundBankFile::kMagic, 4) != 0)
+    return Fail(what, "not a sound bank (bad magic)");
   uint32_t version = 0, count = 0;
   if (!r.Get(version)) return Fail(what, "truncated header");
-  if (version != kVersion)
-    return Fail(what, "sound bank version " + std::to_string(version) + ", expected " + std::to_string(kVersion));
+  if (version != SoundBankFile::kVersion)
+    return Fail(what, "sound bank version " + std::to_string(version) + ", expected " +
+                          std::to_string(SoundBankFile::kVersion));
   if (!r.Get(count)) return Fail(what, "truncated header");
+  // Each clip takes at least its 12 header bytes: a count the file cannot hold is damage.
+  if (count > r.left / 12) return Fail(what, "truncated header");
   out.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    SoundBankClip c;
+    SoundBankEntry c;
     uint16_t nameLen = 0;
-    uint32_t frames = 0;
     std::string at = "clip " + std::to_string(i);
     if (!r.Get(nameLen)) return Fail(what, at + ": truncated");
     c.name.resize(nameLen);
     if (!r.Bytes(c.name.data(), nameLen)) return Fail(what, at + ": truncated name");
     at += " (" + c.name + ")";
-    if (!r.Get(c.sampleRate) || !r.Get(c.channels) || !r.Get(frames)) return Fail(what, at + ": truncated");
+    if (!r.Get(c.sampleRate) || !r.Get(c.channels) || !r.Get(c.frames)) return Fail(what, at + ": truncated");
     if (c.channels < 1 || c.channels > 2) return Fail(what, at + ": channels must be 1 or 2");
     if (c.sampleRate < 1000 || c.sampleRate > 192000) return Fail(what, at + ": bad sample rate");
-    size_t count16 = size_t(frames) * c.channels;
-    if (r.left < count16 * 2) return Fail(what, at + ": truncated samples");
-    c.samples.resize(count16);
-    for (size_t s = 0; s < count16; ++s) {
-      uint16_t v = 0;
-      r.Get(v);
-      c.samples[s] = int16_t(v);
-    }
+    c.offset = r.offset;
+    if (!r.Skip(size_t(c.frames) * c.channels * 2)) return Fail(what, at + ": truncated samples");
     out.push_back(std::move(c));
   }
   if (r.left != 0) return Fail(what, "trailing bytes after the last clip");
+  return {};
+}
+
+void Decode(const uint8_t* p, size_t count16, std::vector<int16_t>& out) {
+  out.resize(count16);
+  for (size_t s = 0; s < count16; ++s) out[s] = int16_t(uint16_t(p[2 * s]) | uint16_t(p[2 * s + 1]) << 8);
+}
+
+}  // namespace
+
+SoundBankStatus SoundBankFile::ReadIndex(const std::string& path, std::vector<SoundBankEntry>& out) {
+  out.clear();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return Fail(path, "cannot open (was the sound bank built?)");
+  SoundBankStatus st;
+  if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) < 0) {
+    st = Fail(path, "cannot read");
+  } else {
+    FileReader r{f, size_t(std::ftell(f))};
+    std::rewind(f);
+    st = ParseIndex(path, r, out);
+  }
+  std::fclose(f);
+  if (!st) out.clear();
+  return st;
+}
+
+SoundBankStatus SoundBankFile::ReadSamples(const std::string& path, const SoundBankEntry& entry,
+                                           std::vector<int16_t>& out) {
+  out.clear();
+  const size_t count16 = size_t(entry.frames) * entry.channels;
+  std::vector<uint8_t> bytes(count16 * 2);
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return Fail(path, "cannot open to read " + entry.name);
+  const bool ok = std::fseek(f, long(entry.offset), SEEK_SET) == 0 &&
+                  std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  std::fclose(f);
+  if (!ok) return Fail(path, "clip " + entry.name + ": samples could not be read (the file changed?)");
+  Decode(bytes.data(), count16, out);
+  return {};
+}
+
+SoundBankStatus SoundBankFile::Read(const std::string& path, std::vector<SoundBankClip>& out) {
+  out.clear();
+  std::vector<SoundBankEntry> index;
+  SoundBankStatus st = ReadIndex(path, index);
+  if (!st) return st;
+  out.reserve(index.size());
+  for (SoundBankEntry& e : index) {
+    SoundBankClip c;
+    st = ReadSamples(path, e, c.samples);
+    if (!st) return st;
+    c.name = std::move(e.name);
+    c.sampleRate = e.sampleRate;
+    c.channels = e.channels;
+    out.push_back(std::move(c));
+  }
+  return {};
+}
+
+SoundBankStatus SoundBankFile::Parse(const std::string& what, const uint8_t* data, size_t size,
+                                     std::vector<SoundBankClip>& out) {
+  out.clear();
+  MemoryReader r{data, size};
+  std::vector<SoundBankEntry> index;
+  SoundBankStatus st = ParseIndex(what, r, index);
+  if (!st) return st;
+  out.reserve(index.size());
+  for (SoundBankEntry& e : index) {
+    SoundBankClip c;
+    c.name = std::move(e.name);
+    c.sampleRate = e.sampleRate;
+    c.channels = e.channels;
+    Decode(data + e.offset, size_t(e.frames) * e.channels, c.samples);
+    out.push_back(std::move(c));
+  }
   return {};
 }
 

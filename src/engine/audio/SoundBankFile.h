@@ -20,6 +20,15 @@ struct SoundBankClip {
   float length() const { return sampleRate ? float(frames()) / float(sampleRate) : 0.0f; }
 };
 
+// Where one clip's samples lie in a bank file, read without reading the samples.
+struct SoundBankEntry {
+  std::string name;
+  uint32_t sampleRate = 44100;
+  uint16_t channels = 1;
+  uint32_t frames = 0;
+  uint64_t offset = 0;  // of the first sample, from the start of the file
+};
+
 struct SoundBankStatus {
   bool ok = true;
   std::string detail;  // "file: what went wrong" when !ok
@@ -33,6 +42,11 @@ public:
 
   static SoundBankStatus Write(const std::string& path, const std::vector<SoundBankClip>& clips);
   static SoundBankStatus Read(const std::string& path, std::vector<SoundBankClip>& out);
+  // Names and formats only, with the same checks as Read: the samples stay on disk until a
+  // clip is played (ReadSamples), so a run that plays nothing never holds them.
+  static SoundBankStatus ReadIndex(const std::string& path, std::vector<SoundBankEntry>& out);
+  static SoundBankStatus ReadSamples(const std::string& path, const SoundBankEntry& entry,
+                                     std::vector<int16_t>& out);
   // Same as Read but from memory, so the format checks are testable without files.
   static SoundBankStatus Parse(const std::string& what, const uint8_t* data, size_t size,
                                std::vector<SoundBankClip>& out);
