@@ -1,12 +1,13 @@
 // Frame cost against the number of characters: level 1's first stage with 0, 10, 25, 50 or
-// 100 extra armed enemies (or zombies) placed around the player on the navigation mesh, all
-// after the player (who takes no damage, so the fight goes on). Printed per frame: the
+// 100 extra armed enemies (or zombies) placed around the player on the navigation mesh,
+// spread over the stage or packed close, all after the player (who takes no damage, so the fight goes on). Printed per frame: the
 // whole frame, the extra over the same stage without a crowd, and `vs10`, the extra against
 // the extra of ten (linear cost gives 2.5, 5 and 10; the goal for +100 enemies is under 4 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <random>
 
 #include "GameSession.h"
@@ -25,11 +26,16 @@ constexpr int kTimedFrames = 300;
 
 enum class Kind { Enemy, Zombie };
 
-// Somewhere on the navigation mesh 8 to 25 m from the player.
-bool PlaceAround(const df::Vec3& centre, std::mt19937& rng, df::Vec3& out) {
+// How the crowd stands at the start: spread over the stage, or packed round the player
+// (where every character's volumes overlap many others').
+enum class Spread { Ring, Packed };
+
+// Somewhere on the navigation mesh 8 to 25 m from the player, or 1.5 to 6 m when packed.
+bool PlaceAround(const df::Vec3& centre, Spread spread, std::mt19937& rng, df::Vec3& out) {
   df::NavMeshSystem* nav = df::NavMeshSystem::Find();
   if (!nav) return false;
-  std::uniform_real_distribution<float> angle(0.0f, 6.2831853f), radius(8.0f, 25.0f);
+  const bool packed = spread == Spread::Packed;
+  std::uniform_real_distribution<float> angle(0.0f, 6.2831853f), radius(packed ? 1.5f : 8.0f, packed ? 6.0f : 25.0f);
   for (int attempt = 0; attempt < 20; ++attempt) {
     const float a = angle(rng), r = radius(rng);
     const df::Vec3 p = centre + df::Vec3(std::sin(a) * r, 0.0f, std::cos(a) * r);
@@ -41,7 +47,7 @@ bool PlaceAround(const df::Vec3& centre, std::mt19937& rng, df::Vec3& out) {
   return false;
 }
 
-void AddCrowd(dfbench::GameSession& session, Kind kind, int count) {
+void AddCrowd(dfbench::GameSession& session, Kind kind, int count, Spread spread) {
   GamePlayManager* gpm = session.gamePlay();
   LevelManager* lm = session.levelManager();
   PlayerController* player = gpm ? gpm->_playerController.Get() : nullptr;
@@ -56,7 +62,7 @@ void AddCrowd(dfbench::GameSession& session, Kind kind, int count) {
   df::Engine& engine = session.engine();
   for (int i = 0; i < count; ++i) {
     df::Vec3 at;
-    if (!PlaceAround(centre, rng, at)) continue;
+    if (!PlaceAround(centre, spread, rng, at)) continue;
     df::GameObject* go = engine.resources.Instantiate(kind == Kind::Enemy ? "Enemy" : "Zombie", parent);
     const df::Vec3 facing(centre.x - at.x, 0.0f, centre.z - at.z);
     go->transform().SetPositionAndRotation(at, df::math::LookRotation(facing));
@@ -77,33 +83,34 @@ void AddCrowd(dfbench::GameSession& session, Kind kind, int count) {
   }
 }
 
-double StageMicros(Kind kind, int count, dfbench::FrameFigures* figures = nullptr) {
+double StageMicros(Kind kind, int count, Spread spread, dfbench::FrameFigures* figures = nullptr) {
   dfbench::GameSession session(1, 1, false);
   if (!session.StartLevel()) return -1.0;
   session.Run(60);
-  AddCrowd(session, kind, count);
+  AddCrowd(session, kind, count, spread);
   session.Run(kSettleFrames);
   const dfbench::FrameFigures f = session.Run(kTimedFrames);
   if (figures) *figures = f;
   return f.MicrosPerFrame();
 }
 
-// The stage without a crowd and the stage with ten, measured once per kind and shared.
-double Reference(Kind kind, int count) {
-  static std::map<std::pair<int, int>, double> cache;
-  const auto key = std::make_pair(static_cast<int>(kind), count);
+// The stage without a crowd and the stage with ten, measured once per case and shared.
+double Reference(Kind kind, int count, Spread spread) {
+  static std::map<std::tuple<int, int, int>, double> cache;
+  const auto key = std::make_tuple(static_cast<int>(kind), count, static_cast<int>(spread));
   auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(key, StageMicros(kind, count)).first;
+  if (it == cache.end()) it = cache.emplace(key, StageMicros(kind, count, spread)).first;
   return it->second;
 }
 
 void Crowd(benchmark::State& state) {
   const Kind kind = state.range(0) == 0 ? Kind::Enemy : Kind::Zombie;
   const int count = static_cast<int>(state.range(1));
+  const Spread spread = state.range(2) == 0 ? Spread::Ring : Spread::Packed;
   dfbench::FrameFigures f;
-  for (auto _ : state) StageMicros(kind, count, &f);
-  const double base = Reference(kind, 0);
-  const double ten = Reference(kind, 10);
+  for (auto _ : state) StageMicros(kind, count, spread, &f);
+  const double base = Reference(kind, 0, spread);
+  const double ten = Reference(kind, 10, spread);
   const double extra = f.MicrosPerFrame() - base;
   state.counters["ms_per_frame"] = f.MicrosPerFrame() / 1000.0;
   state.counters["extra_ms"] = extra / 1000.0;
@@ -111,10 +118,10 @@ void Crowd(benchmark::State& state) {
   state.counters["vs10"] = ten - base > 0.0 ? extra / (ten - base) : 0.0;
   state.counters["allocs_per_frame"] = f.AllocationsPerFrame();
 }
-// kind (0 armed enemies, 1 zombies), count
+// kind (0 armed enemies, 1 zombies), count, spread (0 ring, 1 packed)
 BENCHMARK(Crowd)
-    ->ArgsProduct({{0, 1}, {10, 25, 50, 100}})
-    ->ArgNames({"zombies", "count"})
+    ->ArgsProduct({{0, 1}, {10, 25, 50, 100}, {0, 1}})
+    ->ArgNames({"zombies", "count", "packed"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

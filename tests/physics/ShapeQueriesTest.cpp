@@ -16,6 +16,7 @@ WorldShape Box(btVector3 half, btVector3 at = {0, 0, 0}, btQuaternion q = btQuat
   s.frame = btTransform(q, at);
   s.half = half;
   s.margin = margin;
+  s.bound = half.length();
   return s;
 }
 WorldShape Sphere(btScalar r, btVector3 at = {0, 0, 0}) {
@@ -23,6 +24,7 @@ WorldShape Sphere(btScalar r, btVector3 at = {0, 0, 0}) {
   s.kind = WorldShape::Kind::Sphere;
   s.frame = btTransform(btQuaternion::getIdentity(), at);
   s.radius = r;
+  s.bound = r;
   return s;
 }
 WorldShape Capsule(btScalar r, btScalar halfHeight, int axis, btVector3 at = {0, 0, 0},
@@ -33,6 +35,7 @@ WorldShape Capsule(btScalar r, btScalar halfHeight, int axis, btVector3 at = {0,
   s.radius = r;
   s.halfHeight = halfHeight;
   s.axis = axis;
+  s.bound = halfHeight + r;
   return s;
 }
 

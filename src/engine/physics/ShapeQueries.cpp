@@ -211,11 +211,13 @@ bool DescribeShape(const btCollisionShape& shape, const btTransform& frame, Worl
       out.kind = Kind::Box;
       out.half = box.getHalfExtentsWithMargin();
       out.margin = box.getMargin();
+      out.bound = out.half.length();
       return true;
     }
     case SPHERE_SHAPE_PROXYTYPE:
       out.kind = Kind::Sphere;
       out.radius = static_cast<const btSphereShape&>(shape).getRadius();
+      out.bound = out.radius;
       return true;
     case CAPSULE_SHAPE_PROXYTYPE: {
       const auto& capsule = static_cast<const btCapsuleShape&>(shape);
@@ -223,6 +225,7 @@ bool DescribeShape(const btCollisionShape& shape, const btTransform& frame, Worl
       out.radius = capsule.getRadius();
       out.halfHeight = capsule.getHalfHeight();
       out.axis = capsule.getUpAxis();
+      out.bound = out.halfHeight + out.radius;
       return true;
     }
     default:
@@ -288,6 +291,9 @@ btScalar SegmentBoxDistance2(const btVector3& p0, const btVector3& p1, const btV
 }
 
 bool ShapesTouch(const WorldShape& a, const WorldShape& b) {
+  // Most candidates of a crowded broadphase are far apart: their bounding spheres say so.
+  const btScalar reach = a.bound + b.bound;
+  if ((a.frame.getOrigin() - b.frame.getOrigin()).length2() > reach * reach) return false;
   if (b.kind < a.kind) return ShapesTouch(b, a);
   const btScalar r = a.radius + b.radius;
   switch (a.kind) {

@@ -23,6 +23,7 @@ struct WorldShape {
   btScalar radius = 0;  // sphere, capsule
   btScalar halfHeight = 0;  // capsule: half the length of its core segment
   int axis = 1;             // capsule: local axis of the core segment
+  btScalar bound = 0;       // radius of a sphere round the frame's origin holding the shape
 };
 
 // False for shapes colliders never make.
