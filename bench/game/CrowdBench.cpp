@@ -50,7 +50,7 @@ bool PlaceAround(const df::Vec3& centre, Spread spread, std::mt19937& rng, df::V
 void AddCrowd(dfbench::GameSession& session, Kind kind, int count, Spread spread) {
   GamePlayManager* gpm = session.gamePlay();
   LevelManager* lm = session.levelManager();
-  PlayerController* player = gpm ? gpm->_playerController.Get() : nullptr;
+  PlayerController* player = gpm ? gpm->Player() : nullptr;
   if (!gpm || !lm || !player) return;
   player->cantGetHit = true;
   df::Transform* parent = nullptr;

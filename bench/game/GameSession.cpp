@@ -7,6 +7,7 @@
 
 #include "HeapCounter.h"
 #include "game/level/GamePlayManager.h"
+#include "game/level/LevelSession.h"
 #include "game/level/LevelManager.h"
 #include "game/player/PlayerController.h"
 
@@ -76,7 +77,7 @@ FrameFigures GameSession::Run(int frames) {
     ++f.frames;
     ++_inLevelFrames;
     if (_endFrame < 0 && gpmRef) {
-      PlayerController* p = gpmRef->_playerController.Get();
+      PlayerController* p = gpmRef->Player();
       if (gpmRef->levelFinished || (p && p->_death)) _endFrame = _inLevelFrames;
     }
   }
@@ -92,10 +93,10 @@ LevelOutcome GameSession::Outcome() const {
   }
   if (GamePlayManager* gpm = gamePlay()) {
     o.finished = gpm->levelFinished;
-    for (const auto& t : gpm->_stageTargets)
+    for (const auto& t : gpm->StageTargets())
       if (t) ++o.targetsLeft;
-    o.killCoins = gpm->_targetKillcoinCount;
-    if (PlayerController* p = gpm->_playerController.Get()) {
+    o.killCoins = gpm->Coins(CoinCounter::targetKill);
+    if (PlayerController* p = gpm->Player()) {
       o.playerDead = p->_death;
       o.playerHealth = p->_health;
     }
