@@ -1,8 +1,9 @@
 // Frame cost against the number of characters: level 1's first stage with 0, 10, 25, 50 or
-// 100 extra armed enemies (or zombies) placed around the player on the navigation mesh,
-// spread over the stage or packed close, all after the player (who takes no damage, so the fight goes on). Printed per frame: the
-// whole frame, the extra over the same stage without a crowd, and `vs10`, the extra against
-// the extra of ten (linear cost gives 2.5, 5 and 10; the goal for +100 enemies is under 4 ms).
+// 100 extra armed enemies (or zombies) placed on the navigation mesh round the player, spread
+// over the stage or packed close, all after the player (who takes no damage, so the fight goes
+// on). Printed per frame, as medians of single frames: the whole frame, the extra over the same
+// stage without a crowd, and `vs10`, the extra against the extra of ten (linear cost gives
+// 2.5, 5 and 10; the goal for +100 armed enemies is under 4 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -91,7 +92,7 @@ double StageMicros(Kind kind, int count, Spread spread, dfbench::FrameFigures* f
   session.Run(kSettleFrames);
   const dfbench::FrameFigures f = session.Run(kTimedFrames);
   if (figures) *figures = f;
-  return f.MicrosPerFrame();
+  return f.medianMicros;
 }
 
 // The stage without a crowd and the stage with ten, measured once per case and shared.
@@ -111,8 +112,8 @@ void Crowd(benchmark::State& state) {
   for (auto _ : state) StageMicros(kind, count, spread, &f);
   const double base = Reference(kind, 0, spread);
   const double ten = Reference(kind, 10, spread);
-  const double extra = f.MicrosPerFrame() - base;
-  state.counters["ms_per_frame"] = f.MicrosPerFrame() / 1000.0;
+  const double extra = f.medianMicros - base;
+  state.counters["ms_per_frame"] = f.medianMicros / 1000.0;
   state.counters["extra_ms"] = extra / 1000.0;
   state.counters["us_each"] = count ? extra / count : 0.0;
   state.counters["vs10"] = ten - base > 0.0 ? extra / (ten - base) : 0.0;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -67,6 +68,8 @@ FrameFigures GameSession::Run(int frames) {
   FrameFigures f;
   GamePlayManager* gpm = gamePlay();
   const df::Ref<GamePlayManager> gpmRef(gpm);
+  _frameMicros.clear();
+  _frameMicros.reserve(static_cast<std::size_t>(frames));
   for (int i = 0; i < frames && _loadError.empty(); ++i) {
     const std::uint64_t a0 = HeapAllocations();
     const auto t0 = Clock::now();
@@ -74,12 +77,18 @@ FrameFigures GameSession::Run(int frames) {
     const auto t1 = Clock::now();
     f.allocations += HeapAllocations() - a0;
     f.seconds += std::chrono::duration<double>(t1 - t0).count();
+    _frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     ++f.frames;
     ++_inLevelFrames;
     if (_endFrame < 0 && gpmRef) {
       PlayerController* p = gpmRef->Player();
       if (gpmRef->levelFinished || (p && p->_death)) _endFrame = _inLevelFrames;
     }
+  }
+  if (!_frameMicros.empty()) {
+    auto mid = _frameMicros.begin() + static_cast<std::ptrdiff_t>(_frameMicros.size() / 2);
+    std::nth_element(_frameMicros.begin(), mid, _frameMicros.end());
+    f.medianMicros = *mid;
   }
   return f;
 }

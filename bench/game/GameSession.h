@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameRuntime.h"
 #include "game/core/LevelLaunch.h"
@@ -19,6 +20,7 @@ struct FrameFigures {
   int frames = 0;
   double seconds = 0.0;            // wall time inside RunFrame
   std::uint64_t allocations = 0;   // heap allocations inside RunFrame
+  double medianMicros = 0.0;       // of single frames: steadier than the mean on a busy machine
   double MicrosPerFrame() const { return frames ? seconds * 1e6 / frames : 0.0; }
   double RealTimeFactor() const { return seconds > 0.0 ? frames / 60.0 / seconds : 0.0; }
   double AllocationsPerFrame() const { return frames ? double(allocations) / frames : 0.0; }
@@ -60,6 +62,7 @@ class GameSession {
   std::unique_ptr<GameRuntime> _runtime;
   LevelLaunch _launch;
   std::string _loadError;
+  std::vector<double> _frameMicros;
   int _inLevelFrames = 0;
   int _endFrame = -1;
 };

@@ -31,6 +31,7 @@ void PlayLevel(benchmark::State& state) {
     std::printf("level %d %s seed %llu: %s\n", level, bot ? "bot" : "idle", static_cast<unsigned long long>(seed),
                 o.Describe().c_str());
     state.counters["us_per_frame"] = f.MicrosPerFrame();
+    state.counters["median_us"] = f.medianMicros;
     state.counters["realtime_x"] = f.RealTimeFactor();
     state.counters["goalRatio"] = f.MicrosPerFrame() / kGoalMicros;
     state.counters["allocs_per_frame"] = f.AllocationsPerFrame();

@@ -76,6 +76,13 @@ void PhysicsWorld::Impl::TrackTriggers(std::vector<TriggerEvent>& events) {
     const btBroadphasePair& p = candidates[i];
     const auto* a = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject);
+    if (a->hasContactResponse() && b->hasContactResponse()) continue;
+    // The broadphase drops pairs that have come apart only a few at a time; where both bounds
+    // are current (nothing simulated moved them after they were set) they say so at once.
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() &&
+        !TestAabbAgainstAabb2(p.m_pProxy0->m_aabbMin, p.m_pProxy0->m_aabbMax, p.m_pProxy1->m_aabbMin,
+                              p.m_pProxy1->m_aabbMax))
+      continue;
     if (!a->hasContactResponse()) TouchTrigger(*a, *b);
     else if (!b->hasContactResponse()) TouchTrigger(*b, *a);
   }
