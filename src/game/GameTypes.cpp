@@ -8,6 +8,15 @@
 #include "game/core/DoNotDestroy.h"
 #include "game/core/ExitScript.h"
 #include "game/core/GameLayers.h"
+#include "game/menus/ChapterDay.h"
+#include "game/menus/CheckinDayUI.h"
+#include "game/menus/CoinUI.h"
+#include "game/menus/FeedbackMenu.h"
+#include "game/menus/HapticBtn.h"
+#include "game/menus/LeftRightHandBtn.h"
+#include "game/menus/MenuUI.h"
+#include "game/menus/SkinChange.h"
+#include "game/menus/SoundBtn.h"
 #include "game/core/GlobalVars.h"
 #include "game/core/MenuManager.h"
 #include "game/core/QualitySettings.h"
@@ -142,6 +151,15 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<LookAtObject>();
   types.Add<FollowTransform>();
   types.Add<CarController>();
+  types.Add<MenuUI>();
+  types.Add<CoinUI>();
+  types.Add<FeedbackMenu>();
+  types.Add<ChapterDay>();
+  types.Add<CheckinDayUI>();
+  types.Add<SoundBtn>();
+  types.Add<HapticBtn>();
+  types.Add<LeftRightHandBtn>();
+  types.Add<SkinChange>();
 }
 
 void RegisterGameBehaviours(df::StateBehaviourRegistry& behaviours) { RegisterCharacterBehaviours(behaviours); }

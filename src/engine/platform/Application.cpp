@@ -80,6 +80,12 @@ void Application::OpenURL(const std::string& url) {
   if (!headless && web) SDL_OpenURL(url.c_str());
 }
 
+void Application::Share(const std::string& subject, const std::string& text) {
+  const std::string shared = subject.empty() ? text : subject + " - " + text;
+  _shared.push_back(shared);
+  if (!headless) SDL_SetClipboardText(shared.c_str());
+}
+
 LocalDateTime Application::Now() const {
   return _pinned ? _pinnedTime : LocalDateTime::FromTimeT(std::time(nullptr));
 }

@@ -39,6 +39,11 @@ class Application {
   virtual void OpenURL(const std::string& url);
   const std::vector<std::string>& openedUrls() const { return _opened; }
 
+  // The share sheet. The desktop has none: the subject and text go to the clipboard (the
+  // caller tells the player so); headless runs only record them.
+  virtual void Share(const std::string& subject, const std::string& text);
+  const std::vector<std::string>& sharedTexts() const { return _shared; }
+
   // The device clock; a test can pin it.
   LocalDateTime Now() const;
   void PinClock(const LocalDateTime& t) { _pinned = true; _pinnedTime = t; }
@@ -51,6 +56,7 @@ class Application {
  private:
   Engine& _engine;
   std::vector<std::string> _opened;
+  std::vector<std::string> _shared;
   bool _pinned = false;
   LocalDateTime _pinnedTime;
 };

@@ -1,5 +1,7 @@
 #include "game/core/MenuManager.h"
 
+#include <cstdio>
+
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "game/audio/GiveMeTheMusic.h"
@@ -8,6 +10,8 @@
 #include "game/core/LevelLaunch.h"
 #include "game/core/QualitySettings.h"
 #include "game/core/SceneryTextures.h"
+#include "game/menus/MenuRecordCheck.h"
+#include "game/menus/MenuUI.h"
 
 DF_COMPONENT_IMPL(MenuManager)
 
@@ -21,6 +25,13 @@ void MenuManager::Awake() {
   globalVars = g;
   if (!g || !g->gameData) return;
   GameDatas& data = *g->gameData;
+  MenuUI* menu = g->menuUI ? g->menuUI->GetComponent<MenuUI>() : nullptr;
+  if (g->gameConfig) {
+    // A damaged or hand-edited record still opens the menu, with the field it names mended.
+    const int cells = menu ? static_cast<int>(menu->checkinDayUis.size()) : 0;
+    for (const std::string& line : CorrectMenuRecord(data, *g->gameConfig, cells))
+      std::fprintf(stderr, "dayfall: %s\n", line.c_str());
+  }
   if (g->gameConfig && data.levelInd < static_cast<int>(g->gameConfig->levelOrder.size())) {
     data.randomizeLevel = false;
   }
@@ -36,6 +47,7 @@ void MenuManager::Awake() {
     e.resources.Instantiate("MenuEnv");
     if (g->black) g->black->BlackOut();
   } else {
+    _forwarded = true;
     g->currentLevelInd = launchLevel > 0 ? launchLevel : data.levelInd;
     g->currentYear = data.year;
     if (g->black) {
@@ -47,6 +59,12 @@ void MenuManager::Awake() {
 
 void MenuManager::Start() {
   if (giveMeTheMusic) giveMeTheMusic->PlayMusic(0);
-  // The automatic opening of the check-in panel at progress 7 and beyond comes with the
-  // check-in calendar, which owns that panel.
+  GlobalVars* g = globalVars.Get();
+  if (!g || !g->gameData || g->checkinMenuReminder || g->gameData->levelInd < 7 || _forwarded) return;
+  MenuUI* menu = g->menuUI ? g->menuUI->GetComponent<MenuUI>() : nullptr;
+  if (!menu || !menu->isActiveAndEnabled()) return;
+  // Once a run, the waiting gift is shown by itself; with nothing to collect it closes again.
+  g->checkinMenuReminder = true;
+  menu->CheckinMenu();
+  if (!menu->CheckinHasGift()) menu->CheckinMenu();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Entry of the "Menu" scene: makes sure the persistent state exists, shows the menu (or,
-// during the first two levels, goes straight on to "Weapons") and starts the menu music.
+// during the first two levels, goes straight on to "Weapons"), starts the menu music and,
+// once a run from the seventh day on, opens the check-in panel when a gift is waiting.
 #include "engine/core/Component.h"
 
 class GlobalVars;
@@ -19,4 +20,7 @@ class MenuManager : public df::Component {
 
   void Awake() override;
   void Start() override;
+
+ private:
+  bool _forwarded = false;  // the menu goes straight on to the weapons scene
 };
