@@ -19,7 +19,12 @@ Input::Input() {
                   {PadButton::X, "reload"},
                   {PadButton::Start, "pause"},
                   {PadButton::Back, "Escape"},
-                  {PadButton::B, "Escape"}});
+                  {PadButton::B, "Escape"},
+                  {PadButton::A, "Return"},
+                  {PadButton::DpadUp, "UpArrow"},
+                  {PadButton::DpadDown, "DownArrow"},
+                  {PadButton::DpadLeft, "LeftArrow"},
+                  {PadButton::DpadRight, "RightArrow"}});
 }
 
 void Input::SetPadBindings(std::vector<PadBinding> bindings) {
@@ -252,6 +257,11 @@ bool Input::GetKeyDown(Key k) const {
   int i = Index(k);
   return i > 0 && i < kKeyCount && _keyDown[i];
 }
+void Input::ConsumeKeyDown(Key k) {
+  int i = Index(k);
+  if (i > 0 && i < kKeyCount) _keyDown[i] = false;
+}
+
 bool Input::GetKeyUp(Key k) const {
   int i = Index(k);
   return i > 0 && i < kKeyCount && _keyUp[i];

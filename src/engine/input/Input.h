@@ -40,7 +40,8 @@ class Input {
   glm::vec2 screenSize() const { return _screen; }
 
   // Bindings of gamepad buttons; the defaults map Y, X, Start to "grenade", "reload",
-  // "pause" and Back, B to Escape (the back key).
+  // "pause", Back and B to Escape (the back key), A to Return and the d-pad to the arrow keys
+  // (the interface's focus moves and presses with them).
   void SetPadBindings(std::vector<PadBinding> bindings);
   const std::vector<PadBinding>& padBindings() const { return _padBindings; }
 
@@ -61,6 +62,8 @@ class Input {
   bool GetKey(Key k) const;
   bool GetKeyDown(Key k) const;
   bool GetKeyUp(Key k) const;
+  // Takes this frame's press of a key away from everything that asks after this call.
+  void ConsumeKeyDown(Key k);
   // Virtual buttons by name; a key name tests that key.
   bool GetButton(std::string_view name) const;
   bool GetButtonDown(std::string_view name) const;

@@ -39,6 +39,7 @@ class Button : public Component {
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   float pressedScale = 0.95f;  // the pressed look: a little smaller while held
   std::string shortcut;        // virtual input button that clicks it ("grenade", "pause"...)
+  int focusPriority = 0;       // the keyboard focus lands on the highest first
 
   template <class V> void Fields(V& v) {
     v("interactable", interactable);
@@ -48,6 +49,7 @@ class Button : public Component {
     v("disabledColor", disabledColor);
     v("pressedScale", pressedScale);
     v("shortcut", shortcut);
+    v("focusPriority", focusPriority);
   }
 
   void AddListener(std::function<void()> f) { _listeners.push_back(std::move(f)); }

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/PortraitLayout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAnimator.h"
@@ -24,6 +25,7 @@ void RegisterUiTypes(TypeRegistry& types) {
   types.Add<CanvasGroup>();
   types.Add<UiAnimator>();
   types.Add<Joystick>();
+  types.Add<PortraitLayout>();
 }
 
 namespace {
@@ -127,10 +129,20 @@ void UiSystem::ProcessTouches(Input& in) {
     return true;
   });
 
-  for (size_t i = 0; i < _shortcuts.size(); ++i) {
+  // Topmost first. A key (Escape on a panel's close button) presses only the topmost button
+  // bound to it and is used up, so the panel under it or the quit question does not see it.
+  for (size_t i = _shortcuts.size(); i-- > 0;) {
     Button* b = _shortcuts[i].Get();
-    if (live(b) && in.GetButtonDown(b->shortcut)) b->Click();
+    if (!live(b) || !in.GetButtonDown(b->shortcut)) continue;
+    const Key key = KeyFromName(b->shortcut);
+    b->Click();
+    if (key != Key::None) in.ConsumeKeyDown(key);
   }
+
+  _focus.Navigate(in, [this](Button& b, Vec2 p) {
+    int h = UiHitTestTopmost(_hits, p);
+    return h >= 0 && _hitInfo[h].button.Get() == &b;
+  });
 }
 
 void UiSystem::LateUpdate(float) {
@@ -165,8 +177,10 @@ void UiSystem::BuildOnce() {
   _hits.clear();
   _hitInfo.clear();
   _shortcuts.clear();
+  _focus.BeginLayout();
   _stickConfigured = false;
 
+  _portrait = _screen.y > _screen.x;
   UiRegistry<Canvas>::Collect(_engine.world, _canvases);
   std::erase_if(_canvases, [](Canvas* c) { return !c->enabled() || HasCanvasAbove(c->gameObject()); });
   // Insertion sort: stable, and no buffer as std::stable_sort might take.
@@ -179,6 +193,16 @@ void UiSystem::BuildOnce() {
     c->_scale = s;
     UiRect root{Vec2(0.0f), _screen / s};
     Walk(c->gameObject(), root, UiAffine::Scale(Vec2(s)), UiGroupState{}, nullptr, s, true);
+  }
+  if (_focus.ringShown()) {
+    // The focus ring, over everything: a rounded outline a little outside the button.
+    ImageMeshData d;
+    d.sprite = _sprites.Find("rounded_outline");
+    d.color = Vec4(1.0f, 0.85f, 0.35f, 1.0f);
+    d.type = ImageType::Sliced;
+    UiRect r = _focus.focusRect();
+    const float grow = 6.0f;
+    BuildImageMesh(d, UiRect{r.min - Vec2(grow), r.size + Vec2(2.0f * grow)}, UiAffine{}, _builder);
   }
   _builder.End();
 }
@@ -195,6 +219,8 @@ void UiSystem::Walk(GameObject& go, const UiRect& parentRect, const UiAffine& pa
     RectLayoutData d;
     if (rt) {
       d = rt->LayoutData();
+      if (_portrait)
+        if (PortraitLayout* p = Enabled<PortraitLayout>(go)) p->ApplyTo(d, rt->animOffset);
     } else {  // a plain object in the tree stretches over its parent
       d.anchorMin = Vec2(0.0f);
       d.anchorMax = Vec2(1.0f);
@@ -218,6 +244,7 @@ void UiSystem::Walk(GameObject& go, const UiRect& parentRect, const UiAffine& pa
   if (rt) group.alpha *= rt->animAlpha;
   if (btn) {
     btn->_groupInteractable = group.interactable;
+    if (rt && group.interactable && group.blocksRaycasts && group.alpha > 0.01f) _focus.AddCandidate(*btn, rt->ScreenRect());
     if (!btn->shortcut.empty()) _shortcuts.push_back(Ref<Button>(btn));
     nearest = btn;
   }

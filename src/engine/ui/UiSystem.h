@@ -11,6 +11,7 @@
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/UiDrawListBuilder.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiSpriteLibrary.h"
 
@@ -49,6 +50,8 @@ class UiSystem : public EngineSystem {
   void LateUpdate(float dt) override;
   // Lays out and tessellates now (LateUpdate does this every frame after the animators).
   void Rebuild();
+  // The keyboard and gamepad focus.
+  const UiFocus& focus() const { return _focus; }
 
  private:
   struct HitInfo {
@@ -82,9 +85,11 @@ class UiSystem : public EngineSystem {
   std::vector<HitInfo> _hitInfo;
   std::vector<Ref<Button>> _shortcuts;
   std::vector<Press> _presses;
+  UiFocus _focus;
   Input* _blockerInstalledOn = nullptr;
   bool _stickConfigured = false;
   bool _sawJoystick = false;
+  bool _portrait = false;  // taller than wide: objects with a PortraitLayout use it
 
   // Reused every frame so a steady frame does not allocate.
   std::vector<Canvas*> _canvases;

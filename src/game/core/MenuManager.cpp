@@ -10,6 +10,7 @@
 #include "game/core/LevelLaunch.h"
 #include "game/core/QualitySettings.h"
 #include "game/core/SceneryTextures.h"
+#include "game/core/StartOperations.h"
 #include "game/menus/MenuRecordCheck.h"
 #include "game/menus/MenuUI.h"
 
@@ -18,6 +19,9 @@ DF_COMPONENT_IMPL(MenuManager)
 void MenuManager::Awake() {
   df::Engine& e = df::Engine::Current();
   e.resources.UnloadUnusedAssets();
+  // Started here without the splash (--scene Menu): the record still has to be loaded first,
+  // and saved at quit.
+  if (!e.world.FindObjectOfType<StartOperations>(true)) e.resources.Instantiate("Boot");
   GlobalVars* g = e.world.FindObjectOfType<GlobalVars>(true);
   if (!g) {
     if (df::GameObject* made = e.resources.Instantiate("GlobalVars")) g = made->GetComponentInChildren<GlobalVars>(true);

@@ -210,6 +210,7 @@ class MenuUI : public df::Component {
     v("CheckinMultiplyBtn", &MenuUI::CheckinMultiplyBtn);
     v("CheckinMultiplyExecute", &MenuUI::CheckinMultiplyExecute);
     v("QualityBtn", &MenuUI::QualityBtn);
+    v("RateBtn", &MenuUI::RateBtn);
   }
 
   void Awake() override;
@@ -241,6 +242,8 @@ class MenuUI : public df::Component {
   void ShareBtn();
   void OpenTermsAndConditions();
   void OpenPrivacyPolicy();
+  // Rating happens on the store page.
+  void RateBtn();
   // The quality buttons: the persistent quality selector, which lives outside the menu tree.
   void QualityBtn(int ind);
 

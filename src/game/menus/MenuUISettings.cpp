@@ -36,6 +36,12 @@ void MenuUI::OpenPrivacyPolicy() {
   if (g && g->gameConfig && app) app->OpenURL(g->gameConfig->dynamicConfig.privacyPolicyURL);
 }
 
+void MenuUI::RateBtn() {
+  GlobalVars* g = Vars();
+  df::Application* app = App();
+  if (g && g->gameConfig && app) app->OpenURL(g->gameConfig->dynamicConfig.gameAndroidStoreLink);
+}
+
 void MenuUI::ShareBtn() {
   menuservices::SendAttributionEvent("ShareGame");
   menuservices::LogEvent("ShareBtn");

@@ -24,7 +24,7 @@ bool Shown(const df::Ref<df::GameObject>& o) { return o && o->activeSelf(); }
 void SkinChange::Setup() {
   globalVars = globals::Vars();
   if (globalVars && globalVars->gameData) skinInd = globalVars->gameData->characterSkinId;
-  menuUi = df::TheWorld().FindObjectOfType<MenuUI>(true);
+  menuUi = df::TheWorld().FindObjectOfType<MenuUI>();  // the persistent menu is hidden in a level
   for (CharacterSkin& s : CharacterSkins)
     for (ArmourObj& tier : s.armours)
       for (auto& piece : tier.armours)

@@ -313,6 +313,64 @@ OPTIONAL_ENEMY = []
 OPTIONAL_ZOMBIE = []
 
 
+MENU_SKINS = [
+    # name, jacket, trim, headgear shape
+    ("Scout", [0.85, 0.45, 0.15], [0.2, 0.2, 0.22], "cap"),
+    ("Courier", [0.1, 0.6, 0.65], [0.9, 0.9, 0.9], "helmet"),
+    ("Medic", [0.92, 0.92, 0.9], [0.8, 0.12, 0.12], "band"),
+    ("Ranger", [0.32, 0.42, 0.22], [0.45, 0.35, 0.2], "hat"),
+    ("Guardian", [0.18, 0.2, 0.26], [0.2, 0.75, 0.9], "visor"),
+]
+
+
+def menu_skin_parts(jacket_key, trim_key, head):
+    parts = [P("Jacket", "Cube", (0.42, 0.34, 0.29), (0, 0.09, 0), jacket_key),
+             P("Collar", "Cube", (0.3, 0.06, 0.26), (0, 0.27, 0), trim_key)]
+    if head == "cap":
+        parts += [P("Cap", "Sphere", (0.25, 0.14, 0.27), (0, HEAD_Y + 0.11, 0), trim_key),
+                  P("Peak", "Cube", (0.2, 0.03, 0.12), (0, HEAD_Y + 0.07, 0.15), trim_key)]
+    elif head == "helmet":
+        parts += [P("Helmet", "Sphere", (0.28, 0.24, 0.3), (0, HEAD_Y + 0.1, -0.01), trim_key),
+                  P("Stripe", "Cube", (0.05, 0.05, 0.31), (0, HEAD_Y + 0.21, -0.01), jacket_key)]
+    elif head == "band":
+        parts += [P("Band", "Cube", (0.27, 0.06, 0.28), (0, HEAD_Y + 0.1, 0), trim_key),
+                  P("Cross", "Cube", (0.14, 0.14, 0.02), (0, 0.12, 0.15), trim_key)]
+    elif head == "hat":
+        parts += [P("Brim", "Cylinder", (0.42, 0.02, 0.42), (0, HEAD_Y + 0.1, 0), trim_key),
+                  P("Crown", "Cylinder", (0.22, 0.12, 0.22), (0, HEAD_Y + 0.16, 0), trim_key)]
+    else:
+        parts += [P("Helmet", "Cube", (0.27, 0.2, 0.29), (0, HEAD_Y + 0.1, -0.01), jacket_key),
+                  P("Visor", "Cube", (0.22, 0.06, 0.04), (0, HEAD_Y + 0.05, 0.14), trim_key),
+                  P("PadL", "Cube", (0.13, 0.07, 0.15), (-0.25, 0.21, 0), jacket_key),
+                  P("PadR", "Cube", (0.13, 0.07, 0.15), (0.25, 0.21, 0), jacket_key)]
+    return parts
+
+
+def menu_stage():
+    """The menu's character on a small lit stage, in front of the menu backdrop's camera."""
+    hips, nodes, mats, d, rest = build("Player")
+    pal = {}
+    for name, jacket, trim, _ in MENU_SKINS:
+        pal[name + "Jacket"] = jacket
+        pal[name + "Trim"] = trim
+    m = mats_for("MenuSkins", pal)
+    skins, records = [], []
+    for name, _, _, head in MENU_SKINS:
+        skins.append(costume(name, menu_skin_parts(name + "Jacket", name + "Trim", head), m))
+        records.append({"name": name, "armours": [], "skin": "Character/" + bone_path("Chest") + "/Skins/" + name})
+    add(nodes, "Chest", group("Skins", (0, 0, 0), skins))
+    character = obj("Character", (0, 0.16, 0), None, None, [
+        {"component": "Animator", "controller": "Player", "applyRootMotion": False},
+        {"component": "SkinChange", "CharacterSkins": records}], [hips])
+    stage = [
+        prim("Platform", "Cylinder", "ConcreteDark", (0, 0.08, 0), (1.7, 0.08, 1.7)),
+        prim("Rim", "Cylinder", "LampCyan", (0, 0.02, 0), (1.85, 0.02, 1.85), shadows=False),
+    ]
+    light = obj("StageLight", (0.6, 2.6, -1.4), (55, -20, 0), None, [
+        {"component": "Light", "type": "Point", "color": "#FFE2B8", "intensity": 1.6, "range": 6}])
+    return obj("MenuStage", (1.54, 0, 1.65), (0, 171, 0), None, None, stage + [character, light])
+
+
 def main(registered=None):
     global OPTIONAL_PLAYER, OPTIONAL_ENEMY, OPTIONAL_ZOMBIE
     reg = registered or set()
@@ -325,6 +383,8 @@ def main(registered=None):
     write_json("templates/Zombie.json", z, header="A zombie: the body carries the controller, loose limbs beside it. " + H)
     write_json("templates/ZombieFats.json", zombie("ZombieFats", "ZombieFat", True),
                header="The fat boss zombie. " + H)
+    write_json("templates/MenuStage.json", menu_stage(),
+               header="The main menu's character, its skins and its stage. " + H)
 
 
 if __name__ == "__main__":

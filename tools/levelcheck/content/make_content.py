@@ -1,8 +1,9 @@
-"""Writes all generated content: materials, weapons, effects, characters, levels and the
-level scene. With --types-from LEVELCHECK it asks the checker which component types the
-game registers and leaves out the others (reported), so the output always loads. With
---check it writes into a scratch folder instead and fails, naming the files, when the
-committed data differs from what it would write: run it without --check and commit.
+"""Writes all generated content: materials, weapons, effects, characters, levels, the
+level scene and the main menu's interface. With --types-from LEVELCHECK it asks the checker
+which component types the game registers and leaves out the others (reported), so the
+output always loads. With --check it writes into a scratch folder instead and fails, naming
+the files, when the committed data differs from what it would write: run it without --check
+and commit.
 
     python3 tools/levelcheck/content/make_content.py [--types-from build/tools/levelcheck/levelcheck] [--check]
 """
@@ -42,6 +43,7 @@ def generate(args):
     import effects
     import levels
     import materials
+    import menus
     import scene
     import weapons
     materials.main()
@@ -54,6 +56,7 @@ def generate(args):
     levels.level3()
     levels.level4()
     scene.main()
+    menus.main()
     if scenery.DROPPED:
         print("left out (not registered yet): " + ", ".join(sorted(scenery.DROPPED)))
 

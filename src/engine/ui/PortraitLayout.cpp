@@ -1,0 +1,5 @@
+#include "engine/ui/PortraitLayout.h"
+
+namespace df {
+DF_COMPONENT_IMPL(PortraitLayout)
+}  // namespace df
