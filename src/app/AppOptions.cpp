@@ -28,6 +28,8 @@ std::string UsageText() {
          "  --debug-draw        draw colliders, triggers, rays and the navigation mesh\n"
          "  --size WxH          window size (default 1280x720)\n"
          "  --scene NAME        start in another scene than the splash (content checks)\n"
+         "  --press NAME        press the shown interface button of that name, one a second\n"
+         "                      (repeatable; pictures of panels)\n"
          "  --data DIR          content folder (default: ../share/dayfall beside the program,\n"
          "                      else the data folder of the source tree it was built from)\n"
          "  --save-dir DIR      where the save record lives (default $XDG_DATA_HOME/dayfall)\n"
@@ -100,6 +102,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       }
     } else if (a == "--scene") {
       if (!value(o.scene)) break;
+    } else if (a == "--press") {
+      if (!value(v)) break;
+      o.presses.push_back(v);
     } else if (a == "--data") {
       if (!value(v)) break;
       o.dataDir = v;

@@ -18,6 +18,9 @@ struct AppOptions {
   std::optional<double> seconds;
   std::uint64_t seed = 1;
   std::string screenshot;
+  // Interface buttons pressed by name, one a second from the first second on (pictures of
+  // panels, content checks).
+  std::vector<std::string> presses;
   std::string scene = "Splash";  // first scene; others for content checks ("CharacterLineup")
   std::filesystem::path dataDir;
   std::filesystem::path saveDir;

@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include "engine/ui/Button.h"
+
 #include <SDL.h>
 
 #include <chrono>
@@ -17,6 +19,7 @@
 #include "engine/input/SdlInputSource.h"
 #include "engine/platform/Haptics.h"
 #include "engine/render/SdlWindow.h"
+#include "engine/ui/Button.h"
 #include "game/core/LevelLaunch.h"
 
 #ifndef DAYFALL_DEFAULT_DATA_DIR
@@ -94,6 +97,19 @@ std::unique_ptr<df::Window> OpenWindow(const AppOptions& options) {
   return nullptr;
 }
 
+// A shown, pressable button of that name is clicked, as a tap would.
+void PressButton(df::Engine& engine, const std::string& name) {
+  std::vector<df::Button*> buttons;
+  engine.world.FindObjectsOfType(buttons);
+  for (df::Button* b : buttons) {
+    if (b->gameObject().name == name && b->IsInteractable()) {
+      b->Click();
+      return;
+    }
+  }
+  std::fprintf(stderr, "dayfall: --press %s: no such button is shown\n", name.c_str());
+}
+
 // The frame loop: until the player quits, a scene fails to load, or a limit is reached.
 int RunFrames(const AppOptions& options, df::Engine& engine, df::Window* window, GameRuntime& runtime,
               const std::string& loadError, Automation& automation) {
@@ -115,6 +131,8 @@ int RunFrames(const AppOptions& options, df::Engine& engine, df::Window* window,
     engine.RunFrame(dt);
     ++frames;
     automation.AfterFrame();
+    if (frames % 60 == 0 && frames / 60 <= static_cast<std::int64_t>(options.presses.size()))
+      PressButton(engine, options.presses[static_cast<size_t>(frames / 60 - 1)]);
     if (window && window->quitRequested()) engine.Quit();
     const bool limitReached = (frameLimit && frames >= *frameLimit) ||
                               (options.seconds && engine.time.time >= *options.seconds);
