@@ -16,6 +16,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/PortraitLayout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteFactory.h"
 #include "engine/ui/Text.h"
@@ -510,4 +511,141 @@ TEST_F(Ui, SharedSpritesFollowTheAtlasWhenItGrows) {
   ASSERT_TRUE(ui->LoadFont(FontAtlas::kDefaultRegular, FontAtlas::kDefaultBold));
   knob = ui->sprites().Find("joystick_knob");
   EXPECT_GT(alphaAt((knob->uvMin + knob->uvMax) * 0.5f), 200);
+}
+
+namespace {
+
+// Counts clicks of the buttons it is bound to, by name.
+class ClickLog : public Component {
+  DF_COMPONENT(ClickLog)
+ public:
+  std::vector<std::string> clicks;
+  void Left() { clicks.push_back("Left"); }
+  void Right() { clicks.push_back("Right"); }
+  void Below() { clicks.push_back("Below"); }
+  void Close() { clicks.push_back("Close"); }
+  template <class V> void Handlers(V& v) {
+    v("Left", &ClickLog::Left);
+    v("Right", &ClickLog::Right);
+    v("Below", &ClickLog::Below);
+    v("Close", &ClickLog::Close);
+  }
+};
+DF_COMPONENT_IMPL(ClickLog)
+
+}  // namespace
+
+class UiKeys : public Ui {
+ protected:
+  void SetUp() override {
+    Ui::SetUp();
+    engine->types.Add<ClickLog>();
+    canvas = MakeCanvas();
+    log = canvas->AddComponent<ClickLog>();
+    left = Pressable("Left", {-300, 100});
+    right = Pressable("Right", {300, 100});
+    below = Pressable("Below", {-300, -200});
+    below->GetComponent<Button>()->focusPriority = 1;  // where the focus starts
+  }
+  GameObject* Pressable(const char* name, Vec2 pos, GameObject* parent = nullptr) {
+    GameObject* go = MakeBox(parent ? parent : canvas, name, {0.5f, 0.5f}, pos, {160, 80});
+    Button* b = go->AddComponent<Button>();
+    b->AddListener([this, name] { log->CallHandler(name); });
+    return go;
+  }
+  void Key(df::Key k) {
+    script.Push(InputEvent::KeyPress(k));
+    Frames();
+    script.Push(InputEvent::KeyRelease(k));
+    Frames();
+  }
+  Button* Focused() { return ui->focus().focused(); }
+
+  GameObject* canvas = nullptr;
+  ClickLog* log = nullptr;
+  GameObject *left = nullptr, *right = nullptr, *below = nullptr;
+};
+
+TEST_F(UiKeys, ArrowsMoveTheFocusAndReturnPressesIt) {
+  Frames();
+  // The first key only shows the focus, on the most wanted button.
+  Key(df::Key::DownArrow);
+  EXPECT_EQ(Focused(), below->GetComponent<Button>());
+  EXPECT_TRUE(ui->focus().ringShown());
+  EXPECT_TRUE(log->clicks.empty());
+  Key(df::Key::UpArrow);
+  EXPECT_EQ(Focused(), left->GetComponent<Button>());
+  Key(df::Key::RightArrow);
+  EXPECT_EQ(Focused(), right->GetComponent<Button>());
+  Key(df::Key::RightArrow);  // nothing further right: the focus stays
+  EXPECT_EQ(Focused(), right->GetComponent<Button>());
+  Key(df::Key::Return);
+  EXPECT_EQ(log->clicks, (std::vector<std::string>{"Right"}));
+
+  // The pad's d-pad and A do the same.
+  script.Push(InputEvent::PadConnect(0, true));
+  script.Push(InputEvent::PadPress(0, PadButton::DpadLeft, true));
+  Frames();
+  script.Push(InputEvent::PadPress(0, PadButton::DpadLeft, false));
+  script.Push(InputEvent::PadPress(0, PadButton::A, true));
+  Frames();
+  EXPECT_EQ(log->clicks, (std::vector<std::string>{"Right", "Left"}));
+
+  // A button that cannot be pressed is passed over.
+  script.Push(InputEvent::PadPress(0, PadButton::A, false));
+  Frames();
+  right->GetComponent<Button>()->interactable = false;
+  Frames();
+  Key(df::Key::RightArrow);
+  EXPECT_EQ(Focused(), left->GetComponent<Button>());
+  // A touch hides the ring; the next key shows it again before anything is pressed.
+  Tap({5, 5});
+  EXPECT_FALSE(ui->focus().ringShown());
+  Key(df::Key::Return);
+  EXPECT_EQ(log->clicks.size(), 2u);
+  EXPECT_TRUE(ui->focus().ringShown());
+}
+
+TEST_F(UiKeys, APanelOverTheScreenKeepsFocusAndEscapeInsideIt) {
+  GameObject* panel = MakeBox(canvas, "Panel", {0.5f, 0.5f}, {0, 0}, {1280, 720});
+  panel->GetComponent<Image>()->raycastTarget = true;  // the shade takes every touch
+  GameObject* close = Pressable("Close", {0, 250}, panel);
+  close->GetComponent<Button>()->shortcut = "Escape";
+  Frames();
+  Key(df::Key::DownArrow);
+  EXPECT_EQ(Focused(), close->GetComponent<Button>());  // the buttons under the shade are out of reach
+  Key(df::Key::DownArrow);
+  EXPECT_EQ(Focused(), close->GetComponent<Button>());
+
+  // Escape presses the panel's close button and is used up: later readers see no press.
+  script.Push(InputEvent::KeyPress(df::Key::Escape));
+  Frames();
+  EXPECT_EQ(log->clicks, (std::vector<std::string>{"Close"}));
+  EXPECT_FALSE(input().GetKeyDown(df::Key::Escape));
+  script.Push(InputEvent::KeyRelease(df::Key::Escape));
+  panel->SetActive(false);
+  Frames();
+  // With no panel, Escape reaches whoever asks (the quit question).
+  script.Push(InputEvent::KeyPress(df::Key::Escape));
+  Frames();
+  EXPECT_TRUE(input().GetKeyDown(df::Key::Escape));
+}
+
+TEST_F(Ui, PortraitLayoutPlacesAnObjectOnATallScreen) {
+  GameObject* canvas = MakeCanvas();
+  GameObject* play = MakeBox(canvas, "Play", {1, 0}, {-100, 100}, {200, 80});
+  PortraitLayout* upright = play->AddComponent<PortraitLayout>();
+  upright->anchorMin = upright->anchorMax = {0.5f, 0.0f};
+  upright->anchoredPosition = {0, 60};
+  upright->sizeDelta = {400, 100};
+  Frames();
+  UiRect wide = play->GetComponent<RectTransform>()->ScreenRect();
+  EXPECT_NEAR(wide.center().x, 1180, 1e-3f);
+  EXPECT_NEAR(wide.size.x, 200, 1e-3f);
+  ui->SetScreenSize({720, 1280});
+  Frames();
+  UiRect tall = play->GetComponent<RectTransform>()->ScreenRect();
+  EXPECT_NEAR(tall.center().x, 360, 1e-3f);
+  EXPECT_NEAR(tall.center().y, 60, 1e-3f);
+  EXPECT_NEAR(tall.size.x, 400, 1e-3f);
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Haptics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -77,7 +79,12 @@ void MenuUI::OnEnable() {
   for (auto* panel : {&settingsMenu, &checkinMenu, &chapterMenu})
     if (*panel) (*panel)->gameObject().SetActive(false);
   GlobalVars* g = Vars();
-  if (g && g->gameData) daysInMount = chapters::DaysInMonths(g->gameData->year);
+  if (g && g->gameData) {
+    daysInMount = chapters::DaysInMonths(g->gameData->year);
+    // The switches of the settings panel act from the start, not only once it is opened.
+    df::Haptics::Get().SetActive(g->gameData->haptic);
+    df::AudioListener::SetVolume(g->gameData->soundOn ? 1.0f : 0.0f);
+  }
   skinChange = df::TheWorld().FindObjectOfType<SkinChange>();
   if (skinChange) skinChange->Setup();
   FillUI();
