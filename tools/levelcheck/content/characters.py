@@ -360,7 +360,7 @@ def menu_stage():
         records.append({"name": name, "armours": [], "skin": "Character/" + bone_path("Chest") + "/Skins/" + name})
     add(nodes, "Chest", group("Skins", (0, 0, 0), skins))
     character = obj("Character", (0, 0.16, 0), None, None, [
-        {"component": "Animator", "controller": "Player", "applyRootMotion": False},
+        {"component": "Animator", "controller": "MenuCharacter", "applyRootMotion": False},
         {"component": "SkinChange", "CharacterSkins": records}], [hips])
     stage = [
         prim("Platform", "Cylinder", "ConcreteDark", (0, 0.08, 0), (1.7, 0.08, 1.7)),

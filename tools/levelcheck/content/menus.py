@@ -143,12 +143,12 @@ def top_bar():
         label("Caption", "DAY", 24, MUTED, "MiddleLeft", True, rect((0, 0), (0, 1), (18, 0), (70, 0), (0, 0.5))),
         label("Number", "1", 46, PAPER, "MiddleRight", True, rect((1, 0), (1, 1), (-18, 0), (120, 0), (1, 0.5))),
     ])
-    coins = node("Coins", rect((1, 1), pos=(-24, -20), size=(230, 70), pivot=(1, 1)),
+    coins = node("Coins", rect((1, 1), pos=(-24, -20), size=(250, 70), pivot=(1, 1)),
                  [image(PILL), {"component": "CoinUI", "coinCountText": "TopBar/Coins/Count",
                                 "coinAnimator": "TopBar/Coins", "feedbackMenu": "."},
                   pulse([("Plus", 1.15), ("Min", 0.9)])], [
         node("Icon", rect((0, 0.5), pos=(18, 0), size=(42, 42), pivot=(0, 0.5)), [image(COIN, "circle")]),
-        label("Count", "0", 34, PAPER, "MiddleRight", True, rect((1, 0), (1, 1), (-18, 0), (150, 0), (1, 0.5))),
+        label("Count", "0", 32, PAPER, "MiddleRight", True, rect((1, 0), (1, 1), (-16, 0), (176, 0), (1, 0.5))),
     ])
     title = node("Title", rect((0.5, 1), pos=(0, -62), size=(520, 80)),
                  [text("DAYFALL", 60, PAPER, bold=True)], port=portrait((0.5, 1), pos=(0, -150), size=(520, 80)))
@@ -250,10 +250,10 @@ def character_controls():
     play_port = dict(amin=(0.5, 0), pos=(0, 36), size=(420, 110), pivot=(0.5, 0))
     unlock = pill_button("UnlockCharacter", rect(**play_rect), None, calls((".", "UnlockCharacterBtn")), GREEN,
                          port=portrait(**play_port), priority=10, active=False, children=[
-                             label("Caption", "UNLOCK", 34, INK, "MiddleLeft", True, rect((0, 0), (1, 1), (28, 0), (-28, 0), (0, 0.5))),
-                             node("Coin", rect((1, 0.5), pos=(-118, 0), size=(30, 30), pivot=(1, 0.5)), [image(COIN, "circle")]),
+                             label("Caption", "UNLOCK", 28, INK, "MiddleLeft", True, rect((0, 0), (0.55, 1), (24, 0), (-24, 0), (0, 0.5))),
+                             node("Coin", rect((1, 0.5), pos=(-120, 0), size=(28, 28), pivot=(1, 0.5)), [image(COIN, "circle")]),
                              label("Price", "0", 32, INK, "MiddleRight", True, rect((1, 0), (1, 1), (-24, 0), (90, 0), (1, 0.5)))])
-    info = node("CharacterInfo", rect((1, 0), pos=(-32, 156), size=(320, 170), pivot=(1, 0)),
+    info = node("CharacterInfo", rect((1, 0), pos=(-366, 32), size=(250, 170), pivot=(1, 0)),
                 [image(PILL), text("Unlimitied", 22, PAPER, bold=True)], active=False,
                 port=portrait((1, 0.5), pos=(-16, 200), size=(210, 170), pivot=(1, 0.5)))
     play = pill_button("Play", rect(**play_rect), "PLAY", calls((".", "PlayBtn")), size=48,
