@@ -1,5 +1,5 @@
 #pragma once
-// Scene objects named by path for the console: "GlobalVars/UI/MenuUI/PlayButton", from a
+// Scene objects named by path for the console: "GlobalVars/UI/MenuUI/Play", from a
 // root of any loaded scene, hidden objects included. Where siblings share a name, the second
 // and later ones are told apart by an index: "Stage1/Enemy[2]" is the third "Enemy".
 #include <string>

@@ -25,7 +25,7 @@ fs::path Scratch(const std::string& name) {
 
 // A returning player: past the first two levels the menu stays up instead of forwarding.
 void WriteReturningPlayerSave(const fs::path& dir) {
-  const Json record = {{"levelInd", 3}, {"coinCount", 100}};
+  const Json record = {{"levelInd", 5}, {"coinCount", 100}};
   std::ofstream(dir / "prefs.json") << Json{{"All", {{"t", "s"}, {"v", record.dump()}}}}.dump();
 }
 
@@ -82,11 +82,14 @@ TEST(Console, WalksTheMenuToLevelOnePlaysItAndReadsTheSaveRecord) {
   ASSERT_TRUE(c.game.started());
 
   ASSERT_TRUE(c.StepUntilScene("Menu"));
-  const Json click = c.ClickWhenReady("GlobalVars/UI/MenuUI/PlayButton");
+  // Day 1 again, from its cell in the chapter calendar.
+  const Json calendar = c.ClickWhenReady("GlobalVars/UI/MenuUI/Calendar");
+  ASSERT_TRUE(calendar["ok"].get<bool>()) << calendar.dump();
+  const Json click = c.ClickWhenReady("GlobalVars/UI/MenuUI/ChapterPanel/Box/Days/Day01/Face/Labels");
   ASSERT_TRUE(click["ok"].get<bool>()) << click.dump();
   ASSERT_TRUE(c.StepUntilScene("Level"));
   c.Step(60);
-  EXPECT_EQ(c.Ask({{"verb", "save_record"}})["record"]["lastPlayedLevelInd"], 1) << "the menu's play starts level 1";
+  EXPECT_EQ(c.Ask({{"verb", "save_record"}})["record"]["lastPlayedLevelInd"], 1) << "the calendar's day 1 is played";
 
   const Json players = c.Ask({{"verb", "find"}, {"component", "PlayerController"}});
   ASSERT_EQ(players["paths"].size(), 1u) << players.dump();
@@ -128,8 +131,9 @@ TEST(Console, WalksTheMenuToLevelOnePlaysItAndReadsTheSaveRecord) {
   const Json record = c.Ask({{"verb", "save_record"}})["record"];
   EXPECT_EQ(record["difficulty"], startRecord["difficulty"].get<int>() + 1) << "level 1 was completed";
   EXPECT_GT(record["coinCount"].get<int>(), startRecord["coinCount"].get<int>()) << "the level paid its coins";
-  EXPECT_EQ(record["levelInd"], 3) << "replaying an earlier day leaves the progress where it was";
-  // At progress level 3 the day-complete panel's next button leads back to the main menu.
+  EXPECT_EQ(record["levelInd"], 5) << "replaying an earlier day leaves the progress where it was";
+  // Past day 4 with the boosts worn out, the day-complete panel's next button leads back to
+  // the main menu's upgrade request.
   const Json next = c.ClickWhenReady("GlobalVars/UI/GameUI/DayCompletePanel/Box/Next");
   ASSERT_TRUE(next["ok"].get<bool>()) << next.dump();
   EXPECT_TRUE(c.StepUntilScene("Menu"));
