@@ -12,9 +12,10 @@ save=$(mktemp -d)
 trap 'rm -rf "$save"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 
-# A player four days in: the menu shows itself from then on (earlier days go straight to a level).
+# A player six days in: the whole menu shows from the fifth day (the first two go straight to
+# a level).
 progressed_save() {
-  printf '{"All": {"t": "s", "v": "{\\"levelInd\\":4,\\"coinCount\\":2400}"}}\n' >"$save/prefs.json"
+  printf '{"All": {"t": "s", "v": "{\\"levelInd\\":6,\\"coinCount\\":2400}"}}\n' >"$save/prefs.json"
 }
 
 shot() {  # name, then the game's flags
