@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiAnimator.h"
+#include "engine/ui/UiSystem.h"
 #include "game/level/LevelManager.h"
 #include "game/menus/ChapterDay.h"
 #include "game/menus/SkinChange.h"
@@ -198,6 +199,25 @@ TEST(MenuButtons, ShareCopiesTheLinkAndTheSettingsOpenTheirPages) {
   ASSERT_EQ(urls.size(), 2u);
   EXPECT_EQ(urls[0], h.g->gameConfig->dynamicConfig.termsAndConditionsURL);
   EXPECT_EQ(urls[1], h.g->gameConfig->dynamicConfig.privacyPolicyURL);
+}
+
+TEST(MenuButtons, TheKeyboardReachesPlayAndEscapeAsksToQuit) {
+  MenuHarness h("keys", Save(5, 0));
+  df::GameObject& exitPanel = h.g->gameObject().transform().Find("UI/ExitPanel")->gameObject();
+  h.Key(df::Key::Escape);  // no panel open: the quit question
+  EXPECT_TRUE(exitPanel.activeSelf());
+  h.Key(df::Key::Escape);
+  EXPECT_FALSE(exitPanel.activeSelf());
+  h.Key(df::Key::DownArrow);  // the first key shows the focus, on PLAY
+  auto* ui = h.engine->GetService<df::UiSystem>();
+  ASSERT_NE(ui->focus().focused(), nullptr);
+  EXPECT_EQ(ui->focus().focused()->gameObject().name, "Play");
+  h.Key(df::Key::UpArrow);
+  EXPECT_EQ(ui->focus().focused()->gameObject().name, "Rate");
+  h.Key(df::Key::DownArrow);
+  h.Key(df::Key::Return);
+  EXPECT_TRUE(h.RunUntilScene("Weapons", 120));
+  EXPECT_EQ(h.g->currentLevelInd, 5);
 }
 
 TEST(MenuButtons, TheGrenadeButtonGivesOneAndHidesAtTwo) {

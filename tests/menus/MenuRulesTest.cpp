@@ -126,6 +126,8 @@ TEST(MenuRules, ABadSaveRecordOpensTheMenuWithSafeValuesAndSaysWhatItMended) {
        "check-in moments", [](const GameDatas& d) { EXPECT_EQ(d.checkinDay, 0); }},
       {"\"levelInd\":8,\"characterSkinId\":99", "characterSkinId 99",
        [](const GameDatas& d) { EXPECT_EQ(d.characterSkinId, 0); }},
+      {"\"levelInd\":8,\"characterSkinId\":3", "never bought",
+       [](const GameDatas& d) { EXPECT_EQ(d.characterSkinId, 0); }},
       {"\"levelInd\":99", "levelInd 99", [](const GameDatas& d) { EXPECT_EQ(d.levelInd, 36); }},
   };
   int n = 0;

@@ -30,6 +30,13 @@ std::vector<std::string> CorrectMenuRecord(GameDatas& d, const GameConfig& confi
     d.characterSkinId = 0;
   }
   if (static_cast<int>(d.characterUnlocks.size()) < skins) d.characterUnlocks.resize(static_cast<size_t>(skins));
+  if (skins > 0) {
+    const size_t id = static_cast<size_t>(d.characterSkinId);
+    if (config.dynamicConfig.characterInfos[id].price != 0 && !d.characterUnlocks[id].unlocked) {
+      note("characterSkinId " + std::to_string(d.characterSkinId) + " was never bought; using 0");
+      d.characterSkinId = 0;
+    }
+  }
 
   const int gifts = std::min(checkinCells, static_cast<int>(config.dynamicConfig.checkinDays.size()));
   if (d.checkinDay < 0 || (gifts > 0 && d.checkinDay >= gifts)) {
