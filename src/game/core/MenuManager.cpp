@@ -1,9 +1,8 @@
 #include "game/core/MenuManager.h"
 
-#include <cstdio>
-
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "game/audio/GiveMeTheMusic.h"
 #include "game/core/Black.h"
 #include "game/core/GlobalVars.h"
@@ -34,7 +33,7 @@ void MenuManager::Awake() {
     // A damaged or hand-edited record still opens the menu, with the field it names mended.
     const int cells = menu ? static_cast<int>(menu->checkinDayUis.size()) : 0;
     for (const std::string& line : CorrectMenuRecord(data, *g->gameConfig, cells))
-      std::fprintf(stderr, "dayfall: %s\n", line.c_str());
+      df::LogWarn(line);
   }
   if (g->gameConfig && data.levelInd < static_cast<int>(g->gameConfig->levelOrder.size())) {
     data.randomizeLevel = false;
