@@ -238,11 +238,13 @@ def hints():
 def character_controls():
     arrows = node("SkinArrows", rect(**STRETCH), [], [
         node("Prev", rect(pos=(-190, -40), size=(76, 76)), [image(PILL, "circle", raycast=True),
-                                                            button(calls((".", "ChangeSkinPrevBtn"))), pulse([("Click", 0.9)])],
+                                                            button(calls((".", "ChangeSkinPrevBtn"), ("SkinArrows/Prev", "SetTrigger", "Click"))),
+                                                            pulse([("Click", 0.9)])],
              [node("Icon", rect(**STRETCH), [image(PAPER, "icon_arrow_left")])],
              port=portrait(pos=(-250, 60), size=(76, 76))),
         node("Next", rect(pos=(190, -40), size=(76, 76)), [image(PILL, "circle", raycast=True),
-                                                           button(calls((".", "ChangeSkinNextBtn"))), pulse([("Click", 0.9)])],
+                                                           button(calls((".", "ChangeSkinNextBtn"), ("SkinArrows/Next", "SetTrigger", "Click"))),
+                                                           pulse([("Click", 0.9)])],
              [node("Icon", rect(**STRETCH), [image(PAPER, "icon_arrow_right")])],
              port=portrait(pos=(250, 60), size=(76, 76))),
     ])
