@@ -494,10 +494,11 @@ QUALITY_LABELS = ["UI/MenuUI/SettingsPanel/Box/Graphics/%s/Label" % n for n in (
 def nest_in_globalvars():
     """Points the persistent template's menu root at MenuUI.json (hidden until the menu scene
     shows it) and its quality selector at the settings panel's labels; the rest of the
-    hand-made template is left as it is."""
+    hand-made template is kept as it is, in its own layout."""
     import json
-    path = os.path.join(DATA, "templates", "GlobalVars.json")
-    root = json.load(open(path))
+    import scenery
+    rel = "templates/GlobalVars.json"
+    root = json.load(open(os.path.join(DATA, rel)))
     ui = next(c for c in root["children"] if c["name"] == "UI")
     for i, c in enumerate(ui["children"]):
         if c["name"] == "MenuUI":
@@ -507,8 +508,11 @@ def nest_in_globalvars():
             for comp in c["components"]:
                 if comp["component"] == "QualitySettings":
                     comp["qualityTexts"] = QUALITY_LABELS
-    with open(path, "w") as f:
+    out = os.path.join(scenery.OUT, rel)
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    with open(out, "w") as f:
         f.write(json.dumps(root, indent=1) + "\n")
+    scenery.WRITTEN.append(rel)
 
 
 def main():
