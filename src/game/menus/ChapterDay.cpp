@@ -9,9 +9,7 @@
 DF_COMPONENT_IMPL(ChapterDay)
 
 namespace {
-df::Transform* Child(df::Transform* t, size_t i) {
-  return t && i < t->children().size() ? t->children()[i] : nullptr;
-}
+df::Transform* Child(df::Transform* t, int i) { return t ? t->ChildOrNull(i) : nullptr; }
 template <class T> T* On(df::Transform* t) { return t ? t->gameObject().GetComponent<T>() : nullptr; }
 }  // namespace
 
