@@ -392,12 +392,12 @@ def checkin_cell(i, gift):
         node("Check", rect((1, 1), pos=(-8, -8), size=(36, 36), pivot=(1, 1)), [image(GREEN, "circle")],
              [node("Icon", rect(**STRETCH), [image(INK, "icon_check")])], active=False),
         node("Claim", rect((0.5, 0), pos=(0, 12), size=(138, 50), pivot=(0.5, 0)),
-             [image(ACCENT, raycast=True), {"component": "CanvasGroup"}, button(calls((".", "CheckinClaimBtn", i)))],
+             [image(ACCENT, raycast=True), {"component": "CanvasGroup"}, button(calls((".", "CheckinClaimBtn", i)), priority=5)],
              [label("Label", "Claim", 22, INK, bold=True)]),
         node("Multiply", rect((0.5, 0), pos=(0, 12), size=(138, 50), pivot=(0.5, 0)),
              [image(GREEN, raycast=True), {"component": "CanvasGroup", "alpha": 0, "interactable": False,
                                            "blocksRaycasts": False},
-              button(calls((".", "CheckinMultiplyBtn", i)))],
+              button(calls((".", "CheckinMultiplyBtn", i)), priority=5)],
              [node("X2", rect(**STRETCH), [], [label("Label", "DOUBLE IT", 20, INK, bold=True)], active=False)]),
     ]
     comp = dict({"component": "CheckinDayUI"}, **fields)
