@@ -147,8 +147,12 @@ int Automation::Finish(df::Engine& engine) {
     }
     std::fflush(out);
   }
+  Detach();
+  return code;
+}
+
+void Automation::Detach() {
   if (_console) _console->Close();
   _console.reset();
   _eventLog.reset();
-  return code;
 }

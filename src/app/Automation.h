@@ -50,6 +50,8 @@ class Automation {
   // After the last frame, before shutdown: prints the end state, closes the recording, and
   // compares a replay with its recording. Returns a non-zero exit code on a mismatch.
   int Finish(df::Engine& engine);
+  // Lets go of everything that holds the engine; before the engine goes, on every path out.
+  void Detach();
 
   Automation();
   ~Automation();

@@ -199,6 +199,11 @@ int RunGame(const AppOptions& launchOptions) {
   eo.seed = options.seed;
   eo.headless = options.headless;
   df::Engine engine(eo);
+  // The console and the event log hold the engine: they must go first, whichever way out.
+  struct DetachAutomation {
+    Automation& automation;
+    ~DetachAutomation() { automation.Detach(); }
+  } detachAutomation{automation};
   if (!engine.prefs.movedAside().empty()) {
     std::fprintf(stderr, "dayfall: the save file could not be read; it was kept as %s and the game starts fresh\n",
                  engine.prefs.movedAside().string().c_str());
