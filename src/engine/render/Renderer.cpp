@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/render/GlRenderer.h"
@@ -14,12 +15,14 @@ glm::ivec2 Renderer::sceneSize() const {
 }
 
 void Renderer::Render(const RenderFrame& frame) {
+  const auto start = std::chrono::steady_clock::now();
   _outputSize = QueryOutputSize();
   _queue.Build(frame, _pipeline.shadows ? _pipeline.shadowDistance : 0.0f);
   _queue.BuildUi(frame.ui);
   CountDrawCalls(frame);
   Draw(frame);
   ++_frames;
+  _lastRenderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Renderer::CountDrawCalls(const RenderFrame& frame) {

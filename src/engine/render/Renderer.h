@@ -48,6 +48,9 @@ class Renderer {
   // The 3D resolution after the pipeline's render scale.
   glm::ivec2 sceneSize() const;
   std::uint64_t frameCount() const { return _frames; }
+  // Wall time the last Render() spent on this thread: sorting, batching and GL submission,
+  // not the rasteriser's own work, which the swap or a finish waits for.
+  double lastRenderSeconds() const { return _lastRenderSeconds; }
 
  protected:
   virtual void Draw(const RenderFrame& frame) = 0;
@@ -60,6 +63,7 @@ class Renderer {
   int _mipLimit = 0;
   glm::ivec2 _outputSize{0};
   std::uint64_t _frames = 0;
+  double _lastRenderSeconds = 0.0;
 };
 
 class HeadlessRenderer final : public Renderer {

@@ -1,0 +1,85 @@
+// Whole frames of a shipped level in a real window, per quality pipeline: what a player on
+// this machine's GL sees. Run it pinned to the cores to judge, with the off-screen driver:
+//   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 4,5 bench_window
+// frameMs is wall time per frame (game, submission and the rasteriser, which the finish
+// waits for); renderCpuMs is the renderer's own time on the main thread.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/GameRuntime.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SdlWindow.h"
+#include "game/core/GlobalVars.h"
+
+namespace {
+
+void LevelWindowFrames(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const int quality = static_cast<int>(state.range(1));
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  df::WindowConfig cfg;
+  cfg.vsync = false;
+  cfg.offscreenWithoutDisplay = true;
+  df::WindowOpenResult opened;
+  std::unique_ptr<df::SdlWindow> window = df::SdlWindow::Open(cfg, opened);
+  if (!window) {
+    state.SkipWithError(opened.message.c_str());
+    return;
+  }
+  df::RendererCreateResult created = df::CreateRenderer(*window);
+  if (!created.renderer) {
+    state.SkipWithError(created.message.c_str());
+    return;
+  }
+  auto* gl = dynamic_cast<df::GlRenderer*>(created.renderer.get());
+  df::EngineOptions o;
+  o.dataDir = std::filesystem::path(DAYFALL_SOURCE_DIR) / "data";
+  o.saveDir = std::filesystem::temp_directory_path() / "dayfall-bench-window";
+  df::Engine engine(o);
+  GameRuntime runtime(engine, window.get(), std::move(created.renderer), window->drawableSize(), nullptr);
+  df::GameObject* persistent = engine.resources.Instantiate("GlobalVars");
+  GlobalVars* g = persistent->GetComponent<GlobalVars>();
+  const auto& order = g->gameConfig->levelOrder;
+  for (size_t i = 0; i < order.size(); ++i)
+    if (order[i] == level) g->currentLevelInd = static_cast<int>(i) + 1;
+  engine.scenes.LoadScene("Level");
+  auto applyQuality = [&] {
+    const auto& rps = g->gameConfig->gamePlayRPs;
+    if (quality < static_cast<int>(rps.size()) && rps[size_t(quality)])
+      df::RenderSettings::Current()->SetPipeline(*rps[size_t(quality)]);
+  };
+  // Past the fade-in, with the first stage's characters up.
+  for (int i = 0; i < 90; ++i) {
+    applyQuality();
+    engine.RunFrame(1.0f / 60.0f);
+  }
+  if (gl) gl->Finish();
+  double renderCpu = 0.0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    applyQuality();
+    engine.RunFrame(1.0f / 60.0f);
+    if (gl) gl->Finish();
+    renderCpu += runtime.renderer->lastRenderSeconds();
+    ++frames;
+  }
+  state.counters["renderCpuMs"] = frames ? renderCpu * 1000.0 / double(frames) : 0.0;
+  state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+  state.counters["drawCalls"] = runtime.renderer->stats().drawCalls;
+  state.SetLabel(df::RenderSettings::Current()->pipeline().name);
+  engine.Shutdown();
+}
+// {level, quality index}
+BENCHMARK(LevelWindowFrames)
+    ->Args({1, 0})->Args({1, 1})->Args({1, 2})
+    ->Args({4, 0})->Args({4, 1})->Args({4, 2})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
