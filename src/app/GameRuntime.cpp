@@ -32,6 +32,7 @@ GameRuntime::GameRuntime(df::Engine& e, df::Window* window, std::unique_ptr<df::
   anim.library.Load(e.resources.dataRoot() / "anim");
   app.headless = window == nullptr;
   app.screenWidth = screen.x;
+  app.softwareRasteriser = renderer && renderer->softwareRasteriser();
   app.screenHeight = screen.y;
   e.SetService<df::Application>(&app);
   e.SetService<df::AnalyticsService>(&analytics);

@@ -59,6 +59,9 @@ TEST(SaveRecord, FirstRunDefaults) {
   };
   for (Case c : {Case{720, 0}, Case{721, 1}, Case{1024, 1}, Case{1025, 2}}) {
     EXPECT_EQ(StartOperations::QualityForScreenWidth(c.width), c.quality) << c.width;
+    EXPECT_EQ(StartOperations::FirstRunQuality(c.width, false), c.quality) << c.width;
+    // A CPU rasteriser starts at the lowest quality whatever the screen.
+    EXPECT_EQ(StartOperations::FirstRunQuality(c.width, true), 0) << c.width;
   }
   GameConfig config;
   config.dynamicConfig.speedCoinCount = 10;

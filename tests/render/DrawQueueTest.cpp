@@ -135,4 +135,26 @@ TEST(RenderPipelineSettings, OutOfRangeValuesAreBroughtBack) {
   EXPECT_FALSE(r.SaveScreenshot("x.png").ok);
 }
 
+TEST(RenderPipelineSettings, SoftwareRasteriserCapsFillButKeepsShadows) {
+  RenderPipelineSettings high;
+  high.renderScale = 1.0f;
+  high.msaaSampleCount = 4;
+  high.shadows = true;
+  high.shadowResolution = 2048;
+  RenderPipelineSettings s = high.ForSoftwareRasteriser();
+  EXPECT_EQ(s.renderScale, RenderPipelineSettings::kSoftwareMaxRenderScale);
+  EXPECT_EQ(s.msaaSampleCount, 1);
+  EXPECT_TRUE(s.shadows);
+  EXPECT_EQ(s.shadowResolution, 2048);
+  RenderPipelineSettings low;
+  low.renderScale = 0.5f;
+  EXPECT_EQ(low.ForSoftwareRasteriser().renderScale, 0.5f);  // already below the cap
+
+  for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Google SwiftShader",
+                           "Software Rasterizer"})
+    EXPECT_TRUE(IsSoftwareRasteriser(name)) << name;
+  for (const char* name : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 6600", "Mali-G78", ""})
+    EXPECT_FALSE(IsSoftwareRasteriser(name)) << name;
+}
+
 }  // namespace

@@ -52,6 +52,8 @@ class Application {
   static std::string WeekdayName(int weekday);  // 0 = Sunday
 
   bool headless = true;
+  // The window draws through a CPU rasteriser: the game starts at its lowest quality.
+  bool softwareRasteriser = false;
 
  private:
   Engine& _engine;

@@ -65,8 +65,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string& erro
   return r;
 }
 
-bool GlRenderer::Build(Program& p, const char* vs, const char* fs, std::string& error) {
-  std::string prefix = glsl::Prefix(_gles);
+bool GlRenderer::Build(Program& p, const char* vs, const char* fs, std::string& error,
+                       const std::string& defines) {
+  std::string prefix = glsl::Prefix(_gles) + defines;
   unsigned v = Compile(GL_VERTEX_SHADER, prefix + vs, error);
   if (!v) return false;
   unsigned f = Compile(GL_FRAGMENT_SHADER, prefix + fs, error);
@@ -96,12 +97,16 @@ bool GlRenderer::Init(std::string& error) {
   _gles = _window.gles() || !epoxy_is_desktop_gl();
   const char* ver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   _glVersion = ver ? ver : "unknown";
+  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  _glRenderer = rendererName ? rendererName : "unknown";
+  _software = IsSoftwareRasteriser(_glRenderer);
   int major = epoxy_gl_version();
   if (major < (_gles ? 30 : 33)) {
     error = "OpenGL " + std::string(_gles ? "ES 3.0" : "3.3") + " or newer is needed, found " + _glVersion;
     return false;
   }
-  if (!Build(_lit, glsl::kLitVertex, glsl::kLitFragment, error) ||
+  // The plainest lit variant proves the lit shaders compile here; the rest follow on use.
+  if (!LitVariant(LitKey{}, error) ||
       !Build(_shadow, glsl::kShadowVertex, glsl::kShadowFragment, error) ||
       !Build(_outline, glsl::kOutlineVertex, glsl::kFlatFragment, error) ||
       !Build(_particle, glsl::kParticleVertex, glsl::kParticleFragment, error) ||
@@ -109,9 +114,9 @@ bool GlRenderer::Init(std::string& error) {
       !Build(_ui, glsl::kUiVertex, glsl::kUiFragment, error))
     return false;
 
-  glGenBuffers(1, &_instanceVbo);
+  for (StreamBuffer* sb : {&_instances, &_particleVerts, &_lineVerts, &_uiVerts})
+    glGenBuffers(StreamBuffer::kFrames, sb->vbo);
   glGenVertexArrays(1, &_dynVao);
-  glGenBuffers(1, &_dynVbo);
 
   auto makeTex = [](const Texture& t, bool clamp) {
     unsigned id = 0;
@@ -145,10 +150,12 @@ GlRenderer::~GlRenderer() {
   }
   for (auto& [id, t] : _textures) glDeleteTextures(1, &t.id);
   for (auto& [id, t] : _uiTextures) glDeleteTextures(1, &t.id);
-  for (Program* p : {&_lit, &_shadow, &_outline, &_particle, &_line, &_ui})
+  for (Program* p : {&_shadow, &_outline, &_particle, &_line, &_ui})
     if (p->id) glDeleteProgram(p->id);
-  glDeleteBuffers(1, &_instanceVbo);
-  glDeleteBuffers(1, &_dynVbo);
+  for (auto& [key, p] : _litVariants)
+    if (p.id) glDeleteProgram(p.id);
+  for (StreamBuffer* sb : {&_instances, &_particleVerts, &_lineVerts, &_uiVerts})
+    glDeleteBuffers(StreamBuffer::kFrames, sb->vbo);
   glDeleteVertexArrays(1, &_dynVao);
   glDeleteTextures(1, &_white);
   glDeleteTextures(1, &_softDot);
@@ -313,8 +320,18 @@ void GlRenderer::EnsureShadowMap(int size) {
   _shadowSoft = -1;
 }
 
+void GlRenderer::StreamUpload(StreamBuffer& s, const void* data, std::size_t bytes) {
+  const int slot = int(_frames % StreamBuffer::kFrames);
+  glBindBuffer(GL_ARRAY_BUFFER, s.vbo[slot]);
+  if (bytes > s.capacity[slot]) {
+    s.capacity[slot] = bytes + bytes / 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.capacity[slot]), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+}
+
 void GlRenderer::BindInstances(std::uint32_t firstInstance) {
-  glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, _instances.vbo[_frames % StreamBuffer::kFrames]);
   std::size_t base = std::size_t(firstInstance) * sizeof(glm::mat4);
   for (int c = 0; c < 4; ++c)
     glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
@@ -348,130 +365,6 @@ void GlRenderer::Evict() {
   sweep(_uiTextures);
 }
 
-void GlRenderer::ShadowPass(const RenderFrame& frame, glm::mat4& lightViewProj) {
-  const glm::vec4 sphere = _queue.shadowSphere();
-  glm::vec3 l = glm::normalize(frame.sun.direction);
-  glm::vec3 up = std::abs(l.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), l, up);
-  float r = std::max(sphere.w, 1.0f);
-  glm::vec3 c = glm::vec3(view * glm::vec4(glm::vec3(sphere), 1.0f));
-  // Snap the centre to whole texels so shadow edges do not crawl as the camera moves.
-  float texel = 2.0f * r / float(_pipeline.shadowResolution);
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
-  glm::mat4 proj = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - 3.0f * r, c.z + r);
-  lightViewProj = proj * view;
-
-  EnsureShadowMap(_pipeline.shadowResolution);
-  if (_shadowSoft != int(_pipeline.softShadows)) {
-    // Linear filtering of a depth compare blends the four nearest results: soft edges.
-    GLint f = _pipeline.softShadows ? GL_LINEAR : GL_NEAREST;
-    glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
-    _shadowSoft = int(_pipeline.softShadows);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-  glViewport(0, 0, _shadowSize, _shadowSize);
-  glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);  // planes and open meshes must cast too
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
-  glUseProgram(_shadow.id);
-  SetMat4(_shadow.U("uLightViewProj"), lightViewProj);
-  for (const DrawBatch& b : _queue.shadowCasters()) {
-    GpuMesh& g = MeshFor(*b.mesh);
-    glBindVertexArray(g.vao);
-    BindInstances(b.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
-  }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-}
-
-void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewProj, bool shadows) {
-  const CameraView& cam = frame.camera;
-  const RenderEnvironment& env = frame.environment;
-  glm::mat4 vp = cam.ViewProjectionMatrix();
-  glUseProgram(_lit.id);
-  SetMat4(_lit.U("uViewProj"), vp);
-  SetMat4(_lit.U("uLightViewProj"), lightViewProj);
-  glm::vec3 toSun = -glm::normalize(frame.sun.direction);
-  glm::vec3 sunColor = frame.sun.enabled ? Rgb(frame.sun.color) * frame.sun.intensity : glm::vec3(0.0f);
-  glUniform3fv(_lit.U("uToSun"), 1, glm::value_ptr(toSun));
-  glUniform3fv(_lit.U("uSunColor"), 1, glm::value_ptr(sunColor));
-  glm::vec3 ambient = Rgb(env.ambientLight);
-  glUniform3fv(_lit.U("uAmbient"), 1, glm::value_ptr(ambient));
-  glUniform1f(_lit.U("uShadowStrength"), std::clamp(frame.sun.shadowStrength, 0.0f, 1.0f));
-  glUniform3fv(_lit.U("uCameraPos"), 1, glm::value_ptr(cam.position));
-  glm::vec3 fog = Rgb(env.fogColor);
-  glUniform3fv(_lit.U("uFogColor"), 1, glm::value_ptr(fog));
-  glUniform2f(_lit.U("uFogRange"), env.fogStartDistance, env.fogEndDistance);
-  glUniform1i(_lit.U("uFog"), env.fog ? 1 : 0);
-  glUniform1i(_lit.U("uBaseMap"), 0);
-  int points = int(std::min(frame.pointLights.size(), kMaxPointLights));
-  glUniform1i(_lit.U("uPointCount"), points);
-  if (points > 0) {
-    glm::vec3 pos[kMaxPointLights], col[kMaxPointLights];
-    float range[kMaxPointLights];
-    for (int i = 0; i < points; ++i) {
-      const PointLight& pl = frame.pointLights[std::size_t(i)];
-      pos[i] = pl.position;
-      col[i] = Rgb(pl.color);
-      range[i] = std::max(pl.range, 0.01f);
-    }
-    glUniform3fv(_lit.U("uPointPos"), points, glm::value_ptr(pos[0]));
-    glUniform3fv(_lit.U("uPointColor"), points, glm::value_ptr(col[0]));
-    glUniform1fv(_lit.U("uPointRange"), points, range);
-  }
-  glUniform1i(_lit.U("uShadowMap"), 1);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadows ? _shadowTex : 0);
-  glActiveTexture(GL_TEXTURE0);
-
-  const Material* bound = nullptr;
-  auto applyMaterial = [&](const Material& m) {
-    if (&m == bound) return;
-    bound = &m;
-    glm::vec4 base = m.baseColor.vec();
-    glm::vec3 emission = glm::vec3(m.emission.vec());
-    glUniform4fv(_lit.U("uBaseColor"), 1, glm::value_ptr(base));
-    glUniform3fv(_lit.U("uEmission"), 1, glm::value_ptr(emission));
-    glUniform2fv(_lit.U("uUvScale"), 1, glm::value_ptr(m.textureScale));
-    glUniform1i(_lit.U("uUnlit"), m.unlit ? 1 : 0);
-    glUniform1i(_lit.U("uShadows"), shadows && m.receiveShadows ? 1 : 0);
-    unsigned tex = TextureFor(m.baseMap(), _white);
-    glUniform1i(_lit.U("uHasBaseMap"), tex != _white ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    if (m.doubleSided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
-    if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  };
-  auto drawList = [&](const std::vector<DrawBatch>& list) {
-    for (const DrawBatch& b : list) {
-      applyMaterial(*b.material);
-      glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-      GpuMesh& g = MeshFor(*b.mesh);
-      glBindVertexArray(g.vao);
-      BindInstances(b.firstInstance);
-      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
-    }
-  };
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  drawList(_queue.opaque());
-  if (!_queue.transparent().empty()) {
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    drawList(_queue.transparent());
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-  }
-  glEnable(GL_CULL_FACE);
-  glFrontFace(GL_CW);
-}
-
 void GlRenderer::DrawParticles(const RenderFrame& frame, const glm::mat4& vp) {
   if (_queue.stats.particles == 0) return;
   const CameraView& cam = frame.camera;
@@ -487,16 +380,14 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const glm::mat4& vp) {
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glBindVertexArray(_dynVao);
-  glBindBuffer(GL_ARRAY_BUFFER, _dynVbo);
+  // Every emitter's quads go up in one upload, then one draw per emitter.
+  _scratch.resize(std::size_t(_queue.stats.particles) * 6 * 9);
+  float* d = _scratch.data();
+  static const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
   for (const ParticleDraw& pd : frame.particles) {
     if (!pd.emitter || pd.emitter->particleCount() == 0) continue;
     const ParticleEmitter& e = *pd.emitter;
-    int n = e.particleCount();
-    _scratch.resize(std::size_t(n) * 6 * 9);
-    float* d = _scratch.data();
-    static const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < e.particleCount(); ++i) {
       const Particle& p = e.particles()[i];
       glm::vec4 c = e.ColorAt(p);
       float h = e.SizeAt(p) * 0.5f;
@@ -507,23 +398,25 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const glm::mat4& vp) {
         *d++ = c.x, *d++ = c.y, *d++ = c.z, *d++ = c.w;
       }
     }
-    std::size_t bytes = _scratch.size() * sizeof(float);
-    if (bytes > _dynCapacity) {
-      _dynCapacity = bytes * 2;
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_dynCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), _scratch.data());
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(20));
+  }
+  glBindVertexArray(_dynVao);
+  StreamUpload(_particleVerts, _scratch.data(), std::size_t(d - _scratch.data()) * sizeof(float));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(20));
+  GLint first = 0;
+  for (const ParticleDraw& pd : frame.particles) {
+    if (!pd.emitter || pd.emitter->particleCount() == 0) continue;
+    const ParticleEmitter& e = *pd.emitter;
     bool additive = e.settings.additive;
     glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     glUniform1i(_particle.U("uAdditive"), additive ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, pd.texture ? TextureFor(pd.texture, _softDot) : _softDot);
-    glDrawArrays(GL_TRIANGLES, 0, n * 6);
+    glDrawArrays(GL_TRIANGLES, first, e.particleCount() * 6);
+    first += e.particleCount() * 6;
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -581,13 +474,7 @@ void GlRenderer::DrawLines(const RenderFrame& frame, const glm::mat4& vp) {
   glUseProgram(_line.id);
   SetMat4(_line.U("uViewProj"), vp);
   glBindVertexArray(_dynVao);
-  glBindBuffer(GL_ARRAY_BUFFER, _dynVbo);
-  std::size_t bytes = v.size() * sizeof(LineVertex);
-  if (bytes > _dynCapacity) {
-    _dynCapacity = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_dynCapacity), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), v.data());
+  StreamUpload(_lineVerts, v.data(), v.size() * sizeof(LineVertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
@@ -613,12 +500,6 @@ void GlRenderer::DrawUi(const RenderFrame& frame) {
   glUniform2f(_ui.U("uScreen"), float(size.x), float(size.y));
   glUniform1i(_ui.U("uTexture"), 0);
   glBindVertexArray(_dynVao);
-  glBindBuffer(GL_ARRAY_BUFFER, _dynVbo);
-  std::size_t bytes = std::size_t(_queue.uiVertexCount()) * sizeof(UiVertex);
-  if (bytes > _dynCapacity) {
-    _dynCapacity = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_dynCapacity), nullptr, GL_STREAM_DRAW);
-  }
   // Runs are contiguous batches, so their vertices line up in list order; one upload.
   _uiScratch.clear();
   for (const UiRun& run : _queue.uiRuns()) {
@@ -627,7 +508,7 @@ void GlRenderer::DrawUi(const RenderFrame& frame) {
       _uiScratch.insert(_uiScratch.end(), verts.begin(), verts.begin() + std::ptrdiff_t(verts.size() / 3 * 3));
     }
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_uiScratch.size() * sizeof(UiVertex)), _uiScratch.data());
+  StreamUpload(_uiVerts, _uiScratch.data(), _uiScratch.size() * sizeof(UiVertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
   glEnableVertexAttribArray(1);
@@ -670,19 +551,9 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
   bool direct = sceneSz == out && samples <= 1;
 
   // Every instance the frame needs goes up in one buffer: the queue's, then outlines'.
-  std::size_t count = _queue.instances().size() + _queue.outlined().size();
-  glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-  std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(glm::mat4);
-  if (bytes > _instanceCapacity) {
-    _instanceCapacity = bytes + bytes / 2;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_instanceCapacity), nullptr, GL_STREAM_DRAW);
-  }
-  if (!_queue.instances().empty())
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_queue.instances().size() * sizeof(glm::mat4)),
-                    _queue.instances().data());
-  for (std::size_t i = 0; i < _queue.outlined().size(); ++i)
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr((_queue.instances().size() + i) * sizeof(glm::mat4)),
-                    sizeof(glm::mat4), glm::value_ptr(_queue.outlined()[i]->matrix));
+  _instanceScratch.assign(_queue.instances().begin(), _queue.instances().end());
+  for (const DrawItem* item : _queue.outlined()) _instanceScratch.push_back(item->matrix);
+  StreamUpload(_instances, _instanceScratch.data(), _instanceScratch.size() * sizeof(glm::mat4));
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

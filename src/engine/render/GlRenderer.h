@@ -22,6 +22,9 @@ class GlRenderer final : public Renderer {
   ScreenshotResult SaveScreenshot(const std::string& path) override;
   bool ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) override;
   bool headless() const override { return false; }
+  bool softwareRasteriser() const override { return _software; }
+  // GL_RENDERER, such as "llvmpipe (LLVM 15.0.6, 256 bits)".
+  const std::string& glRendererName() const { return _glRenderer; }
   // "OpenGL ES 3.2 Mesa ..." or similar, for logs.
   const std::string& glVersion() const { return _glVersion; }
   // Waits for the GPU; benchmarks use it to time whole frames.
@@ -35,7 +38,17 @@ class GlRenderer final : public Renderer {
   struct Program {
     unsigned id = 0;
     std::unordered_map<std::string, int> uniforms;
+    std::uint64_t frameUniformsAt = ~0ull;  // frame whose shared uniforms it holds
     int U(const char* name);
+  };
+  // What a lit shader variant is compiled for; see the lit shaders.
+  struct LitKey {
+    bool baseMap = false, unlit = false, shadows = false, fog = false;
+    int points = 0;
+    unsigned Packed() const {
+      return unsigned(baseMap) | unsigned(unlit) << 1 | unsigned(shadows) << 2 | unsigned(fog) << 3 |
+             unsigned(points) << 4;
+    }
   };
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
@@ -51,6 +64,14 @@ class GlRenderer final : public Renderer {
     int appliedMipLimit = -1;
     int width = 0, height = 0;
   };
+  // Vertex data written every frame. Each frame writes its own copy, and each use within a
+  // frame its own buffer, so no write lands in a buffer a queued draw still reads: the
+  // driver would wait for the rasteriser there, and a software one is slow to finish.
+  struct StreamBuffer {
+    static constexpr int kFrames = 3;
+    unsigned vbo[kFrames] = {};
+    std::size_t capacity[kFrames] = {};
+  };
   struct Target {
     unsigned fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 0;
@@ -58,7 +79,10 @@ class GlRenderer final : public Renderer {
 
   explicit GlRenderer(Window& window) : _window(window) {}
   bool Init(std::string& error);
-  bool Build(Program& p, const char* vs, const char* fs, std::string& error);
+  bool Build(Program& p, const char* vs, const char* fs, std::string& error, const std::string& defines = {});
+  // Compiled on first use; null (with the reason) when the driver refuses it.
+  Program* LitVariant(const LitKey& key, std::string& error);
+  void SetLitFrameUniforms(Program& p, const RenderFrame& frame, const glm::mat4& lightViewProj);
   GpuMesh& MeshFor(const Mesh& mesh);
   unsigned TextureFor(const Texture* tex, unsigned fallback);
   unsigned UiTextureFor(const UiImage* image);
@@ -66,6 +90,8 @@ class GlRenderer final : public Renderer {
   void ReleaseTarget(Target& t);
   void EnsureShadowMap(int size);
   void BindInstances(std::uint32_t firstInstance);
+  // Binds this frame's copy to GL_ARRAY_BUFFER and fills it; grows only, never per frame.
+  void StreamUpload(StreamBuffer& s, const void* data, std::size_t bytes);
   void Evict();
 
   void DrawFrame(const RenderFrame& frame);
@@ -78,12 +104,13 @@ class GlRenderer final : public Renderer {
 
   Window& _window;
   std::string _glVersion;
+  std::string _glRenderer;
+  bool _software = false;
   bool _gles = false;
-  Program _lit, _shadow, _outline, _particle, _line, _ui;
-  unsigned _instanceVbo = 0;
-  std::size_t _instanceCapacity = 0;
-  unsigned _dynVao = 0, _dynVbo = 0;  // particles, lines and the interface share it
-  std::size_t _dynCapacity = 0;
+  std::unordered_map<unsigned, Program> _litVariants;
+  Program _shadow, _outline, _particle, _line, _ui;
+  StreamBuffer _instances, _particleVerts, _lineVerts, _uiVerts;
+  unsigned _dynVao = 0;  // particles, lines and the interface share it, each with its buffer
   unsigned _white = 0, _softDot = 0;
   unsigned _shadowFbo = 0, _shadowTex = 0;
   int _shadowSize = 0;
@@ -94,6 +121,7 @@ class GlRenderer final : public Renderer {
   std::unordered_map<const UiImage*, GpuTexture> _uiTextures;
   std::vector<float> _scratch;  // dynamic vertex data, reused
   std::vector<UiVertex> _uiScratch;
+  std::vector<glm::mat4> _instanceScratch;
 };
 
 }  // namespace df

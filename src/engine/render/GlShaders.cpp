@@ -9,7 +9,10 @@ std::string Prefix(bool gles) {
   return "#version 330 core\n";
 }
 
-// Instanced model matrix in attributes 3..6.
+// Instanced model matrix in attributes 3..6. The lit shaders are compiled per variant: the
+// renderer prepends LIT_BASE_MAP, LIT_UNLIT, LIT_SHADOWS, LIT_FOG and LIT_POINTS (0..4),
+// so no fragment pays for a branch its material or frame never takes. A software
+// rasteriser runs every fragment on the CPU, where a skipped branch is real time.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -22,9 +25,15 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec2 uUvScale;
 out vec3 vWorldPos;
+#if !LIT_UNLIT
 out vec3 vNormal;
+#endif
+#if LIT_BASE_MAP
 out vec2 vUv;
+#endif
+#if LIT_SHADOWS
 out vec4 vShadowPos;
+#endif
 // The cofactor matrix is the inverse transpose up to a scale, which the fragment stage
 // normalises away; three cross products instead of an inverse per vertex.
 mat3 NormalMatrix(mat3 m) {
@@ -34,40 +43,50 @@ mat3 NormalMatrix(mat3 m) {
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
+#if !LIT_UNLIT
   vNormal = NormalMatrix(mat3(model)) * aNormal;
+#endif
   vWorldPos = world.xyz;
+#if LIT_BASE_MAP
   vUv = aUv * uUvScale;
+#endif
+#if LIT_SHADOWS
   vShadowPos = uLightViewProj * world;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kLitFragment = R"(
 in vec3 vWorldPos;
+#if !LIT_UNLIT
 in vec3 vNormal;
+#endif
+#if LIT_BASE_MAP
 in vec2 vUv;
+#endif
+#if LIT_SHADOWS
 in vec4 vShadowPos;
+#endif
 layout(location = 0) out vec4 fragColor;
 uniform vec4 uBaseColor;
 uniform sampler2D uBaseMap;
-uniform int uHasBaseMap;
 uniform vec3 uEmission;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
-uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uFog;
-uniform int uUnlit;
-uniform int uPointCount;
-uniform vec3 uPointPos[4];
-uniform vec3 uPointColor[4];
-uniform float uPointRange[4];
+#if LIT_POINTS > 0
+uniform vec3 uPointPos[LIT_POINTS];
+uniform vec3 uPointColor[LIT_POINTS];
+uniform float uPointRange[LIT_POINTS];
+#endif
 
+#if LIT_SHADOWS
 float ShadowVisibility(float ndl) {
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -76,34 +95,41 @@ float ShadowVisibility(float ndl) {
   float bias = 0.0006 + 0.0025 * (1.0 - ndl);
   return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
+#endif
 
 void main() {
-  // Most scenery is plain colour; skipping the fetch saves a software rasteriser real time.
-  vec4 albedo = uHasBaseMap == 1 ? uBaseColor * texture(uBaseMap, vUv) : uBaseColor;
+#if LIT_BASE_MAP
+  vec4 albedo = uBaseColor * texture(uBaseMap, vUv);
+#else
+  vec4 albedo = uBaseColor;
+#endif
   vec3 color = albedo.rgb;
-  if (uUnlit == 0) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = max(dot(n, uToSun), 0.0);
-    float vis = 1.0;
-    if (uShadows == 1 && ndl > 0.0) vis = mix(1.0, ShadowVisibility(ndl), uShadowStrength);
-    vec3 light = uAmbient + uSunColor * (ndl * vis);
-    for (int i = 0; i < 4; ++i) {
-      if (i >= uPointCount) break;
-      vec3 d = uPointPos[i] - vWorldPos;
-      float dist = length(d);
-      // Smooth falloff that reaches exactly zero at the range.
-      float f = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
-      light += uPointColor[i] * (max(dot(n, d / max(dist, 1e-4)), 0.0) * f * f);
-    }
-    color = albedo.rgb * light;
+#if !LIT_UNLIT
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float ndl = max(dot(n, uToSun), 0.0);
+  vec3 light = uAmbient;
+#if LIT_SHADOWS
+  if (ndl > 0.0) ndl *= mix(1.0, ShadowVisibility(ndl), uShadowStrength);
+#endif
+  light += uSunColor * ndl;
+#if LIT_POINTS > 0
+  for (int i = 0; i < LIT_POINTS; ++i) {
+    vec3 d = uPointPos[i] - vWorldPos;
+    float dist = length(d);
+    // Smooth falloff that reaches exactly zero at the range.
+    float f = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
+    light += uPointColor[i] * (max(dot(n, d / max(dist, 1e-4)), 0.0) * f * f);
   }
+#endif
+  color = albedo.rgb * light;
+#endif
   color += uEmission;
-  if (uFog == 1) {
-    float d = distance(vWorldPos, uCameraPos);
-    float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
-    color = mix(uFogColor, color, f);
-  }
+#if LIT_FOG
+  float d = distance(vWorldPos, uCameraPos);
+  float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+  color = mix(uFogColor, color, f);
+#endif
   fragColor = vec4(color, albedo.a);
 }
 )";

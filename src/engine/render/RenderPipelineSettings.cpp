@@ -16,4 +16,17 @@ RenderPipelineSettings RenderPipelineSettings::Sanitized() const {
   return s;
 }
 
+RenderPipelineSettings RenderPipelineSettings::ForSoftwareRasteriser() const {
+  RenderPipelineSettings s = Sanitized();
+  s.renderScale = std::min(s.renderScale, kSoftwareMaxRenderScale);
+  s.msaaSampleCount = 1;
+  return s;
+}
+
+bool IsSoftwareRasteriser(const std::string& glRenderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer", "swrast"})
+    if (glRenderer.find(name) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace df

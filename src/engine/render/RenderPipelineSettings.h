@@ -28,6 +28,13 @@ struct RenderPipelineSettings {
   // Values out of range would make a zero-sized target or a sample count the driver
   // rejects; bring them back into range instead.
   RenderPipelineSettings Sanitized() const;
+  // The same choices within what a CPU rasteriser on a couple of cores draws at 60 frames
+  // per second: fill rate is all it has, and multisampling multiplies the fill.
+  RenderPipelineSettings ForSoftwareRasteriser() const;
+  static constexpr float kSoftwareMaxRenderScale = 0.6f;
 };
+
+// True for the GL_RENDERER strings of the CPU rasterisers Mesa and others ship.
+bool IsSoftwareRasteriser(const std::string& glRenderer);
 
 }  // namespace df

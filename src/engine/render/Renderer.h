@@ -35,7 +35,11 @@ class Renderer {
   virtual bool ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) = 0;
   virtual bool headless() const = 0;
 
-  void SetPipeline(const RenderPipelineSettings& settings) { _pipeline = settings.Sanitized(); }
+  void SetPipeline(const RenderPipelineSettings& settings) {
+    _pipeline = softwareRasteriser() ? settings.ForSoftwareRasteriser() : settings.Sanitized();
+  }
+  // Every pixel is shaded on the CPU: quality choices start low and pipelines are capped.
+  virtual bool softwareRasteriser() const { return false; }
   const RenderPipelineSettings& pipeline() const { return _pipeline; }
   // Top mip levels skipped for every texture (0 = full resolution).
   void SetTextureMipLimit(int limit) { _mipLimit = limit < 0 ? 0 : limit; }

@@ -21,7 +21,12 @@ int StartOperations::QualityForScreenWidth(int width) {
   return 2;
 }
 
-void StartOperations::SetFirstRunDefaults(GameDatas& d, const GameConfig& config, int screenWidth) {
+int StartOperations::FirstRunQuality(int screenWidth, bool softwareRasteriser) {
+  return softwareRasteriser ? 0 : QualityForScreenWidth(screenWidth);
+}
+
+void StartOperations::SetFirstRunDefaults(GameDatas& d, const GameConfig& config, int screenWidth,
+                                          bool softwareRasteriser) {
   const DynamicConfig& dc = config.dynamicConfig;
   d.year = 2038;
   d.levelInd = 1;
@@ -40,7 +45,7 @@ void StartOperations::SetFirstRunDefaults(GameDatas& d, const GameConfig& config
   d.soundOn = true;
   d.haptic = true;
   d.leftHand = false;
-  d.qualityInd = QualityForScreenWidth(screenWidth);
+  d.qualityInd = FirstRunQuality(screenWidth, softwareRasteriser);
   d.checkinDay = 0;
   d.checkinActivationDate = "";
   d.checkinActivationEndDate = "";
@@ -62,7 +67,8 @@ void StartOperations::LoadData() {
   }
   const df::Application* app = e.GetService<df::Application>();
   static const GameConfig kNoConfig;
-  SetFirstRunDefaults(*gameData, gameConfig ? *gameConfig : kNoConfig, app ? app->screenWidth : 1280);
+  SetFirstRunDefaults(*gameData, gameConfig ? *gameConfig : kNoConfig, app ? app->screenWidth : 1280,
+                      app && app->softwareRasteriser);
 }
 
 void StartOperations::SaveData() {

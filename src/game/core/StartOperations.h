@@ -26,6 +26,10 @@ class StartOperations : public df::Component {
 
   // First-run quality from the screen width in pixels.
   static int QualityForScreenWidth(int width);
+  // First-run quality: by screen width, but a software rasteriser starts at the pipeline it
+  // holds 60 frames per second with (the lowest), and the player may raise it.
+  static int FirstRunQuality(int screenWidth, bool softwareRasteriser);
   // The first-run defaults, in the order they are set.
-  static void SetFirstRunDefaults(GameDatas& data, const GameConfig& config, int screenWidth);
+  static void SetFirstRunDefaults(GameDatas& data, const GameConfig& config, int screenWidth,
+                                  bool softwareRasteriser = false);
 };

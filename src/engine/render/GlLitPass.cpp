@@ -1,0 +1,182 @@
+// The shadow map pass and the lit scene pass of the GL renderer, with the lit shader
+// variants they draw with.
+#include <algorithm>
+#include <cmath>
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/GlRenderer.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace df {
+
+namespace {
+
+void SetMat4(int loc, const glm::mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
+
+glm::vec3 Rgb(const glm::vec4& c) { return glm::vec3(c); }
+
+}  // namespace
+
+GlRenderer::Program* GlRenderer::LitVariant(const LitKey& key, std::string& error) {
+  auto it = _litVariants.find(key.Packed());
+  if (it != _litVariants.end()) return it->second.id ? &it->second : nullptr;
+  Program& p = _litVariants[key.Packed()];
+  std::string defines = "#define LIT_BASE_MAP " + std::to_string(int(key.baseMap)) +
+                        "\n#define LIT_UNLIT " + std::to_string(int(key.unlit)) +
+                        "\n#define LIT_SHADOWS " + std::to_string(int(key.shadows)) +
+                        "\n#define LIT_FOG " + std::to_string(int(key.fog)) +
+                        "\n#define LIT_POINTS " + std::to_string(key.points) + "\n";
+  if (!Build(p, glsl::kLitVertex, glsl::kLitFragment, error, defines)) {
+    if (p.id) glDeleteProgram(p.id);
+    p.id = 0;  // remembered as refused: no second compile every frame
+    return nullptr;
+  }
+  glUseProgram(p.id);
+  glUniform1i(p.U("uBaseMap"), 0);
+  glUniform1i(p.U("uShadowMap"), 1);
+  return &p;
+}
+
+void GlRenderer::SetLitFrameUniforms(Program& p, const RenderFrame& frame, const glm::mat4& lightViewProj) {
+  if (p.frameUniformsAt == _frames) return;
+  p.frameUniformsAt = _frames;
+  const CameraView& cam = frame.camera;
+  const RenderEnvironment& env = frame.environment;
+  SetMat4(p.U("uViewProj"), cam.ViewProjectionMatrix());
+  SetMat4(p.U("uLightViewProj"), lightViewProj);
+  glm::vec3 toSun = -glm::normalize(frame.sun.direction);
+  glm::vec3 sunColor = frame.sun.enabled ? Rgb(frame.sun.color) * frame.sun.intensity : glm::vec3(0.0f);
+  glUniform3fv(p.U("uToSun"), 1, glm::value_ptr(toSun));
+  glUniform3fv(p.U("uSunColor"), 1, glm::value_ptr(sunColor));
+  glm::vec3 ambient = Rgb(env.ambientLight);
+  glUniform3fv(p.U("uAmbient"), 1, glm::value_ptr(ambient));
+  glUniform1f(p.U("uShadowStrength"), std::clamp(frame.sun.shadowStrength, 0.0f, 1.0f));
+  glUniform3fv(p.U("uCameraPos"), 1, glm::value_ptr(cam.position));
+  glm::vec3 fog = Rgb(env.fogColor);
+  glUniform3fv(p.U("uFogColor"), 1, glm::value_ptr(fog));
+  glUniform2f(p.U("uFogRange"), env.fogStartDistance, env.fogEndDistance);
+  int points = int(std::min(frame.pointLights.size(), kMaxPointLights));
+  if (points > 0) {
+    glm::vec3 pos[kMaxPointLights], col[kMaxPointLights];
+    float range[kMaxPointLights];
+    for (int i = 0; i < points; ++i) {
+      const PointLight& pl = frame.pointLights[std::size_t(i)];
+      pos[i] = pl.position;
+      col[i] = Rgb(pl.color);
+      range[i] = std::max(pl.range, 0.01f);
+    }
+    glUniform3fv(p.U("uPointPos"), points, glm::value_ptr(pos[0]));
+    glUniform3fv(p.U("uPointColor"), points, glm::value_ptr(col[0]));
+    glUniform1fv(p.U("uPointRange"), points, range);
+  }
+}
+
+void GlRenderer::ShadowPass(const RenderFrame& frame, glm::mat4& lightViewProj) {
+  const glm::vec4 sphere = _queue.shadowSphere();
+  glm::vec3 l = glm::normalize(frame.sun.direction);
+  glm::vec3 up = std::abs(l.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), l, up);
+  float r = std::max(sphere.w, 1.0f);
+  glm::vec3 c = glm::vec3(view * glm::vec4(glm::vec3(sphere), 1.0f));
+  // Snap the centre to whole texels so shadow edges do not crawl as the camera moves.
+  float texel = 2.0f * r / float(_pipeline.shadowResolution);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  glm::mat4 proj = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - 3.0f * r, c.z + r);
+  lightViewProj = proj * view;
+
+  EnsureShadowMap(_pipeline.shadowResolution);
+  if (_shadowSoft != int(_pipeline.softShadows)) {
+    // Linear filtering of a depth compare blends the four nearest results: soft edges.
+    GLint f = _pipeline.softShadows ? GL_LINEAR : GL_NEAREST;
+    glBindTexture(GL_TEXTURE_2D, _shadowTex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    _shadowSoft = int(_pipeline.softShadows);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+  glViewport(0, 0, _shadowSize, _shadowSize);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);  // planes and open meshes must cast too
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(_shadow.id);
+  SetMat4(_shadow.U("uLightViewProj"), lightViewProj);
+  for (const DrawBatch& b : _queue.shadowCasters()) {
+    GpuMesh& g = MeshFor(*b.mesh);
+    glBindVertexArray(g.vao);
+    BindInstances(b.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewProj, bool shadows) {
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadows ? _shadowTex : 0);
+  glActiveTexture(GL_TEXTURE0);
+  const int points = int(std::min(frame.pointLights.size(), kMaxPointLights));
+  const bool fog = frame.environment.fog;
+
+  Program* program = nullptr;
+  const Material* bound = nullptr;
+  auto applyMaterial = [&](const Material& m) {
+    if (&m == bound && program) return true;
+    unsigned tex = TextureFor(m.baseMap(), _white);
+    LitKey key;
+    key.baseMap = tex != _white;
+    key.unlit = m.unlit;
+    key.shadows = shadows && m.receiveShadows && !m.unlit;
+    key.points = m.unlit ? 0 : points;
+    key.fog = fog;
+    std::string error;
+    Program* p = LitVariant(key, error);
+    if (!p) return false;  // a variant the driver refused: the item is skipped
+    if (p != program) {
+      program = p;
+      glUseProgram(p->id);
+      SetLitFrameUniforms(*p, frame, lightViewProj);
+    }
+    bound = &m;
+    glm::vec4 base = m.baseColor.vec();
+    glm::vec3 emission = glm::vec3(m.emission.vec());
+    glUniform4fv(p->U("uBaseColor"), 1, glm::value_ptr(base));
+    glUniform3fv(p->U("uEmission"), 1, glm::value_ptr(emission));
+    glUniform2fv(p->U("uUvScale"), 1, glm::value_ptr(m.textureScale));
+    glBindTexture(GL_TEXTURE_2D, tex);
+    if (m.doubleSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    return true;
+  };
+  auto drawList = [&](const std::vector<DrawBatch>& list) {
+    for (const DrawBatch& b : list) {
+      if (!applyMaterial(*b.material)) continue;
+      glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+      GpuMesh& g = MeshFor(*b.mesh);
+      glBindVertexArray(g.vao);
+      BindInstances(b.firstInstance);
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
+    }
+  };
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  drawList(_queue.opaque());
+  if (!_queue.transparent().empty()) {
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    drawList(_queue.transparent());
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+}
+
+}  // namespace df
