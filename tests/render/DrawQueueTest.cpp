@@ -116,6 +116,38 @@ TEST_F(QueueFixture, UiRunsMergeNeighboursWithTheSameImageAndClip) {
   EXPECT_EQ(renderer.stats().drawCalls, 4);
 }
 
+TEST_F(QueueFixture, LargeSceneryBetweenCameraAndFocusIsDrawnSeeThrough) {
+  // Camera 8 m behind and above a focus point at chest height, looking at it.
+  frame.camera.position = {0, 4, -8};
+  frame.camera.LookAt({0, 1.3f, 0});
+  frame.camera.fadeOccluders = true;
+  frame.camera.occlusionFocus = {0, 1.3f, 0};
+  auto box = [](glm::vec3 p, glm::vec3 size) { return glm::scale(At(p), size); };
+  frame.items.push_back({&cube, &red, box({0, 2.6f, -4}, {2.0f, 0.1f, 3.0f})});    // awning on the line: fades
+  frame.items.push_back({&cube, &red, box({0, 2.6f, -4}, {0.3f, 0.3f, 0.3f})});    // small, on the line: solid
+  frame.items.push_back({&cube, &green, box({6, 2.0f, -4}, {2.0f, 4.0f, 2.0f})});  // off to the side: solid
+  frame.items.push_back({&cube, &green, box({0, -0.05f, 0}, {40, 0.1f, 40})});     // ground below the line: solid
+  frame.items.push_back({&cube, &red, box({0, 1.2f, 0}, {0.45f, 0.6f, 0.25f})});  // the subject's torso: solid
+  renderer.Render(frame);
+  const auto& q = renderer.queue();
+  EXPECT_EQ(renderer.stats().fadedOccluders, 1);
+  ASSERT_EQ(q.transparent().size(), 1u);
+  const Material* faded = q.transparent()[0].material;
+  EXPECT_NE(faded, &red);
+  EXPECT_TRUE(faded->transparent());
+  EXPECT_FLOAT_EQ(faded->baseColor.a, kOccluderAlpha);
+  EXPECT_EQ(red.blend, BlendMode::Opaque);  // the shared material is untouched
+  int opaque = 0;
+  for (const DrawBatch& b : q.opaque()) opaque += int(b.instanceCount);
+  EXPECT_EQ(opaque, 4);
+
+  // Without a focus nothing fades.
+  frame.camera.fadeOccluders = false;
+  renderer.Render(frame);
+  EXPECT_EQ(renderer.stats().fadedOccluders, 0);
+  EXPECT_TRUE(renderer.queue().transparent().empty());
+}
+
 TEST(RenderPipelineSettings, OutOfRangeValuesAreBroughtBack) {
   RenderPipelineSettings s;
   s.renderScale = 0.0f;

@@ -40,6 +40,8 @@ CameraView Camera::View() const {
   glm::ivec2 s = RenderSettings::ScreenSize();
   v.pixelWidth = s.x;
   v.pixelHeight = s.y;
+  v.fadeOccluders = fadeOccluders;
+  v.occlusionFocus = occlusionFocus;
   return v;
 }
 

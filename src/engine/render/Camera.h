@@ -16,6 +16,9 @@ class Camera : public Component {
   float farClipPlane = 1000.0f;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
   float depth = 0.0f;  // among several enabled cameras the highest draws
+  // Set by the code steering the camera each frame (not data): see CameraView.
+  bool fadeOccluders = false;
+  Vec3 occlusionFocus{0.0f};
 
   template <class V>
   void Fields(V& v) {

@@ -22,6 +22,10 @@ struct CameraView {
   float farClipPlane = 1000.0f;
   int pixelWidth = 1280;
   int pixelHeight = 720;
+  // When set, large scenery between the focus point and the camera is drawn see-through,
+  // so a third-person view never loses its subject behind an awning or a wall.
+  bool fadeOccluders = false;
+  glm::vec3 occlusionFocus{0.0f};
 
   float aspect() const;
   glm::vec3 forward() const { return rotation * glm::vec3(0, 0, 1); }

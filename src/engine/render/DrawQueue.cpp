@@ -47,13 +47,54 @@ std::uint64_t OpaqueKey(const Material& mat, const Mesh& mesh, bool mirrored) {
 
 }  // namespace
 
+constexpr int kFadeRays = 5;
+
+bool ItemCoversSegment(const DrawItem& item, const glm::vec3& from, const glm::vec3& to, float radius) {
+  // Slab test in the item's own space against its mesh box grown by the radius (scaled
+  // back per axis, so the margin stays about `radius` metres in the world).
+  const glm::mat4 inv = glm::inverse(item.matrix);
+  const glm::vec3 a = glm::vec3(inv * glm::vec4(from, 1.0f));
+  const glm::vec3 b = glm::vec3(inv * glm::vec4(to, 1.0f));
+  const Bounds& bounds = item.mesh->bounds();
+  glm::vec3 grow;
+  for (int k = 0; k < 3; ++k) grow[k] = radius / std::max(glm::length(glm::vec3(item.matrix[k])), 1e-4f);
+  const glm::vec3 lo = bounds.center - bounds.extents - grow, hi = bounds.center + bounds.extents + grow;
+  const glm::vec3 d = b - a;
+  float t0 = 0.0f, t1 = 1.0f;
+  for (int k = 0; k < 3; ++k) {
+    if (std::abs(d[k]) < 1e-7f) {
+      if (a[k] < lo[k] || a[k] > hi[k]) return false;
+      continue;
+    }
+    float u = (lo[k] - a[k]) / d[k], v = (hi[k] - a[k]) / d[k];
+    if (u > v) std::swap(u, v);
+    t0 = std::max(t0, u);
+    t1 = std::min(t1, v);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+DrawQueue::DrawQueue() = default;
+DrawQueue::~DrawQueue() = default;
+
+const Material* DrawQueue::FadedTwin(const Material& source) {
+  std::unique_ptr<Material>& twin = _fadedTwins[source.id()];
+  if (!twin) twin = std::make_unique<Material>(source);
+  else *twin = source;
+  twin->blend = BlendMode::Transparent;
+  twin->baseColor.a *= kOccluderAlpha;
+  return twin.get();
+}
+
 void DrawQueue::EmitBatches(const RenderFrame& frame, std::vector<SortEntry>& entries, std::vector<DrawBatch>& out) {
   for (const SortEntry& e : entries) {
     const DrawItem& item = frame.items[e.item];
+    const Material* material = _itemMaterial[e.item];
     bool mirrored = Mirrored(item.matrix);
-    if (out.empty() || out.back().mesh != item.mesh || out.back().material != item.material ||
+    if (out.empty() || out.back().mesh != item.mesh || out.back().material != material ||
         out.back().mirrored != mirrored || out.back().firstInstance + out.back().instanceCount != _instances.size()) {
-      out.push_back({item.mesh, item.material, std::uint32_t(_instances.size()), 0, mirrored});
+      out.push_back({item.mesh, material, std::uint32_t(_instances.size()), 0, mirrored});
     }
     _instances.push_back(item.matrix);
     ++out.back().instanceCount;
@@ -94,6 +135,26 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
 
   if (!frame.drawScene) return;
   stats.itemsSubmitted = int(frame.items.size());
+  _itemMaterial.resize(frame.items.size());
+  // The wedge of the view the subject must show through: from just in front of the focus
+  // (its own body is not in the way) to the lens and to points around it, so a prop low
+  // across the bottom of the picture counts as much as one on the line of sight.
+  const glm::vec3 focus = cam.occlusionFocus;
+  const bool fade = cam.fadeOccluders && glm::distance(focus, cam.position) > 1.0f;
+  glm::vec3 fadeFrom[kFadeRays], fadeTo[kFadeRays];
+  if (fade) {
+    const glm::vec3 ends[kFadeRays] = {cam.position, cam.position - cam.up() * 1.0f, cam.position + cam.up() * 0.6f,
+                                       cam.position + cam.right() * 1.2f, cam.position - cam.right() * 1.2f};
+    for (int r = 0; r < kFadeRays; ++r) {
+      fadeTo[r] = ends[r];
+      fadeFrom[r] = focus + glm::normalize(ends[r] - focus) * 0.5f;
+    }
+  }
+  auto coversFocus = [&](const DrawItem& item) {
+    for (int r = 0; r < kFadeRays; ++r)
+      if (ItemCoversSegment(item, fadeFrom[r], fadeTo[r], 0.3f)) return true;
+    return false;
+  };
   for (std::uint32_t i = 0; i < frame.items.size(); ++i) {
     const DrawItem& item = frame.items[i];
     if (!item.mesh || !item.material || item.mesh->triangles().empty()) continue;
@@ -117,7 +178,13 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
     }
     ++stats.itemsVisible;
     float depth = glm::dot(c - cam.position, fwd);
-    if (mat.transparent()) {
+    _itemMaterial[i] = &mat;
+    if (fade && !mat.transparent() && sphere.w >= kOccluderMinRadius &&
+        coversFocus(item)) {
+      _itemMaterial[i] = FadedTwin(mat);
+      ++stats.fadedOccluders;
+      _transparentSort.push_back({0, depth, i});
+    } else if (mat.transparent()) {
       _transparentSort.push_back({0, depth, i});
     } else {
       _opaqueSort.push_back({OpaqueKey(mat, *item.mesh, Mirrored(item.matrix)), depth, i});
@@ -130,7 +197,7 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
   });
   // Transparent surfaces blend correctly only far to near; queue order still comes first.
   std::sort(_transparentSort.begin(), _transparentSort.end(), [&](const SortEntry& a, const SortEntry& b) {
-    int qa = frame.items[a.item].material->renderQueue, qb = frame.items[b.item].material->renderQueue;
+    int qa = _itemMaterial[a.item]->renderQueue, qb = _itemMaterial[b.item]->renderQueue;
     if (qa != qb) return qa < qb;
     return a.depth > b.depth;
   });

@@ -3,6 +3,8 @@
 // headless twin run this, so draw-call counts and culling are the same with or without a
 // window.
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 #include <glm/glm.hpp>
 
@@ -40,6 +42,7 @@ struct RenderStats {
   int particleSystems = 0;
   int particles = 0;
   int lineCount = 0;
+  int fadedOccluders = 0;  // scenery drawn see-through between the camera and its focus
   int uiBatches = 0;
   int uiDrawCalls = 0;
   int drawCalls = 0;
@@ -48,6 +51,8 @@ struct RenderStats {
 
 class DrawQueue {
  public:
+  DrawQueue();
+  ~DrawQueue();
   // `shadowDistance` <= 0 skips the shadow pass.
   void Build(const RenderFrame& frame, float shadowDistance);
   void BuildUi(const UiDrawList* ui);
@@ -71,6 +76,8 @@ class DrawQueue {
     std::uint32_t item;
   };
   void EmitBatches(const RenderFrame& frame, std::vector<SortEntry>& entries, std::vector<DrawBatch>& out);
+  // The see-through twin of a material, kept per source material and refreshed on use.
+  const Material* FadedTwin(const Material& source);
 
   std::vector<SortEntry> _opaqueSort, _transparentSort, _shadowSort;
   std::vector<glm::mat4> _instances;
@@ -79,6 +86,15 @@ class DrawQueue {
   std::vector<UiRun> _uiRuns;
   std::uint32_t _uiVertexCount = 0;
   glm::vec4 _shadowSphere{0.0f};
+  std::unordered_map<std::uint64_t, std::unique_ptr<Material>> _fadedTwins;
+  std::vector<const Material*> _itemMaterial;  // per frame item: what it draws with
 };
+
+// Scenery at least this large (bounding radius, metres) fades when it covers the camera's
+// focus; smaller things never hide much of the view, and characters stay solid.
+inline constexpr float kOccluderMinRadius = 0.75f;
+inline constexpr float kOccluderAlpha = 0.3f;
+// True when the item's box touches the segment from `from` to `to` widened by `radius`.
+bool ItemCoversSegment(const DrawItem& item, const glm::vec3& from, const glm::vec3& to, float radius);
 
 }  // namespace df

@@ -12,6 +12,9 @@ DF_COMPONENT_IMPL(CamFollow)
 
 namespace {
 
+// Chest height: the part of the player that must stay in sight.
+constexpr float kOcclusionFocusHeight = 1.3f;
+
 df::GameObject* Child(df::GameObject* parent, int index) {
   if (!parent) return nullptr;
   df::Transform* t = parent->transform().ChildOrNull(index);
@@ -150,6 +153,12 @@ void CamFollow::Update() {
   }
 
   CheckPlayerInView();
+
+  if (df::Camera* cam = _camera.Get()) {
+    // Scenery between the lens and the player's chest turns see-through for the frame.
+    cam->fadeOccluders = !player->fpsMode;
+    cam->occlusionFocus = playerPos + df::Vec3(0.0f, kOcclusionFocusHeight, 0.0f);
+  }
 
   if (_stillCam) {
     _sideOffset = df::Vec2(0.0f);
