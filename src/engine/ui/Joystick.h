@@ -21,6 +21,9 @@ class Joystick : public Component {
   std::string baseSprite = "joystick_base";
   std::string knobSprite = "joystick_knob";
   bool showIdle = false;
+  // A disc under the ring so it reads on snow and sky; transparent draws none.
+  Color backingColor{0.0f, 0.0f, 0.0f, 0.0f};
+  std::string backingSprite = "circle";
 
   template <class V> void Fields(V& v) {
     v("radius", radius);
@@ -34,6 +37,8 @@ class Joystick : public Component {
     v("baseSprite", baseSprite);
     v("knobSprite", knobSprite);
     v("showIdle", showIdle);
+    v("backingColor", backingColor);
+    v("backingSprite", backingSprite);
   }
 
   void OnEnable() override;

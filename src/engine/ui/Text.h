@@ -23,6 +23,10 @@ class Text : public Component {
   bool richText = true;
   float lineSpacing = 1.0f;
   bool raycastTarget = false;
+  // A ring in this colour around every glyph keeps a label readable over bright sky, snow
+  // and night alike; transparent (the default) draws none.
+  Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+  float outlineWidth = 2.0f;  // canvas units
 
   template <class V> void Fields(V& v) {
     v("text", text);
@@ -34,6 +38,8 @@ class Text : public Component {
     v("richText", richText);
     v("lineSpacing", lineSpacing);
     v("raycastTarget", raycastTarget);
+    v("outlineColor", outlineColor);
+    v("outlineWidth", outlineWidth);
   }
 
   // Size of the text as last laid out, canvas units.

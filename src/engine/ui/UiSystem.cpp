@@ -272,16 +272,28 @@ void UiSystem::Walk(GameObject& go, const UiRect& parentRect, const UiAffine& pa
     txt->Refresh(_font, rect.size, s);
     if (group.alpha > 0.0f && !txt->_quads.empty()) {
       std::vector<UiVertex>& v = _builder.Vertices(&_font.image());
-      for (const TextGlyphQuad& q : txt->_quads) {
-        Vec4 c = q.color * tint;
-        c.w *= group.alpha;
-        auto vert = [&](Vec2 p, Vec2 uv) { return UiVertex{toScreen.Apply(rect.min + p), uv, c}; };
-        UiVertex bl = vert(q.min, {q.uvMin.x, q.uvMax.y});
-        UiVertex br = vert({q.max.x, q.min.y}, q.uvMax);
-        UiVertex tr = vert(q.max, {q.uvMax.x, q.uvMin.y});
-        UiVertex tl = vert({q.min.x, q.max.y}, q.uvMin);
-        v.insert(v.end(), {bl, br, tr, bl, tr, tl});
+      auto glyphs = [&](Vec2 offset, const Vec4* only) {
+        for (const TextGlyphQuad& q : txt->_quads) {
+          Vec4 c = (only ? *only : q.color) * tint;
+          c.w *= group.alpha;
+          auto vert = [&](Vec2 p, Vec2 uv) { return UiVertex{toScreen.Apply(rect.min + offset + p), uv, c}; };
+          UiVertex bl = vert(q.min, {q.uvMin.x, q.uvMax.y});
+          UiVertex br = vert({q.max.x, q.min.y}, q.uvMax);
+          UiVertex tr = vert(q.max, {q.uvMax.x, q.uvMin.y});
+          UiVertex tl = vert({q.min.x, q.max.y}, q.uvMin);
+          v.insert(v.end(), {bl, br, tr, bl, tr, tl});
+        }
+      };
+      if (txt->outlineColor.a > 0.0f && txt->outlineWidth > 0.0f) {
+        // Eight offset copies under the glyphs make an even ring; cheaper than a distance
+        // field and plenty for labels this size.
+        const Vec4 ring = txt->outlineColor.vec();
+        const float w = txt->outlineWidth, d = w * 0.7071f;
+        for (Vec2 o : {Vec2(w, 0), Vec2(-w, 0), Vec2(0, w), Vec2(0, -w), Vec2(d, d), Vec2(-d, d), Vec2(d, -d),
+                       Vec2(-d, -d)})
+          glyphs(o, &ring);
       }
+      glyphs(Vec2(0.0f), nullptr);
     }
     if (txt->raycastTarget) AddHit(go, rect, toScreen, group, nearest);
   }
@@ -334,6 +346,7 @@ void UiSystem::DrawJoystick(Joystick& js, const UiRect& rect, const UiAffine& to
     float px = size * s;
     BuildImageMesh(d, UiRect{center - Vec2(px * 0.5f), Vec2(px)}, UiAffine{}, _builder);
   };
+  if (js.backingColor.a > 0.0f) draw(js.backingSprite, js.backingColor, base, js.baseSize * 1.08f);
   draw(js.baseSprite, js.baseColor, base, js.baseSize);
   draw(js.knobSprite, js.knobColor, knob, js.knobSize);
 }
