@@ -111,6 +111,23 @@ def region_material(body_name, region, color):
     return "Materials/" + path
 
 
+def face_parts(d):
+    """Eyes, brows and a mouth on the front of the head box, so a face reads at a glance.
+    A body sets "faceless" when a hood or visor hides the head."""
+    h = d.get("height", 1.0)
+    s = math.sqrt(h)
+    cy, front = 0.11 * h, 0.01 + 0.11 * s + 0.004
+
+    def piece(name, size, x, y, color):
+        return {"name": name, "bone": "Head", "shape": "Cube", "size": list(size), "center": [x, cy + y * s, front],
+                "euler": [0, 0, 0], "color": color}
+    return [piece("EyeL", (0.038, 0.032, 0.012), -0.046 * s, 0.025, "eyes"),
+            piece("EyeR", (0.038, 0.032, 0.012), 0.046 * s, 0.025, "eyes"),
+            piece("BrowL", (0.054, 0.014, 0.014), -0.046 * s, 0.058, "brows"),
+            piece("BrowR", (0.054, 0.014, 0.014), 0.046 * s, 0.058, "brows"),
+            piece("Mouth", (0.064, 0.016, 0.012), 0.0, -0.058, "mouth")]
+
+
 def build(body_name, extras_under=None, skip_extras=False, overrides=None):
     """The bone tree of a body: returns (Hips object, parts by bone) so callers can add
     holders and helpers under bones before writing. `overrides` replaces colours."""
@@ -118,8 +135,13 @@ def build(body_name, extras_under=None, skip_extras=False, overrides=None):
     colors = dict(d["colors"])
     colors.update(overrides or {})
     colors.setdefault("hands", colors["skin"])
+    colors.setdefault("eyes", [0.07, 0.07, 0.09])
+    colors.setdefault("brows", colors.get("hair", [c * 0.45 for c in colors["skin"]]))
+    colors.setdefault("mouth", [0.42, 0.17, 0.15])
     rest = rest_positions(d)
     parts = [default_part(d, rest, b) for b in BONES]
+    if not d.get("faceless"):
+        parts.extend(face_parts(d))
     if not skip_extras:
         for i, e in enumerate(d.get("extras", [])):
             parts.append({"name": e.get("name", "%sExtra%d" % (e["bone"], i)), "bone": e["bone"],

@@ -63,7 +63,7 @@ def enemy_costumes():
     m = mats_for("EnemySkins", pal)
     looter = [[P("Coat", "Cube", (0.4, 0.34, 0.27), (0, 0.09, 0), c),
                P("Hood", "Cube", (0.26, 0.24, 0.28), (0, HEAD_Y + 0.06, -0.03), "hood"),
-               P("Bandana", "Cube", (0.22, 0.08, 0.06), (0, HEAD_Y - 0.02, 0.11), "rag"),
+               P("Bandana", "Cube", (0.22, 0.08, 0.06), (0, HEAD_Y - 0.07, 0.11), "rag"),  # nose and mouth, under the eyes
                P("Bag", "Cube", (0.22, 0.26, 0.12), (0.05, 0.02, -0.19), "hood")] for c in ("looterA", "looterB", "looterC")]
     hazmat = [[P("Suit", "Cube", (0.44, 0.36, 0.3), (0, 0.09, 0), c),
                P("Hood", "Sphere", (0.29, 0.3, 0.3), (0, HEAD_Y + 0.02, 0), c),
@@ -240,6 +240,15 @@ def zombie(template, body_name, fat):
     boss_skins = group("BossSkins", (0, 0, 0), [costume("Boss%d" % i, parts, m) for i, parts in enumerate(boss)])
     add(nodes, "Chest", skins, boss_skins)
     add(nodes, "Head", obj("EatCheck0", (0, 0.08, 0.05)))
+    # Raw stumps where limbs come off: inside the next limb while it is on, bare once it is
+    # shot away (the loose piece flies off and the stump is what is left).
+    wound = mats.get("wound") or region_material(body_name, "wound", [0.45, 0.05, 0.05])
+    for upper, lower in (("LeftUpperArm", "LeftLowerArm"), ("RightUpperArm", "RightLowerArm")):
+        ex, ey, ez = rest[lower]
+        add(nodes, upper, piece_object({"name": upper + "Stump", "shape": "Cube", "size": [0.03, 0.07, 0.07],
+                                        "center": [ex - 0.01 * (1 if ex > 0 else -1), ey, ez]}, wound))
+    add(nodes, "Neck", piece_object({"name": "NeckStump", "shape": "Cube", "size": [0.07, 0.03, 0.07],
+                                     "center": list(rest["Head"])}, wound))
     add(nodes, "Chest", obj("EatCheck1", (0, 0.1, 0.1)), obj("EatCheck2", (0.15, 0.1, 0.1), (0, 12, 0)),
         obj("EatCheck3", (-0.15, 0.1, 0.1), (0, -12, 0)))
     # Loose pieces copy the limb's own pieces (taken from the bone objects, without their bones).
