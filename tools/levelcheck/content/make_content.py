@@ -42,6 +42,7 @@ def generate(args):
     import characters
     import effects
     import levels
+    import lineup
     import materials
     import menus
     import scene
@@ -57,6 +58,7 @@ def generate(args):
     levels.level4()
     scene.main()
     menus.main()
+    lineup.main()
     if scenery.DROPPED:
         print("left out (not registered yet): " + ", ".join(sorted(scenery.DROPPED)))
 
