@@ -49,7 +49,9 @@ def scene(yaw):
     ]
     for i, (name, template, overrides) in enumerate(cast):
         x = (i - (len(cast) - 1) / 2.0) * spacing
-        objects.append(character(name, template, round(x, 3), yaw, overrides))
+        # The player's set-up turns the body a quarter to the right of its root at start.
+        turn = -90 if template == "Character" else 0
+        objects.append(character(name, template, round(x, 3), yaw + turn, overrides))
     for name, template, _ in cast:
         objects.append(poser(name, template))
     return {"objects": objects}
