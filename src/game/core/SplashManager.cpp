@@ -1,5 +1,7 @@
 #include "game/core/SplashManager.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
@@ -30,10 +32,22 @@ void SplashManager::LoadMenu() { StartCoroutine(LoadMenuRoutine()); }
 df::Routine SplashManager::LoadMenuRoutine() {
   co_await df::NextFrame();
   asyncOperation = df::Engine::Current().scenes.LoadSceneAsync("Menu");
-  asyncOperation->allowSceneActivation = true;
+  // The load takes a few frames; shown as it comes the bar would jump from empty to gone.
+  // It glides toward the real progress instead (never ahead of it), and the menu waits for
+  // the bar to be seen full.
+  asyncOperation->allowSceneActivation = !loadingBar;
+  float shown = loadingBar ? loadingBar->fillAmount : 0.0f;
   while (!asyncOperation->isDone()) {
     if (!asyncOperation->error().empty()) co_return;
-    if (loadingBar) loadingBar->fillAmount = asyncOperation->progress() >= 0.9f ? 1.0f : asyncOperation->progress();
+    // Full on the last frame drawn: the menu may come now.
+    if (shown >= 1.0f) asyncOperation->allowSceneActivation = true;
+    const float target = asyncOperation->progress() >= 0.9f ? 1.0f : asyncOperation->progress();
+    shown = BarFillStep(shown, target, df::GameTime().unscaledDeltaTime);
+    if (loadingBar) loadingBar->fillAmount = shown;
     co_await df::NextFrame();
   }
+}
+
+float SplashManager::BarFillStep(float shown, float target, float dt) {
+  return std::min(target, shown + kBarFillPerSecond * std::max(dt, 0.0f));
 }

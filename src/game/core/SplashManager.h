@@ -31,6 +31,10 @@ class SplashManager : public df::Component {
   void Awake() override;
   void LoadMenu();
 
+  // The bar moves toward the load's progress at this rate: full in a third of a second.
+  static constexpr float kBarFillPerSecond = 3.0f;
+  static float BarFillStep(float shown, float target, float dt);
+
  private:
   df::Routine LoadMenuRoutine();
 };
