@@ -11,6 +11,7 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ContactShadow.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
@@ -107,6 +108,34 @@ TEST_F(RenderSystemTest, MainCameraIsTheTaggedOneAndProjectsAtTheRendererSize) {
   Frame();
   EXPECT_EQ(system->lastCamera(), other->GetComponent<Camera>());
   EXPECT_EQ(other->GetComponent<Camera>()->pixelWidth(), 1024);
+}
+
+TEST_F(RenderSystemTest, ContactShadowsSitUnderShownObjectsInOneCall) {
+  MainCamera();
+  GameObject* a = engine->world.CreateGameObject("A");
+  a->transform().SetPosition({1, 0, 5});
+  auto* shadow = a->AddComponent<ContactShadow>();
+  shadow->radius = 0.5f;
+  shadow->strength = 2.0f;  // clamped: a disc is never more than black
+  GameObject* b = engine->world.CreateGameObject("B");
+  b->transform().SetPosition({-1, 0, 5});
+  b->AddComponent<ContactShadow>();
+  GameObject* hidden = engine->world.CreateGameObject("Hidden");
+  hidden->AddComponent<ContactShadow>();
+  hidden->SetActive(false);
+  engine->RunFrame(0.02f);
+  const auto& discs = system->frame().contactShadows;
+  ASSERT_EQ(discs.size(), 2u);
+  EXPECT_EQ(discs[0].position, glm::vec3(1, shadow->height, 5));
+  EXPECT_FLOAT_EQ(discs[0].radius, 0.5f);
+  EXPECT_FLOAT_EQ(discs[0].strength, 1.0f);
+  EXPECT_EQ(renderer->stats().contactShadows, 2);
+  const int withDiscs = renderer->stats().drawCalls;
+  b->SetActive(false);
+  a->GetComponent<ContactShadow>()->SetEnabled(false);
+  engine->RunFrame(0.02f);
+  EXPECT_TRUE(system->frame().contactShadows.empty());
+  EXPECT_EQ(renderer->stats().drawCalls, withDiscs - 1);
 }
 
 TEST_F(RenderSystemTest, OnlyShownObjectsWithEnabledRenderersAreDrawn) {

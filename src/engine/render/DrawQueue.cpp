@@ -229,6 +229,7 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
     }
   }
   stats.lineCount = frame.lines ? int(frame.lines->lineCount()) : 0;
+  stats.contactShadows = int(frame.contactShadows.size());
 }
 
 void DrawQueue::BuildUi(const UiDrawList* ui) {

@@ -42,7 +42,8 @@ struct RenderStats {
   int particleSystems = 0;
   int particles = 0;
   int lineCount = 0;
-  int fadedOccluders = 0;  // scenery drawn see-through between the camera and its focus
+  int fadedOccluders = 0;
+  int contactShadows = 0;  // discs under characters, drawn in one call  // scenery drawn see-through between the camera and its focus
   int uiBatches = 0;
   int uiDrawCalls = 0;
   int drawCalls = 0;

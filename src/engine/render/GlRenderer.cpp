@@ -114,7 +114,7 @@ bool GlRenderer::Init(std::string& error) {
       !Build(_ui, glsl::kUiVertex, glsl::kUiFragment, error))
     return false;
 
-  for (StreamBuffer* sb : {&_instances, &_particleVerts, &_lineVerts, &_uiVerts})
+  for (StreamBuffer* sb : {&_instances, &_particleVerts, &_lineVerts, &_uiVerts, &_shadowDiscVerts})
     glGenBuffers(StreamBuffer::kFrames, sb->vbo);
   glGenVertexArrays(1, &_dynVao);
 
@@ -154,7 +154,7 @@ GlRenderer::~GlRenderer() {
     if (p->id) glDeleteProgram(p->id);
   for (auto& [key, p] : _litVariants)
     if (p.id) glDeleteProgram(p.id);
-  for (StreamBuffer* sb : {&_instances, &_particleVerts, &_lineVerts, &_uiVerts})
+  for (StreamBuffer* sb : {&_instances, &_particleVerts, &_lineVerts, &_uiVerts, &_shadowDiscVerts})
     glDeleteBuffers(StreamBuffer::kFrames, sb->vbo);
   glDeleteVertexArrays(1, &_dynVao);
   glDeleteTextures(1, &_white);
@@ -363,6 +363,51 @@ void GlRenderer::Evict() {
   };
   sweep(_textures);
   sweep(_uiTextures);
+}
+
+void GlRenderer::DrawContactShadows(const RenderFrame& frame, const glm::mat4& vp) {
+  if (frame.contactShadows.empty()) return;
+  // Flat soft discs through the particle shader: fogged like the ground under them.
+  _scratch.resize(frame.contactShadows.size() * 6 * 9);
+  float* d = _scratch.data();
+  static const float corners[6][2] = {{-1, -1}, {1, 1}, {1, -1}, {-1, -1}, {-1, 1}, {1, 1}};
+  for (const ContactShadowDraw& c : frame.contactShadows) {
+    for (const auto& k : corners) {
+      *d++ = c.position.x + k[0] * c.radius, *d++ = c.position.y, *d++ = c.position.z + k[1] * c.radius;
+      *d++ = k[0] * 0.5f + 0.5f, *d++ = k[1] * 0.5f + 0.5f;
+      *d++ = 0.0f, *d++ = 0.0f, *d++ = 0.0f, *d++ = c.strength;
+    }
+  }
+  glUseProgram(_particle.id);
+  SetMat4(_particle.U("uViewProj"), vp);
+  glUniform3fv(_particle.U("uCameraPos"), 1, glm::value_ptr(frame.camera.position));
+  glm::vec3 fog = Rgb(frame.environment.fogColor);
+  glUniform3fv(_particle.U("uFogColor"), 1, glm::value_ptr(fog));
+  glUniform2f(_particle.U("uFogRange"), frame.environment.fogStartDistance, frame.environment.fogEndDistance);
+  // Far off the disc turns fog coloured, as the ground under it does.
+  glUniform1i(_particle.U("uFog"), frame.environment.fog ? 1 : 0);
+  glUniform1i(_particle.U("uAdditive"), 0);
+  glUniform1i(_particle.U("uTexture"), 0);
+  glBindVertexArray(_dynVao);
+  StreamUpload(_shadowDiscVerts, _scratch.data(), std::size_t(d - _scratch.data()) * sizeof(float));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(20));
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -2.0f);
+  glBindTexture(GL_TEXTURE_2D, _softDot);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(frame.contactShadows.size() * 6));
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::DrawParticles(const RenderFrame& frame, const glm::mat4& vp) {
@@ -584,6 +629,7 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
     CameraView cam = frame.camera;
     glm::mat4 vp = cam.ViewProjectionMatrix();
     ScenePass(frame, lightVp, shadows);
+    DrawContactShadows(frame, vp);
     DrawParticles(frame, vp);
     DrawLines(frame, vp);
     DrawOutlines(frame, vp, sceneSz);

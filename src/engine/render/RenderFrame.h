@@ -43,6 +43,12 @@ struct PointLight {
 // The lit shader takes this many point lights; the render system keeps the nearest.
 inline constexpr std::size_t kMaxPointLights = 4;
 
+struct ContactShadowDraw {
+  glm::vec3 position{0.0f};  // centre of the disc, on the ground
+  float radius = 0.45f;
+  float strength = 0.55f;
+};
+
 struct RenderFrame {
   CameraView camera;
   RenderEnvironment environment;
@@ -51,6 +57,7 @@ struct RenderFrame {
   std::vector<DrawItem> items;
   std::vector<OutlineStyle> outlines;
   std::vector<ParticleDraw> particles;
+  std::vector<ContactShadowDraw> contactShadows;
   const DebugLines* lines = nullptr;
   const UiDrawList* ui = nullptr;
   bool drawScene = true;  // false draws only the clear colour and the interface
@@ -60,6 +67,7 @@ struct RenderFrame {
     pointLights.clear();
     outlines.clear();
     particles.clear();
+    contactShadows.clear();
     lines = nullptr;
     ui = nullptr;
     drawScene = true;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ContactShadow.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
@@ -123,6 +124,11 @@ void RenderSystem::Gather() {
 
   for (ParticleSystem* p : RenderRegistry<ParticleSystem>::All())
     if (p->isActiveAndEnabled() && p->particleCount() > 0) _frame.particles.push_back({&p->emitter(), p->texture.get()});
+  for (ContactShadow* c : RenderRegistry<ContactShadow>::All()) {
+    if (!c->isActiveAndEnabled() || c->radius <= 0.0f || c->strength <= 0.0f) continue;
+    _frame.contactShadows.push_back(
+        {c->transform().position() + Vec3(0.0f, c->height, 0.0f), c->radius, std::min(c->strength, 1.0f)});
+  }
 }
 
 void RenderSystem::Present() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ContactShadow.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
@@ -15,6 +16,7 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Add<Light>();
   types.Add<ParticleSystem>();
   types.Add<Outline>();
+  types.Add<ContactShadow>();
 }
 
 }  // namespace df

@@ -30,6 +30,7 @@ void Renderer::CountDrawCalls(const RenderFrame& frame) {
   int calls = s.opaqueBatches + s.transparentBatches + s.shadowBatches;
   calls += s.outlineItems * 2;  // stencil mask, then the widened shell
   calls += s.particleSystems;
+  calls += s.contactShadows > 0 ? 1 : 0;
   calls += s.lineCount > 0 ? 1 : 0;
   s.uiDrawCalls = int(_queue.uiRuns().size());
   calls += s.uiDrawCalls;

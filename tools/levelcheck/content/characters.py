@@ -123,6 +123,7 @@ def character():
          "dontMove": False},
         {"component": "Outline", "renderers": [], "outlineColor": [0.3, 0.8, 1.0, 1], "outlineWidth": 1.5},
         {"component": "AnimationSounEvents"},
+        {"component": "ContactShadow", "radius": 0.45},
     ]
     comps += [{"component": t} for t in OPTIONAL_PLAYER]
     root = obj("Character", None, None, None, comps, [hips, setup, obj("WMeleePoint", (0, 0, 0.9), (0, 180, 0))],
@@ -168,6 +169,7 @@ def enemy():
         {"component": "Outline", "enabled": False, "renderers": [], "outlineColor": [1, 0.25, 0.2, 1],
          "outlineWidth": 2},
         {"component": "AnimationSounEvents"},
+        {"component": "ContactShadow", "radius": 0.45},
         {"component": "Shooting", "_weaponHolder": bone_path("RightHand") + "/WeaponHolder",
          "_weaponHolderRightHand": bone_path("RightHand") + "/WeaponHolderRightHand",
          "_shootRay": bone_path("Chest") + "/ShootRay", "_handGunHolder": bone_path("Hips") + "/HandGunHolder",
@@ -268,6 +270,7 @@ def zombie(template, body_name, fat):
          "acceleration": 8, "stoppingDistance": 0.8, "updatePosition": True, "updateRotation": False},
         {"component": "Animator", "controller": "Zombie", "applyRootMotion": True},
         {"component": "Ragdoll", "mode": "Disabled", "totalMass": 110 if fat else 65},
+        {"component": "ContactShadow", "radius": 0.6 if fat else 0.45},
         {"component": "Outline", "enabled": False, "renderers": [], "outlineColor": [1, 0.25, 0.2, 1],
          "outlineWidth": 2},
         {"component": "AnimationSounEvents"},
