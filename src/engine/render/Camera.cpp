@@ -41,6 +41,7 @@ CameraView Camera::View() const {
   v.pixelWidth = s.x;
   v.pixelHeight = s.y;
   v.fadeOccluders = fadeOccluders;
+  v.skyGradient = skyGradient;
   v.occlusionFocus = occlusionFocus;
   return v;
 }

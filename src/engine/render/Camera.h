@@ -16,6 +16,9 @@ class Camera : public Component {
   float farClipPlane = 1000.0f;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
   float depth = 0.0f;  // among several enabled cameras the highest draws
+  // Sky from the fog colour at the horizon to the background colour overhead, instead of
+  // a flat clear; needs fog, whose colour it meets at the horizon.
+  bool skyGradient = false;
   // Set by the code steering the camera each frame (not data): see CameraView.
   bool fadeOccluders = false;
   Vec3 occlusionFocus{0.0f};
@@ -27,6 +30,7 @@ class Camera : public Component {
     v("farClipPlane", farClipPlane);
     v("backgroundColor", backgroundColor);
     v("depth", depth);
+    v("skyGradient", skyGradient);
   }
 
   // The first enabled camera on a shown object tagged "MainCamera", or nullptr.

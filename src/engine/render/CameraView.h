@@ -25,6 +25,7 @@ struct CameraView {
   // When set, large scenery between the focus point and the camera is drawn see-through,
   // so a third-person view never loses its subject behind an awning or a wall.
   bool fadeOccluders = false;
+  bool skyGradient = false;  // see Camera
   glm::vec3 occlusionFocus{0.0f};
 
   float aspect() const;

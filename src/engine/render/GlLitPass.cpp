@@ -116,6 +116,23 @@ void GlRenderer::ShadowPass(const RenderFrame& frame, glm::mat4& lightViewProj) 
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+void GlRenderer::DrawSky(const RenderFrame& frame) {
+  const CameraView& cam = frame.camera;
+  glUseProgram(_sky.id);
+  SetMat4(_sky.U("uInvViewProj"), glm::inverse(cam.ViewProjectionMatrix()));
+  glUniform3fv(_sky.U("uCameraPos"), 1, glm::value_ptr(cam.position));
+  const glm::vec3 horizon = Rgb(frame.environment.fogColor), zenith = Rgb(frame.environment.backgroundColor);
+  glUniform3fv(_sky.U("uHorizon"), 1, glm::value_ptr(horizon));
+  glUniform3fv(_sky.U("uZenith"), 1, glm::value_ptr(zenith));
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(_dynVao);
+  for (int a = 0; a < 3; ++a) glDisableVertexAttribArray(a);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+}
+
 void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewProj, bool shadows) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? _shadowTex : 0);
@@ -168,7 +185,10 @@ void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewP
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   drawList(_queue.opaque());
+  // Opaque scenery has claimed its pixels; the sky fills the rest before anything blends.
+  if (frame.camera.skyGradient && frame.environment.fog) DrawSky(frame);
   if (!_queue.transparent().empty()) {
+    program = nullptr;
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     drawList(_queue.transparent());

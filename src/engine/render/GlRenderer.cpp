@@ -107,6 +107,7 @@ bool GlRenderer::Init(std::string& error) {
   }
   // The plainest lit variant proves the lit shaders compile here; the rest follow on use.
   if (!LitVariant(LitKey{}, error) ||
+      !Build(_sky, glsl::kSkyVertex, glsl::kSkyFragment, error) ||
       !Build(_shadow, glsl::kShadowVertex, glsl::kShadowFragment, error) ||
       !Build(_outline, glsl::kOutlineVertex, glsl::kFlatFragment, error) ||
       !Build(_particle, glsl::kParticleVertex, glsl::kParticleFragment, error) ||
@@ -150,7 +151,7 @@ GlRenderer::~GlRenderer() {
   }
   for (auto& [id, t] : _textures) glDeleteTextures(1, &t.id);
   for (auto& [id, t] : _uiTextures) glDeleteTextures(1, &t.id);
-  for (Program* p : {&_shadow, &_outline, &_particle, &_line, &_ui})
+  for (Program* p : {&_sky, &_shadow, &_outline, &_particle, &_line, &_ui})
     if (p->id) glDeleteProgram(p->id);
   for (auto& [key, p] : _litVariants)
     if (p.id) glDeleteProgram(p.id);

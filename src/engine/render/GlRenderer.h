@@ -97,6 +97,7 @@ class GlRenderer final : public Renderer {
   void DrawFrame(const RenderFrame& frame);
   void ShadowPass(const RenderFrame& frame, glm::mat4& lightViewProj);
   void ScenePass(const RenderFrame& frame, const glm::mat4& lightViewProj, bool shadows);
+  void DrawSky(const RenderFrame& frame);
   void DrawContactShadows(const RenderFrame& frame, const glm::mat4& viewProj);
   void DrawParticles(const RenderFrame& frame, const glm::mat4& viewProj);
   void DrawOutlines(const RenderFrame& frame, const glm::mat4& viewProj, glm::ivec2 size);
@@ -109,7 +110,7 @@ class GlRenderer final : public Renderer {
   bool _software = false;
   bool _gles = false;
   std::unordered_map<unsigned, Program> _litVariants;
-  Program _shadow, _outline, _particle, _line, _ui;
+  Program _sky, _shadow, _outline, _particle, _line, _ui;
   StreamBuffer _instances, _particleVerts, _lineVerts, _uiVerts, _shadowDiscVerts;
   unsigned _dynVao = 0;  // particles, lines and the interface share it, each with its buffer
   unsigned _white = 0, _softDot = 0;

@@ -134,6 +134,32 @@ void main() {
 }
 )";
 
+// The sky behind everything: one triangle over the screen at the far plane, so the depth
+// test leaves only pixels nothing was drawn on. From the fog colour at the horizon to the
+// camera's clear colour overhead, so distant scenery melts into the sky it stands against.
+const char* const kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+out vec3 vDir;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = far.xyz / far.w - uCameraPos;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 vDir;
+layout(location = 0) out vec4 fragColor;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+void main() {
+  float up = normalize(vDir).y;
+  fragColor = vec4(mix(uHorizon, uZenith, smoothstep(0.0, 0.5, up)), 1.0);
+}
+)";
+
 const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec4 aModel0;

@@ -9,6 +9,8 @@ std::string Prefix(bool gles);
 
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kOutlineVertex;

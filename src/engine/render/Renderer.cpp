@@ -31,6 +31,7 @@ void Renderer::CountDrawCalls(const RenderFrame& frame) {
   calls += s.outlineItems * 2;  // stencil mask, then the widened shell
   calls += s.particleSystems;
   calls += s.contactShadows > 0 ? 1 : 0;
+  calls += frame.drawScene && frame.camera.skyGradient && frame.environment.fog ? 1 : 0;  // the sky
   calls += s.lineCount > 0 ? 1 : 0;
   s.uiDrawCalls = int(_queue.uiRuns().size());
   calls += s.uiDrawCalls;

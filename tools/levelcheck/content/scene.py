@@ -18,7 +18,7 @@ def curve(amplitude, phase=0.0):
 
 def main(handy_cam_controller=None):
     cam_components = [{"component": "Camera", "fieldOfView": 65, "nearClipPlane": 0.1, "farClipPlane": 220,
-                       "backgroundColor": "#B9CCE0"},
+                       "backgroundColor": "#B9CCE0", "skyGradient": True},
                       {"component": "AudioListener"}]
     camera = obj("Main Camera", (0, 0, 0), comps=cam_components, tag="MainCamera")
     handy_comps = []
