@@ -22,7 +22,16 @@ def cam_setup(height=2.4, distance=4.6, damp=5.0, orbit=0.0, default_exit=False,
 
 
 def marker(name, material, size=1.6, y=0.03):
-    return prim(name, "Cylinder", material, (0, y, 0), (size, 0.015, size), shadows=False)
+    """Where to stand: two low chevrons on the ground pointing at the cover (+z), read at a
+    glance as "go here" where a flat disc read as a puddle of paint."""
+    arm, half = 0.5 * size, 0.17 * size
+    kids = []
+    for i, z in enumerate((-half, half)):
+        for side, yaw in (("L", -40), ("R", 40)):
+            x = (-1 if side == "L" else 1) * arm * 0.38
+            kids.append(prim("Chevron%d%s" % (i, side), "Cube", material, (round(x, 3), 0, round(z, 3)),
+                             (round(arm, 3), 0.02, round(0.1 * size, 3)), rot=(0, yaw, 0), shadows=False))
+    return group(name, (0, y, 0), kids)
 
 
 class Stage:
