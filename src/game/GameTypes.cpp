@@ -21,6 +21,7 @@
 #include "game/core/MenuManager.h"
 #include "game/core/QualitySettings.h"
 #include "game/core/QuickStart.h"
+#include "game/menus/ArmourPieceFade.h"
 #include "game/core/SplashManager.h"
 #include "game/core/StartOperations.h"
 #include "game/camera/CamControlTrigger.h"
@@ -125,6 +126,7 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<AnalyticsLogger>();
   types.Add<AttributionTracker>();
   types.Add<PlayerController>();
+  types.Add<ArmourPieceFade>();
   types.Add<PlayerSetup>();
   types.Add<Ledge>();
   types.Add<KillPlayer>();

@@ -1,9 +1,11 @@
 #include "game/menus/SkinChange.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
 #include "game/core/GlobalAccess.h"
 #include "game/core/GlobalVars.h"
@@ -15,11 +17,24 @@ namespace {
 void Show(const df::Ref<df::GameObject>& joint, bool shown) {
   if (joint) joint->transform().SetLocalScale(df::Vec3(shown ? 1.0f : 0.0f));
 }
-void ShowAll(const std::vector<df::Ref<df::GameObject>>& joints, bool shown) {
+void Show(const std::vector<df::Ref<df::GameObject>>& joints, bool shown) {
   for (const auto& j : joints) Show(j, shown);
 }
 bool Shown(const df::Ref<df::GameObject>& o) { return o && o->activeSelf(); }
+// Spin of a thrown piece is capped as the platform caps rigid bodies (7 rad/s); the raw
+// integers would turn a piece into a blur.
+constexpr float kMaxSpin = 7.0f;
 }  // namespace
+
+int SkinChange::ArmourTier(float armorProgress) {
+  // 0.6 * 5 comes out as 2.9999998 in floats: a hair of slack keeps each 0.2 step a full tier.
+  const int tier = static_cast<int>(std::trunc(armorProgress * kArmourTiers + 1e-4f));
+  return std::clamp(tier, 0, kArmourTiers);
+}
+
+float SkinChange::ArmourProgress() const {
+  return globalVars && globalVars->gameData ? globalVars->gameData->armorProgress : 0.0f;
+}
 
 void SkinChange::Setup() {
   globalVars = globals::Vars();
@@ -50,14 +65,29 @@ bool SkinChange::ShownIsLocked() const {
   return !unlocked && infos[static_cast<size_t>(skinInd)].price != 0;
 }
 
+void SkinChange::ShowHeadAccessoryOf(const std::string* skinName) {
+  if (!headAcsesuarJoint) return;
+  df::Transform& holder = headAcsesuarJoint->transform();
+  for (int i = 0; i < holder.childCount(); ++i) {
+    df::GameObject& accessory = holder.GetChild(i)->gameObject();
+    accessory.SetActive(skinName && accessory.name == *skinName);
+  }
+}
+
 void SkinChange::ChangeCharacterSkin() {
+  const int count = static_cast<int>(CharacterSkins.size());
+  // A saved id from a build with more skins (or a hand-edited save) shows the first skin.
+  if (skinInd < 0 || skinInd >= count) skinInd = 0;
   for (CharacterSkin& s : CharacterSkins)
     if (s.skin) s.skin->SetActive(false);
-  if (skinInd >= 0 && skinInd < static_cast<int>(CharacterSkins.size())) {
-    if (auto& shown = CharacterSkins[static_cast<size_t>(skinInd)].skin) shown->SetActive(true);
+  const std::string* shownName = nullptr;
+  if (count > 0) {
+    CharacterSkin& shown = CharacterSkins[static_cast<size_t>(skinInd)];
+    if (shown.skin) shown.skin->SetActive(true);
+    shownName = &shown.name;
   }
-  const float armour = globalVars && globalVars->gameData ? globalVars->gameData->armorProgress : 0.0f;
-  SetArmourJoints(static_cast<int>(std::trunc(armour * 5.0f + 1e-4f)));
+  ShowHeadAccessoryOf(shownName);
+  SetArmourJoints(ArmourTier(ArmourProgress()));
 
   MenuUI* menu = menuUi.Get();
   if (!menu) return;
@@ -76,16 +106,51 @@ void SkinChange::ChangeCharacterSkin() {
 void SkinChange::SetArmourJoints(int armIndex) {
   Show(headAcsesuarJoint, true);
   Show(headArmorJoint, false);
-  ShowAll(shArmorJoints, false);
-  ShowAll(thArmorJoints, false);
-  ShowAll(kneeArmorJoints, false);
-  ShowAll(ankleArmorJoints, false);
-  if (armIndex >= 1) ShowAll(shArmorJoints, true);
-  if (armIndex >= 2) ShowAll(kneeArmorJoints, true);
-  if (armIndex >= 3) ShowAll(ankleArmorJoints, true);
-  if (armIndex >= 4) ShowAll(thArmorJoints, true);
+  Show(shArmorJoints, false);
+  Show(thArmorJoints, false);
+  Show(kneeArmorJoints, false);
+  Show(ankleArmorJoints, false);
+  if (armIndex >= 1) Show(shArmorJoints, true);
+  if (armIndex >= 2) Show(kneeArmorJoints, true);
+  if (armIndex >= 3) Show(ankleArmorJoints, true);
+  if (armIndex >= 4) Show(thArmorJoints, true);
   if (armIndex >= 5) {
     Show(headAcsesuarJoint, false);
     Show(headArmorJoint, true);
+  }
+}
+
+void SkinChange::BreakArmour(float value) {
+  if (!globalVars) globalVars = globals::Vars();
+  if (!globalVars || !globalVars->gameData) return;
+  float& armour = globalVars->gameData->armorProgress;
+  const float old = armour;
+  armour = std::max(0.0f, old - value);
+  const int kept = ArmourTier(armour);
+  SetArmourJoints(kept);
+  if (skinInd < 0 || skinInd >= static_cast<int>(CharacterSkins.size())) return;
+  std::vector<ArmourObj>& tiers = CharacterSkins[static_cast<size_t>(skinInd)].armours;
+  const int lost = std::min(ArmourTier(old), static_cast<int>(tiers.size()));
+  df::Random& random = df::Engine::Current().random;
+  for (int t = kept; t < lost; ++t) {
+    for (auto& ref : tiers[static_cast<size_t>(t)].armours) {
+      df::GameObject* piece = ref.Get();
+      if (!piece || !piece->transform().parent()) continue;  // already thrown
+      piece->transform().SetParent(nullptr, true);
+      piece->SetActive(true);
+      if (df::Rigidbody* body = piece->GetComponent<df::Rigidbody>()) {
+        body->drag = 0.75f;
+        body->angularDrag = 1.0f;
+        body->useGravity = true;
+        body->isKinematic = false;
+        const float x = random.Range(-2.0f, 2.0f);
+        const float y = static_cast<float>(random.Range(3, 7));
+        const float z = random.Range(-2.0f, 2.0f);
+        body->SetVelocity(df::Vec3(x, y, z));
+        df::Vec3 spin(static_cast<float>(random.Range(-40, 40)), static_cast<float>(random.Range(-40, 40)),
+                      static_cast<float>(random.Range(-40, 40)));
+        body->SetAngularVelocity(glm::clamp(spin, df::Vec3(-kMaxSpin), df::Vec3(kMaxSpin)));
+      }
+    }
   }
 }

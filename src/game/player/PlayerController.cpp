@@ -17,6 +17,7 @@
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyVoices.h"
 #include "game/hud/GameUIManager.h"
+#include "game/menus/SkinChange.h"
 #include "game/hud/EnemyOffScreenIndicator.h"
 #include "engine/ui/RectTransform.h"
 #include "game/level/EventingScript.h"
@@ -68,6 +69,8 @@ void PlayerController::Setup() {
     _shooting->_playerController = this;
     _shooting->Setup();
   }
+  _skinChange = GetComponent<SkinChange>();
+  if (_skinChange) _skinChange->Setup();
 
   if (df::GameObject* spine = Child(_playerSetup, 4)) _spineAimIK = spine->GetComponent<df::AimIK>();
   if (df::GameObject* arm = Child(_playerSetup, 5)) _rightArmAimIK = arm->GetComponent<df::AimIK>();
@@ -758,8 +761,11 @@ void PlayerController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool
   if (wasCrouching) UnCrouchPlayer();
   if (enemyIsHitting && session) session->EnemySpeech(6, Utilitiess::CalculateVolume(_targetDistance));
   if (gv && gv->gameData && gv->gameData->armorProgress > 0.0f) {
-    // Armour pieces and their breaking belong to the skin changer; the strength is ours.
-    gv->gameData->armorProgress = std::max(0.0f, gv->gameData->armorProgress - armorBreakValue);
+    if (_skinChange) {
+      _skinChange->BreakArmour(armorBreakValue);
+    } else {
+      gv->gameData->armorProgress = std::max(0.0f, gv->gameData->armorProgress - armorBreakValue);
+    }
     if (session) session->UpdatePlayerStats();
     damage = 0.0f;
   }

@@ -1,0 +1,138 @@
+"""The player's skins and armour, hung on the player's bone tree.
+
+Each skin is a costume on the chest bone (its silhouette) plus a head accessory of the same
+name under the head bone's "HeadAccessory" holder. Armour is a set of plates on separate
+holder objects on the bones (shown by scale 1, hidden by scale 0) with, beside each, a
+hidden loose copy on a rigid body that is thrown when a hit breaks that tier. Everything
+here is added as new objects on the bones, so the body's own pieces stay untouched.
+"""
+from bodies import bone_path, piece_object, region_material
+from scenery import box_collider, group, obj
+
+# name, jacket, trim, head gear, silhouette extra
+PLAYER_SKINS = [
+    ("Scout", [0.85, 0.45, 0.15], [0.2, 0.2, 0.22], "cap", "backpack"),
+    ("Courier", [0.1, 0.6, 0.65], [0.9, 0.9, 0.9], "helmet", "satchel"),
+    ("Medic", [0.92, 0.92, 0.9], [0.8, 0.12, 0.12], "band", "cross"),
+    ("Ranger", [0.32, 0.42, 0.22], [0.45, 0.35, 0.2], "hat", "poncho"),
+    ("Guardian", [0.18, 0.2, 0.26], [0.2, 0.75, 0.9], "visor", "bulk"),
+]
+
+ARMOUR_COLORS = {"Plate": [0.42, 0.45, 0.5], "Edge": [0.16, 0.17, 0.2]}
+
+# Tier order: what SetArmourJoints adds at 1, 2, 3, 4 and 5.
+TIERS = ["Shoulder", "Knee", "Ankle", "Thigh", "Head"]
+
+
+def P(name, shape, size, center, color, euler=(0, 0, 0)):
+    return {"name": name, "shape": shape, "size": list(size), "center": list(center), "color": color,
+            "euler": list(euler)}
+
+
+def torso_parts(jacket, trim, extra):
+    parts = [P("Jacket", "Cube", (0.41, 0.33, 0.28), (0, 0.1, 0), jacket),
+             P("Collar", "Cube", (0.3, 0.06, 0.25), (0, 0.27, 0), trim)]
+    if extra == "backpack":
+        parts += [P("Pack", "Cube", (0.28, 0.34, 0.16), (0, 0.08, -0.22), trim),
+                  P("Roll", "Cylinder", (0.3, 0.08, 0.08), (0, 0.27, -0.22), jacket)]
+    elif extra == "satchel":
+        parts += [P("Strap", "Cube", (0.06, 0.44, 0.3), (0, 0.08, 0), trim, (0, 0, 38)),
+                  P("Satchel", "Cube", (0.1, 0.2, 0.26), (0.24, -0.1, 0.02), trim)]
+    elif extra == "cross":
+        parts += [P("Cross", "Cube", (0.14, 0.05, 0.02), (0, 0.14, 0.145), trim),
+                  P("CrossUp", "Cube", (0.05, 0.14, 0.02), (0, 0.14, 0.145), trim),
+                  P("Kit", "Cube", (0.22, 0.16, 0.1), (0, 0.02, -0.19), trim)]
+    elif extra == "poncho":
+        parts += [P("Poncho", "Cube", (0.56, 0.3, 0.34), (0, 0.08, 0), jacket),
+                  P("Fringe", "Cube", (0.58, 0.04, 0.36), (0, -0.08, 0), trim)]
+    else:
+        parts += [P("Chestplate", "Cube", (0.46, 0.36, 0.34), (0, 0.1, 0), jacket),
+                  P("Light", "Cube", (0.16, 0.04, 0.02), (0, 0.18, 0.175), trim),
+                  P("Tank", "Capsule", (0.12, 0.36, 0.12), (0, 0.08, -0.22), trim)]
+    return parts
+
+
+# Head parts sit relative to the head bone: the head's box is 0.2 x 0.24 x 0.22 about y 0.11.
+def head_parts(jacket, trim, head):
+    if head == "cap":
+        return [P("Cap", "Sphere", (0.24, 0.13, 0.25), (0, 0.21, 0), trim),
+                P("Peak", "Cube", (0.2, 0.03, 0.12), (0, 0.18, 0.15), trim)]
+    if head == "helmet":
+        return [P("Helmet", "Sphere", (0.27, 0.24, 0.29), (0, 0.19, -0.01), trim),
+                P("Stripe", "Cube", (0.05, 0.05, 0.3), (0, 0.3, -0.01), jacket)]
+    if head == "band":
+        return [P("Band", "Cube", (0.23, 0.06, 0.25), (0, 0.19, 0), trim),
+                P("Knot", "Cube", (0.06, 0.1, 0.04), (0, 0.15, -0.13), trim)]
+    if head == "hat":
+        return [P("Brim", "Cylinder", (0.46, 0.02, 0.46), (0, 0.22, 0), trim),
+                P("Crown", "Cylinder", (0.22, 0.12, 0.22), (0, 0.28, 0), trim)]
+    return [P("Hood", "Cube", (0.25, 0.2, 0.27), (0, 0.2, -0.01), jacket),
+            P("Visor", "Cube", (0.21, 0.06, 0.04), (0, 0.14, 0.125), trim)]
+
+
+# One plate per holder: (tier, bone, holder name, pivot on the bone, plate parts about the pivot).
+def armour_plates():
+    plates = []
+    for side, sgn in (("L", -1), ("R", 1)):
+        arm = ("Left" if sgn < 0 else "Right") + "UpperArm"
+        lower = ("Left" if sgn < 0 else "Right") + "LowerLeg"
+        upper = ("Left" if sgn < 0 else "Right") + "UpperLeg"
+        foot = ("Left" if sgn < 0 else "Right") + "Foot"
+        plates.append(("Shoulder", arm, "ShoulderArmor" + side, (0.05 * sgn, 0.05, 0),
+                       [P("Pad", "Cube", (0.16, 0.06, 0.16), (0, 0, 0), "Plate"),
+                        P("Rim", "Cube", (0.17, 0.02, 0.17), (0, -0.035, 0), "Edge")]))
+        plates.append(("Knee", lower, "KneeArmor" + side, (0, -0.03, 0.07),
+                       [P("Cap", "Cube", (0.13, 0.13, 0.05), (0, 0, 0), "Plate"),
+                        P("Stud", "Sphere", (0.06, 0.06, 0.04), (0, 0, 0.03), "Edge")]))
+        plates.append(("Ankle", foot, "AnkleArmor" + side, (0, 0.05, 0),
+                       [P("Guard", "Cube", (0.15, 0.08, 0.15), (0, 0, 0), "Plate")]))
+        plates.append(("Thigh", upper, "ThighArmor" + side, (0, -0.2, 0.02),
+                       [P("Plate", "Cube", (0.17, 0.24, 0.17), (0, 0, 0), "Plate"),
+                        P("Strap", "Cube", (0.18, 0.03, 0.18), (0, 0.08, 0), "Edge")]))
+    plates.append(("Head", "Head", "HeadArmor", (0, 0.17, 0),
+                   [P("Helmet", "Sphere", (0.27, 0.22, 0.29), (0, 0.02, -0.01), "Plate"),
+                    P("Brow", "Cube", (0.24, 0.04, 0.05), (0, -0.01, 0.13), "Edge"),
+                    P("Crest", "Cube", (0.04, 0.05, 0.26), (0, 0.12, -0.01), "Edge")]))
+    return plates
+
+
+def dress(nodes, add, costume, mats_for, prefix=""):
+    """Hangs skins and armour on a built player body; returns the SkinChange component, its
+    references prefixed by the body's path from the template's root."""
+    pal = {}
+    for name, jacket, trim, _, _ in PLAYER_SKINS:
+        pal[name + "Jacket"] = jacket
+        pal[name + "Trim"] = trim
+    skin_mat = mats_for("PlayerSkins", pal)
+    armour_mat = {k: region_material("PlayerArmour", k, c) for k, c in ARMOUR_COLORS.items()}
+
+    skins, accessories = [], []
+    for name, _, _, head, extra in PLAYER_SKINS:
+        skins.append(costume(name, torso_parts(name + "Jacket", name + "Trim", extra), skin_mat))
+        accessories.append(group(name, (0, 0, 0), [piece_object(p, skin_mat(p["color"]))
+                                                   for p in head_parts(name + "Jacket", name + "Trim", head)]))
+        accessories[-1]["active"] = False
+    add(nodes, "Chest", group("Skins", (0, 0, 0), skins))
+    add(nodes, "Head", group("HeadAccessory", (0, 0, 0), accessories))
+
+    joints = {t: [] for t in TIERS}
+    loose = {t: [] for t in TIERS}
+    for tier, bone, name, pivot, parts in armour_plates():
+        meshes = [piece_object(p, armour_mat[p["color"]]) for p in parts]
+        add(nodes, bone, obj(name, pivot, None, None, None, meshes))
+        thrown = obj(name + "Loose", pivot, None, None, [
+            {"component": "Rigidbody", "mass": 1, "useGravity": True, "isKinematic": False},
+            box_collider(tuple(parts[0]["size"])),
+            {"component": "ArmourPieceFade", "lieTime": 3, "fadeTime": 0.8}],
+            [piece_object(p, armour_mat[p["color"]]) for p in parts], layer="Default", active=False)
+        add(nodes, bone, thrown)
+        joints[tier].append(bone_path(bone, prefix) + "/" + name)
+        loose[tier].append(bone_path(bone, prefix) + "/" + name + "Loose")
+
+    records = [{"name": name, "armours": [{"name": t, "armours": loose[t]} for t in TIERS],
+                "skin": bone_path("Chest", prefix) + "/Skins/" + name} for name, _, _, _, _ in PLAYER_SKINS]
+    return {"component": "SkinChange", "CharacterSkins": records,
+            "headAcsesuarJoint": bone_path("Head", prefix) + "/HeadAccessory",
+            "headArmorJoint": joints["Head"][0],
+            "shArmorJoints": joints["Shoulder"], "thArmorJoints": joints["Thigh"],
+            "kneeArmorJoints": joints["Knee"], "ankleArmorJoints": joints["Ankle"]}
