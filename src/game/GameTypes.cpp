@@ -20,8 +20,10 @@
 #include "game/core/GlobalVars.h"
 #include "game/core/MenuManager.h"
 #include "game/core/QualitySettings.h"
-#include "game/core/QuickStart.h"
 #include "game/menus/ArmourPieceFade.h"
+#include "game/menus/WeaponMenuManager.h"
+#include "game/menus/WeaponMenuUI.h"
+#include "game/menus/WeaponMenuWeaponUI.h"
 #include "game/core/SplashManager.h"
 #include "game/core/StartOperations.h"
 #include "game/camera/CamControlTrigger.h"
@@ -94,7 +96,9 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<Black>();
   types.Add<BlackAnimatorEvent>();
   types.Add<ExitScript>();
-  types.Add<QuickStart>();
+  types.Add<WeaponMenuWeaponUI>();
+  types.Add<WeaponMenuManager>();
+  types.Add<WeaponMenuUI>();
   types.Add<GamePlayManager>();
   types.Add<LevelManager>();
   types.Add<StageSetup>();

@@ -44,7 +44,10 @@ void MenuManager::Awake() {
   // A level asked for at launch is played once, as if chosen in the chapter calendar.
   LevelLaunch* launch = e.GetService<LevelLaunch>();
   const int launchLevel = launch ? launch->level : 0;
-  if (launch) launch->level = 0;
+  if (launch) {
+    launch->level = 0;
+    launch->takeDefaultWeapon = launchLevel > 0;
+  }
   if (data.levelInd > 2 && launchLevel == 0) {
     if (g->gameConfig) SetSceneryTextures(*g->gameConfig, 0);
     e.resources.Instantiate("MenuEnv");

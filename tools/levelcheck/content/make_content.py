@@ -46,6 +46,7 @@ def generate(args):
     import materials
     import menus
     import scene
+    import weaponmenu
     import weapons
     materials.main()
     weapons.main()
@@ -59,6 +60,7 @@ def generate(args):
     scene.main()
     menus.main()
     lineup.main()
+    weaponmenu.main()
     if scenery.DROPPED:
         print("left out (not registered yet): " + ", ".join(sorted(scenery.DROPPED)))
 
