@@ -18,7 +18,7 @@ PLAYER_SKINS = [
     ("Guardian", [0.18, 0.2, 0.26], [0.2, 0.75, 0.9], "visor", "bulk"),
 ]
 
-ARMOUR_COLORS = {"Plate": [0.42, 0.45, 0.5], "Edge": [0.16, 0.17, 0.2]}
+ARMOUR_COLORS = {"Plate": [0.64, 0.68, 0.76], "Edge": [0.92, 0.7, 0.18]}
 
 # Tier order: what SetArmourJoints adds at 1, 2, 3, 4 and 5.
 TIERS = ["Shoulder", "Knee", "Ankle", "Thigh", "Head"]
@@ -58,8 +58,8 @@ def head_parts(jacket, trim, head):
         return [P("Cap", "Sphere", (0.24, 0.13, 0.25), (0, 0.21, 0), trim),
                 P("Peak", "Cube", (0.2, 0.03, 0.12), (0, 0.18, 0.15), trim)]
     if head == "helmet":
-        return [P("Helmet", "Sphere", (0.27, 0.24, 0.29), (0, 0.19, -0.01), trim),
-                P("Stripe", "Cube", (0.05, 0.05, 0.3), (0, 0.3, -0.01), jacket)]
+        return [P("Helmet", "Sphere", (0.26, 0.2, 0.28), (0, 0.24, -0.02), trim),
+                P("Stripe", "Cube", (0.05, 0.05, 0.28), (0, 0.33, -0.02), jacket)]
     if head == "band":
         return [P("Band", "Cube", (0.23, 0.06, 0.25), (0, 0.19, 0), trim),
                 P("Knot", "Cube", (0.06, 0.1, 0.04), (0, 0.15, -0.13), trim)]
@@ -78,9 +78,9 @@ def armour_plates():
         lower = ("Left" if sgn < 0 else "Right") + "LowerLeg"
         upper = ("Left" if sgn < 0 else "Right") + "UpperLeg"
         foot = ("Left" if sgn < 0 else "Right") + "Foot"
-        plates.append(("Shoulder", arm, "ShoulderArmor" + side, (0.05 * sgn, 0.05, 0),
-                       [P("Pad", "Cube", (0.16, 0.06, 0.16), (0, 0, 0), "Plate"),
-                        P("Rim", "Cube", (0.17, 0.02, 0.17), (0, -0.035, 0), "Edge")]))
+        plates.append(("Shoulder", arm, "ShoulderArmor" + side, (0.07 * sgn, 0.07, 0),
+                       [P("Pad", "Cube", (0.2, 0.09, 0.2), (0, 0, 0), "Plate"),
+                        P("Rim", "Cube", (0.21, 0.025, 0.21), (0, -0.05, 0), "Edge")]))
         plates.append(("Knee", lower, "KneeArmor" + side, (0, -0.03, 0.07),
                        [P("Cap", "Cube", (0.13, 0.13, 0.05), (0, 0, 0), "Plate"),
                         P("Stud", "Sphere", (0.06, 0.06, 0.04), (0, 0, 0.03), "Edge")]))
