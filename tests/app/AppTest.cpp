@@ -105,7 +105,8 @@ TEST(App, BadContentStopsWithOneLineNamingThePlace) {
     fs::copy(fs::path(DAYFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::ofstream(data / c.file) << c.text;
     // Above info, so the log's scene lines leave the error as the only line.
-    RunResult r = RunGame("--headless --fixed-dt --frames 300 --log-level warn --data " + data.string() + " --save-dir " +
+    // --level takes the weapons menu's default card, so the level cases reach the level.
+    RunResult r = RunGame("--headless --fixed-dt --frames 300 --level 1 --log-level warn --data " + data.string() + " --save-dir " +
                       (data / "save").string());
     EXPECT_NE(r.exitCode, 0) << c.file;
     EXPECT_LT(r.exitCode, 128) << "crashed: " << r.output;

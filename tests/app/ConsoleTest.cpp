@@ -87,6 +87,8 @@ TEST(Console, WalksTheMenuToLevelOnePlaysItAndReadsTheSaveRecord) {
   ASSERT_TRUE(calendar["ok"].get<bool>()) << calendar.dump();
   const Json click = c.ClickWhenReady("GlobalVars/UI/MenuUI/ChapterPanel/Box/Days/Day01/Face/Labels");
   ASSERT_TRUE(click["ok"].get<bool>()) << click.dump();
+  ASSERT_TRUE(c.StepUntilScene("Weapons"));
+  ASSERT_TRUE(c.ClickWhenReady("Cards/Card0")["ok"].get<bool>());
   ASSERT_TRUE(c.StepUntilScene("Level"));
   c.Step(60);
   EXPECT_EQ(c.Ask({{"verb", "save_record"}})["record"]["lastPlayedLevelInd"], 1) << "the calendar's day 1 is played";
@@ -151,6 +153,8 @@ TEST(Console, WalksTheMenuToLevelOnePlaysItAndReadsTheSaveRecord) {
 TEST(Console, BadRequestsGetErrorAnswersAndTheGameGoesOn) {
   const fs::path dir = Scratch("bad");
   Console c(dir);
+  ASSERT_TRUE(c.StepUntilScene("Weapons"));
+  ASSERT_TRUE(c.ClickWhenReady("Cards/Card0")["ok"].get<bool>());
   ASSERT_TRUE(c.StepUntilScene("Level"));
   const std::string player = c.Ask({{"verb", "find"}, {"component", "PlayerController"}})["paths"][0];
 

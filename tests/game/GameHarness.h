@@ -7,6 +7,11 @@
 #include <string>
 
 #include "app/GameRuntime.h"
+#include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GlobalVars.h"
+#include "game/menus/WeaponMenuManager.h"
+#include "game/menus/WeaponMenuWeaponUI.h"
 
 namespace dftest {
 
@@ -36,6 +41,31 @@ struct GameHarness {
       Frames(1);
     }
     return engine->world.activeScene().name == scene;
+  }
+
+  // Frames until the fade from black no longer covers the interface (it takes every touch).
+  void WaitForFader() {
+    GlobalVars* g = engine->world.FindObjectOfType<GlobalVars>(true);
+    df::Transform* fader = g ? g->gameObject().transform().Find("Fader/Screen") : nullptr;
+    for (int i = 0; i < 300 && fader && fader->gameObject().activeInHierarchy(); ++i) Frames(1);
+    Frames(2);
+  }
+  // A finger down and up on the middle of an interface object, then `settle` frames.
+  void TapObject(df::GameObject& o, int settle = 3) {
+    const glm::vec2 p = o.GetComponent<df::RectTransform>()->ScreenRect().center();
+    df::Input& in = *engine->GetService<df::Input>();
+    in.Queue(df::InputEvent::Pointer(df::InputEvent::Type::PointerDown, 1, p));
+    Frames(1);
+    in.Queue(df::InputEvent::Pointer(df::InputEvent::Type::PointerUp, 1, p));
+    Frames(settle);
+  }
+  // In the weapons scene: taps the card at `position` once the scene is shown.
+  void TapWeaponCard(int position, int settle = 3) {
+    WeaponMenuManager* menu = engine->world.FindObjectOfType<WeaponMenuManager>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_LT(position, static_cast<int>(menu->weaponMenuWeaponUIs.size()));
+    WaitForFader();
+    TapObject(menu->weaponMenuWeaponUIs[static_cast<size_t>(position)]->gameObject(), settle);
   }
 
   std::filesystem::path saveDir;

@@ -22,6 +22,7 @@ TEST(SceneFlow, SplashToMenuToWeaponsToLevelAndSaveAtQuit) {
   ASSERT_NE(g, nullptr);
   ASSERT_TRUE(h.RunUntilScene("Weapons", 30));
   EXPECT_EQ(g->currentLevelInd, 1);
+  h.TapWeaponCard(0);
   ASSERT_TRUE(h.RunUntilScene("Level"));
   EXPECT_EQ(FindGlobals(h), g);  // the persistent object survived every change
 
@@ -32,7 +33,7 @@ TEST(SceneFlow, SplashToMenuToWeaponsToLevelAndSaveAtQuit) {
   EXPECT_TRUE(h.engine->prefs.HasKey("All"));
   h.engine->Shutdown();
   auto& events = h.runtime->analytics.events;
-  EXPECT_EQ(events, (std::vector<std::string>{"l_Cmpltd_0", "l_Plyd_0", "gmOverC_0", "fopl_0"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"wp_0", "l_Cmpltd_0", "l_Plyd_0", "gmOverC_0", "fopl_0"}));
 }
 
 TEST(SceneFlow, SecondRunLoadsTheRecordAndSendsFirstQuitOnlyOnce) {

@@ -170,6 +170,7 @@ TEST(MenuButtons, PlayAfterARestartAtDayFourArrivesInLevelFour) {
   h.Tap("Play");
   ASSERT_TRUE(h.RunUntilScene("Weapons", 120));
   EXPECT_EQ(h.g->currentLevelInd, 4);
+  h.TapWeaponCard(0);
   ASSERT_TRUE(h.RunUntilScene("Level", 600));
   EXPECT_EQ(h.g->currentLevelInd, 4);
   h.Frames(5);

@@ -26,10 +26,7 @@ struct MenuHarness : GameHarness {
     EXPECT_TRUE(RunUntilScene("Menu"));
     g = engine->world.FindObjectOfType<GlobalVars>(true);
     menu = g && g->menuUI ? g->menuUI->GetComponent<MenuUI>() : nullptr;
-    // Until the fade from black has ended, the fader takes every touch.
-    df::Transform* fader = g ? g->gameObject().transform().Find("Fader/Screen") : nullptr;
-    for (int i = 0; i < 300 && fader && fader->gameObject().activeInHierarchy(); ++i) Frames(1);
-    Frames(2);
+    WaitForFader();
   }
 
   GameDatas& data() { return *g->gameData; }
@@ -57,12 +54,7 @@ struct MenuHarness : GameHarness {
   void Tap(const std::string& path, int settle = 3) {
     df::GameObject* o = At(path);
     ASSERT_NE(o, nullptr);
-    const glm::vec2 p = o->GetComponent<df::RectTransform>()->ScreenRect().center();
-    df::Input& in = *engine->GetService<df::Input>();
-    in.Queue(df::InputEvent::Pointer(df::InputEvent::Type::PointerDown, 1, p));
-    Frames(1);
-    in.Queue(df::InputEvent::Pointer(df::InputEvent::Type::PointerUp, 1, p));
-    Frames(settle);
+    TapObject(*o, settle);
   }
   void Key(df::Key k, int settle = 3) {
     df::Input& in = *engine->GetService<df::Input>();
