@@ -28,6 +28,7 @@ shot() {  # name, then the game's flags
 
 progressed_save
 shot menu --frames 240
+shot weapons --press Play --frames 300
 rm -rf "${save:?}"/*
 shot day-street --level 1 --autoplay --frames 600
 shot night-rain --level 2 --autoplay --frames 700
