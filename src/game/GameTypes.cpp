@@ -21,6 +21,7 @@
 #include "game/core/MenuManager.h"
 #include "game/core/QualitySettings.h"
 #include "game/menus/ArmourPieceFade.h"
+#include "game/menus/StandOnScreenSpot.h"
 #include "game/menus/WeaponMenuManager.h"
 #include "game/menus/WeaponMenuUI.h"
 #include "game/menus/WeaponMenuWeaponUI.h"
@@ -98,6 +99,7 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<ExitScript>();
   types.Add<WeaponMenuWeaponUI>();
   types.Add<WeaponMenuManager>();
+  types.Add<StandOnScreenSpot>();
   types.Add<WeaponMenuUI>();
   types.Add<GamePlayManager>();
   types.Add<LevelManager>();

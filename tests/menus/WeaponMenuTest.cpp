@@ -5,6 +5,7 @@
 #include "MenuHarness.h"
 #include "game/core/GameConfig.h"
 #include "game/core/GameDatas.h"
+#include "engine/render/Camera.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Shooting.h"
 #include "game/player/Weapon.h"
@@ -106,6 +107,25 @@ TEST(WeaponMenu, PaidCardsStayFreeOnlyWhileTheSameLevelIsReplayed) {
     EXPECT_FALSE(Card(h, 2).damageText->gameObject().activeSelf());
     EXPECT_FALSE(Card(h, 2).capacityText->gameObject().activeSelf());
     EXPECT_TRUE(Card(h, 1).damageText->gameObject().activeSelf());
+  }
+}
+
+TEST(WeaponMenu, EachModelTurnsInsideItsCardOnWideAndUprightScreens) {
+  for (glm::ivec2 screen : {glm::ivec2{1280, 720}, glm::ivec2{720, 1280}}) {
+    MenuHarness h("wp-frame" + std::to_string(screen.x), Save(2, 0), screen);
+    ASSERT_TRUE(h.RunUntilScene("Weapons", 120));
+    h.Frames(3);
+    df::Camera* camera = df::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    for (int i = 0; i < 3; ++i) {
+      const df::Vec3 model = Card(h, i).weaponsHolder->transform().position();
+      const df::Vec3 p = camera->WorldToScreenPoint(model);
+      const df::UiRect r = Card(h, i).gameObject().GetComponent<df::RectTransform>()->ScreenRect();
+      EXPECT_GT(p.z, 0.0f);
+      EXPECT_TRUE(r.Contains(glm::vec2(p.x, p.y)))
+          << "card " << i << " on " << screen.x << "x" << screen.y << " at " << p.x << "," << p.y;
+      EXPECT_GT(model.y, 0.1f);  // above the street
+    }
   }
 }
 
