@@ -112,6 +112,10 @@ def dress(nodes, add, costume, mats_for, prefix=""):
         accessories.append(group(name, (0, 0, 0), [piece_object(p, skin_mat(p["color"]))
                                                    for p in head_parts(name + "Jacket", name + "Trim", head)]))
         accessories[-1]["active"] = False
+    # As written, the body wears the first skin and no armour: what a new player looks like
+    # wherever nothing has set it up (the character line-up).
+    skins[0]["active"] = True
+    accessories[0]["active"] = True
     add(nodes, "Chest", group("Skins", (0, 0, 0), skins))
     add(nodes, "Head", group("HeadAccessory", (0, 0, 0), accessories))
 
@@ -119,7 +123,7 @@ def dress(nodes, add, costume, mats_for, prefix=""):
     loose = {t: [] for t in TIERS}
     for tier, bone, name, pivot, parts in armour_plates():
         meshes = [piece_object(p, armour_mat[p["color"]]) for p in parts]
-        add(nodes, bone, obj(name, pivot, None, None, None, meshes))
+        add(nodes, bone, obj(name, pivot, None, (0, 0, 0), None, meshes))
         thrown = obj(name + "Loose", pivot, None, None, [
             {"component": "Rigidbody", "mass": 1, "useGravity": True, "isKinematic": False},
             box_collider(tuple(parts[0]["size"])),
