@@ -6,6 +6,7 @@
 #include "game/core/GameConfig.h"
 #include "game/core/GameDatas.h"
 #include "engine/render/Camera.h"
+#include "game/menus/SkinChange.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Shooting.h"
 #include "game/player/Weapon.h"
@@ -71,6 +72,12 @@ TEST(WeaponMenu, FromTheMenuALockedCardWaitsForCoinsThenStartsTheLevelWithIt) {
   ASSERT_TRUE(shooting && shooting->_currentWeapon);
   EXPECT_EQ(shooting->_currentWeapon->gameObject().name, "Uzi1");
   EXPECT_EQ(shooting->_currentWeapon->_capacity, 30);
+  // The level's player is dressed by the same component as the menu's character, which it
+  // leaves alone: the hidden menu is not found from the level.
+  SkinChange* skin = player->GetComponent<SkinChange>();
+  ASSERT_NE(skin, nullptr);
+  EXPECT_FALSE(skin->menuUi);
+  EXPECT_TRUE(skin->CharacterSkins[0].skin->activeSelf());
 }
 
 TEST(WeaponMenu, TheBackButtonReturnsToTheMenu) {
@@ -84,6 +91,23 @@ TEST(WeaponMenu, TheBackButtonReturnsToTheMenu) {
   h.TapObject(back->gameObject());
   ASSERT_TRUE(h.RunUntilScene("Menu", 120));
   EXPECT_FALSE(h.g->restartLevel);
+}
+
+TEST(WeaponMenu, TheKeyboardTakesTheFirstCardAndEscapeGoesBack) {
+  {
+    MenuHarness h("wp-keys", Save(2, 0));
+    ASSERT_TRUE(h.RunUntilScene("Weapons", 120));
+    h.WaitForFader();
+    h.Key(df::Key::DownArrow);  // the first key shows the focus, on the first card
+    h.Key(df::Key::Return);
+    ASSERT_TRUE(h.RunUntilScene("Level", 600));
+    EXPECT_EQ(h.g->selectedWeaponInd, 0);
+  }
+  MenuHarness h("wp-escape", Save(2, 0));
+  ASSERT_TRUE(h.RunUntilScene("Weapons", 120));
+  h.WaitForFader();
+  h.Key(df::Key::Escape);
+  EXPECT_TRUE(h.RunUntilScene("Menu", 120));
 }
 
 TEST(WeaponMenu, PaidCardsStayFreeOnlyWhileTheSameLevelIsReplayed) {
