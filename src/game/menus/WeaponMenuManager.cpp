@@ -83,6 +83,10 @@ void WeaponMenuManager::Start() {
     return;
   }
   if (g->black) g->black->BlackOut();
+  if (count > static_cast<int>(weaponMenuWeaponUIs.size())) {
+    df::LogWarn("weapon set " + std::to_string(index + 1) + " offers " + std::to_string(count) +
+                " weapons; the weapons menu shows the first " + std::to_string(weaponMenuWeaponUIs.size()));
+  }
   if (g->qualitySettings) g->qualitySettings->SetQuality(SceneNames::Weapons);
   // Weapons bought for one level stay bought only while that level is replayed.
   if (g->currentLevelInd != g->gameData->lastPlayedLevelInd) g->ResetUnlockedWeapons();
