@@ -40,6 +40,9 @@ std::string UsageText() {
          "                      (implies --fixed-dt)\n"
          "  --replay FILE       play a recording back and compare its end state\n"
          "  --log-level L       debug, info (default), warn, error or off\n"
+         "  --no-analytics      write no analytics, attribution or social events (also\n"
+         "                      \"analytics\": false in settings.json in the save folder)\n"
+         "  --notifications     print the scheduled reminders and stop\n"
          "  --help, --version\n";
 }
 
@@ -71,6 +74,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     else if (a == "--debug-draw") o.debugDraw = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
+    else if (a == "--no-analytics") o.noAnalytics = true;
+    else if (a == "--notifications") o.notifications = true;
     else if (a == "--level") {
       int n = 0;
       if (!value(v)) break;

@@ -13,6 +13,8 @@ struct AppOptions {
   bool debugDraw = false;
   bool help = false;
   bool version = false;
+  bool noAnalytics = false;
+  bool notifications = false;  // print the reminder schedule and stop
   std::optional<int> level;
   std::optional<std::int64_t> frames;
   std::optional<double> seconds;

@@ -13,6 +13,7 @@
 
 #include "app/AppIcon.h"
 #include "app/Automation.h"
+#include "app/AppSettings.h"
 #include "app/GameRuntime.h"
 #include "engine/audio/AudioBank.h"
 #include "engine/core/ContentError.h"
@@ -167,7 +168,20 @@ int RunFrames(const AppOptions& options, df::Engine& engine, df::Window* window,
   return exitCode;
 }
 
+std::filesystem::path SaveDir(const AppOptions& o) { return o.saveDir.empty() ? DefaultSaveDir() : o.saveDir; }
+
 }  // namespace
+
+int PrintNotifications(const AppOptions& options) {
+  const std::filesystem::path file = SaveDir(options) / "notifications.json";
+  const df::ScheduleReadResult read = df::ReadNotificationSchedule(file);
+  if (!read.error.empty()) {
+    std::fprintf(stderr, "dayfall: %s: %s\n", file.string().c_str(), read.error.c_str());
+    return 1;
+  }
+  std::fputs(df::DescribeSchedule(read.schedule).c_str(), stdout);
+  return 0;
+}
 
 int RunGame(const AppOptions& launchOptions) {
   AppOptions options = launchOptions;
@@ -196,6 +210,13 @@ int RunGame(const AppOptions& launchOptions) {
   eo.dataDir = dataDir;
   eo.saveDir = automation.SaveDir(options);
   automation.StartLog(options);
+  // A replay keeps nothing on disk: no settings to read, no event files to write.
+  AppSettingsResult settings;
+  if (!eo.saveDir.empty()) settings = ReadAppSettings(eo.saveDir);
+  if (!settings.error.empty()) {
+    Fail(settings.error.c_str());
+    return 2;
+  }
   eo.seed = options.seed;
   eo.headless = options.headless;
   df::Engine engine(eo);
@@ -231,6 +252,11 @@ int RunGame(const AppOptions& launchOptions) {
   try {
     GameRuntime runtime(engine, window.get(), std::move(renderer), screen, input, options.debugDraw,
                         options.autoplay);
+    if (options.noAnalytics || !settings.settings.analytics) {
+      runtime.UseNoServices();
+    } else if (!eo.saveDir.empty()) {
+      runtime.UseFileServices(eo.saveDir);
+    }
     std::string automationError;
     if (!automation.Start(options, engine, runtime, automationError)) {
       Fail(automationError.c_str());

@@ -19,6 +19,7 @@ GameRuntime::GameRuntime(df::Engine& e, df::Window* window, std::unique_ptr<df::
                          df::InputSource* inputSource, bool drawDebug, bool autoplayBot)
     : engine(e),
       app(e),
+      mainLoop(e),
       renderer(std::move(r)),
       input(e, inputSource),
       ui(e),
@@ -36,6 +37,9 @@ GameRuntime::GameRuntime(df::Engine& e, df::Window* window, std::unique_ptr<df::
   app.screenHeight = screen.y;
   e.SetService<df::Application>(&app);
   e.SetService<df::AnalyticsService>(&analytics);
+  e.SetService<df::AttributionService>(&analytics);
+  e.SetService<df::SocialService>(&analytics);
+  notifications = std::make_unique<df::DesktopNotifications>(e, e.options().saveDir, app.Now(), ServiceLogger());
   ui.SetScreenSize({static_cast<float>(screen.x), static_cast<float>(screen.y)});
   render.SetUiDrawList(&ui.drawList());
   render.SetPrepareFrames(window != nullptr);
@@ -46,6 +50,30 @@ GameRuntime::GameRuntime(df::Engine& e, df::Window* window, std::unique_ptr<df::
 GameRuntime::~GameRuntime() {
   autoplay.reset();
   debugDraw.reset();
+  // The files get what is still queued before the services go.
+  fileServices.reset();
+  notifications.reset();
   engine.SetService<df::Application>(nullptr);
   engine.SetService<df::AnalyticsService>(nullptr);
+  engine.SetService<df::AttributionService>(nullptr);
+  engine.SetService<df::SocialService>(nullptr);
+}
+
+df::ServiceLog GameRuntime::ServiceLogger() {
+  return [this](std::string_view line) {
+    if (log) log(line);
+  };
+}
+
+void GameRuntime::UseFileServices(const std::filesystem::path& saveDir, std::uintmax_t maxBytesPerFile) {
+  disabledServices.reset();
+  fileServices = std::make_unique<df::FileServiceSinks>(engine, saveDir, ServiceLogger(), maxBytesPerFile);
+}
+
+void GameRuntime::UseNoServices() {
+  fileServices.reset();
+  disabledServices = std::make_unique<df::DisabledServices>();
+  engine.SetService<df::AnalyticsService>(disabledServices.get());
+  engine.SetService<df::AttributionService>(disabledServices.get());
+  engine.SetService<df::SocialService>(disabledServices.get());
 }

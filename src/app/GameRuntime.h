@@ -9,8 +9,13 @@
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DesktopNotifications.h"
+#include "engine/platform/DisabledServices.h"
+#include "engine/platform/FileServiceSinks.h"
+#include "engine/platform/MainLoopQueue.h"
+#include "engine/platform/MemoryServices.h"
+#include "engine/platform/ServiceLog.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
@@ -33,9 +38,22 @@ class GameRuntime {
               bool autoplay = false);
   ~GameRuntime();
 
+  // Analytics, attribution and social events go to the memory twin until one of these is
+  // called (before the first scene loads): the desktop files in `saveDir`, or nothing at all
+  // when the player turned analytics off.
+  void UseFileServices(const std::filesystem::path& saveDir,
+                       std::uintmax_t maxBytesPerFile = df::FileServiceSinks::kDefaultMaxBytes);
+  void UseNoServices();
+
   df::Engine& engine;
   df::Application app;
-  df::MemoryAnalytics analytics;
+  // The services' few lines go through here; tests replace it to read them.
+  df::ServiceLog log = df::LogToStderr;
+  df::MainLoopQueue mainLoop;
+  df::MemoryServices analytics;
+  std::unique_ptr<df::FileServiceSinks> fileServices;
+  std::unique_ptr<df::DisabledServices> disabledServices;
+  std::unique_ptr<df::DesktopNotifications> notifications;
   std::unique_ptr<df::Renderer> renderer;
   df::InputSystem input;
   df::UiSystem ui;
@@ -46,4 +64,7 @@ class GameRuntime {
   df::AudioSystem audio;
   std::unique_ptr<DebugDrawSystem> debugDraw;
   std::unique_ptr<AutoplayBot> autoplay;
+
+ private:
+  df::ServiceLog ServiceLogger();
 };

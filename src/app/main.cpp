@@ -21,5 +21,6 @@ int main(int argc, char** argv) {
                 df::Application::revision().c_str());
     return 0;
   }
+  if (parsed.options.notifications) return PrintNotifications(parsed.options);
   return RunGame(parsed.options);
 }

@@ -56,6 +56,11 @@
 #include "game/level/TimeLineEvents.h"
 #include "game/services/AnalyticsLogger.h"
 #include "game/services/AttributionTracker.h"
+#include "game/services/LocalNotificationScript.h"
+#include "game/services/NotificationToast.h"
+#include "game/services/RateUs.h"
+#include "game/services/RateUsOffer.h"
+#include "game/services/SocialSdkStarter.h"
 #include "game/services/RewardGate.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerSetup.h"
@@ -131,6 +136,11 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<RewardGate>();
   types.Add<AnalyticsLogger>();
   types.Add<AttributionTracker>();
+  types.Add<SocialSdkStarter>();
+  types.Add<RateUs>();
+  types.Add<RateUsOffer>();
+  types.Add<LocalNotificationScript>();
+  types.Add<NotificationToast>();
   types.Add<PlayerController>();
   types.Add<ArmourPieceFade>();
   types.Add<PlayerSetup>();

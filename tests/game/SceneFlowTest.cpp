@@ -25,6 +25,7 @@ TEST(SceneFlow, SplashToMenuToWeaponsToLevelAndSaveAtQuit) {
   h.TapWeaponCard(0);
   ASSERT_TRUE(h.RunUntilScene("Level"));
   EXPECT_EQ(FindGlobals(h), g);  // the persistent object survived every change
+  h.Frames(2);  // the level session starts
 
   g->gameData->coinCount = 4321;
   h.engine->Pause(false);  // resuming saves nothing
@@ -33,7 +34,12 @@ TEST(SceneFlow, SplashToMenuToWeaponsToLevelAndSaveAtQuit) {
   EXPECT_TRUE(h.engine->prefs.HasKey("All"));
   h.engine->Shutdown();
   auto& events = h.runtime->analytics.events;
-  EXPECT_EQ(events, (std::vector<std::string>{"wp_0", "l_Cmpltd_0", "l_Plyd_0", "gmOverC_0", "fopl_0"}));
+  // The whole run: analytics ready, the weapons scene's card, the level's start, then the quit
+  // counters of a run that finished no level.
+  EXPECT_EQ(events, (std::vector<std::string>{"app_open", "wp_0", "LS_1", "l_Cmpltd_0", "l_Plyd_0", "gmOverC_0",
+                                              "fopl_0"}));
+  EXPECT_EQ(h.runtime->analytics.attributions, std::vector<std::string>{});
+  EXPECT_EQ(h.runtime->analytics.activations, 1);
 }
 
 TEST(SceneFlow, SecondRunLoadsTheRecordAndSendsFirstQuitOnlyOnce) {

@@ -1,15 +1,23 @@
 #pragma once
-// Hands opaque event tokens to the platform's attribution sink. The tokens themselves are
-// configuration; nothing is built into the code.
+// Hands opaque event tokens to the platform's attribution service. The tokens are settings:
+// the app token and the level tokens in GameConfig, the four single tokens below in the
+// content that places the tracker; nothing is built into the code.
+//
+// Callers report in one line: AttributionTracker::Report(token), or the named helpers for the
+// single tokens (ReportCharacterUnlocked, ReportCheckinClaimed).
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/Attribution.h"
 #include "game/core/GameConfig.h"
 
 class AttributionTracker : public df::Component {
   DF_COMPONENT(AttributionTracker)
  public:
+  static constexpr int kSuppressLogLevel = 7;
+
   df::AssetRef<GameConfig> gameConfig;
   bool eventBuffering = false;
   bool sendInBackground = false;
@@ -35,5 +43,18 @@ class AttributionTracker : public df::Component {
     v("checkinClaimedToken", checkinClaimedToken);
   }
 
+  void Awake() override;
+  void OnApplicationPause(bool paused) override;
+
+  // The tracker configuration start-up builds from the fields.
+  df::AttributionConfig BuildConfig() const;
   void SendEvent(const std::string& token);
+
+  // Finds the game's tracker and sends the token; nothing happens when there is none.
+  static void Report(std::string_view token);
+  static void ReportCharacterUnlocked();
+  static void ReportCheckinClaimed();
 };
+
+// Six lower-case letters or digits: the form of every configured attribution token.
+bool IsAttributionToken(std::string_view token);
