@@ -47,6 +47,10 @@ TEST(AppOptions, ParsesFlagsAndRefusesNonsense) {
   EXPECT_EQ(ok.options.seed, 7u);
   EXPECT_EQ(*ok.options.level, 3);
   EXPECT_EQ(ok.options.width, 800);
+  ParseResult services = ParseArguments({"--no-analytics", "--notifications"});
+  ASSERT_TRUE(services.error.empty()) << services.error;
+  EXPECT_TRUE(services.options.noAnalytics);
+  EXPECT_TRUE(services.options.notifications);
   for (auto bad : std::vector<std::vector<std::string>>{
            {"--frames"}, {"--frames", "-3"}, {"--level", "0"}, {"--level", "400"}, {"--nope"},
            {"--screenshot", "a.png"}, {"--size", "10x10"}, {"--seconds", "abc"}}) {
@@ -114,6 +118,61 @@ TEST(App, BadContentStopsWithOneLineNamingThePlace) {
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
   }
   fs::remove_all(data);
+}
+
+TEST(App, AnalyticsFilesFollowTheFlagAndTheSettingsFile) {
+  const fs::path save = Scratch("analytics");
+  const std::string run = "--headless --fixed-dt --frames 200 --save-dir " + save.string();
+  RunResult on = RunGame(run);
+  ASSERT_EQ(on.exitCode, 0) << on.output;
+  EXPECT_TRUE(fs::exists(save / "analytics.jsonl"));
+  EXPECT_TRUE(fs::exists(save / "attribution.jsonl"));
+
+  struct Case {
+    const char* flag;
+    const char* settings;  // null: no settings file
+  };
+  for (const Case& c : {Case{" --no-analytics", nullptr}, Case{"", R"({"analytics": false})"}}) {
+    fs::remove_all(save);
+    fs::create_directories(save);
+    if (c.settings) std::ofstream(save / "settings.json") << c.settings;
+    RunResult off = RunGame(run + c.flag);
+    ASSERT_EQ(off.exitCode, 0) << off.output;
+    EXPECT_FALSE(fs::exists(save / "analytics.jsonl")) << c.flag;
+    EXPECT_FALSE(fs::exists(save / "attribution.jsonl")) << c.flag;
+    EXPECT_TRUE(fs::exists(save / "prefs.json")) << "the game itself still saves";
+  }
+
+  for (const char* bad : {"{\"analytics\": 0}", "[true]", "{\"analytics\": tru"}) {
+    std::ofstream(save / "settings.json") << bad;
+    RunResult r = RunGame(run);
+    EXPECT_EQ(r.exitCode, 2) << bad << r.output;
+    EXPECT_NE(r.output.find("settings.json"), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  }
+  fs::remove_all(save);
+}
+
+TEST(App, NotificationsPrintsTheScheduleTheMenuLeft) {
+  const fs::path save = Scratch("reminders");
+  RunResult none = RunGame("--notifications --save-dir " + save.string());
+  EXPECT_EQ(none.exitCode, 0);
+  EXPECT_EQ(none.output, "no reminders scheduled\n");
+  // The first menu entry schedules the nine reminders, even one that forwards straight on.
+  fs::create_directories(save);
+  ASSERT_EQ(RunGame("--headless --fixed-dt --frames 200 --save-dir " + save.string()).exitCode, 0);
+  RunResult listed = RunGame("--notifications --save-dir " + save.string());
+  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_EQ(std::count(listed.output.begin(), listed.output.end(), '\n'), 9) << listed.output;
+  EXPECT_NE(listed.output.find("retDay1  It's not that easy. - You didn't think you've escaped, did you?"),
+            std::string::npos)
+      << listed.output;
+  EXPECT_LT(listed.output.find("retDay1"), listed.output.find("retDay9"));
+  std::ofstream(save / "notifications.json") << "{";
+  RunResult broken = RunGame("--notifications --save-dir " + save.string());
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_NE(broken.output.find("notifications.json"), std::string::npos) << broken.output;
+  fs::remove_all(save);
 }
 
 }  // namespace

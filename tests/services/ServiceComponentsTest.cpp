@@ -95,6 +95,24 @@ TEST(AttributionTracker, StartsWithTheConfiguredAppTokenAndPassesPauseAndResumeO
   EXPECT_TRUE(s.attributions.empty());
 }
 
+TEST(AttributionTracker, EveryShippedTokenHasTheAccountsForm) {
+  dftest::GameHarness h("shippedtokens");
+  h.engine->scenes.LoadScene("Splash");
+  h.Frames(1);
+  AttributionTracker* tracker = h.engine->world.FindObjectOfType<AttributionTracker>(true);
+  ASSERT_NE(tracker, nullptr);
+  ASSERT_TRUE(tracker->gameConfig);
+  const GameConfig& config = *tracker->gameConfig;
+  std::vector<std::string> tokens = {tracker->levelCompletedToken, tracker->gameOverToken,
+                                     tracker->characterUnlockedToken, tracker->checkinClaimedToken,
+                                     config.attributionAppToken, config.level_end};
+  tokens.insert(tokens.end(), config.levelEndEventTokenList.begin(), config.levelEndEventTokenList.end());
+  EXPECT_EQ(config.levelEndEventTokenList.size(), 20u);
+  for (const std::string& t : tokens) EXPECT_TRUE(IsAttributionToken(t)) << '"' << t << '"';
+  for (const char* bad : {"", "abc12", "abc1234", "ABC123", "abc-12"}) EXPECT_FALSE(IsAttributionToken(bad)) << bad;
+  EXPECT_TRUE(h.runtime->analytics.attributionStarted);
+}
+
 TEST(SocialSdkStarter, ReportsAnActivationEitherWayAndTheServicesInterfaceStopsTheGame) {
   dftest::GameHarness h("social");
   df::MemoryServices& s = h.runtime->analytics;

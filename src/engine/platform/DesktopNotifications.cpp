@@ -171,6 +171,7 @@ DesktopNotifications::DesktopNotifications(Engine& engine, const std::filesystem
                                 [&](const ScheduledNotification& n) { return Due(n.notification.fireTime, now); }),
                  list.end());
       Save();
+      WriteIfChanged();
     }
     for (const ScheduledNotification& n : _missed) {
       _pendingLines.push_back("reminder (" + FormatDueTime(n.notification.fireTime) + "): " + n.notification.title +
@@ -182,6 +183,7 @@ DesktopNotifications::DesktopNotifications(Engine& engine, const std::filesystem
 }
 
 DesktopNotifications::~DesktopNotifications() {
+  WriteIfChanged();
   _engine.RemoveSystem(*this);
   if (_engine.GetService<LocalNotifications>() == this) _engine.SetService<LocalNotifications>(nullptr);
 }
@@ -231,8 +233,11 @@ void DesktopNotifications::CancelNotification(int identifier) {
   if (list.size() != before) Save();
 }
 
-void DesktopNotifications::Save() {
-  if (_file.empty()) return;
+void DesktopNotifications::Save() { _changed = true; }
+
+void DesktopNotifications::WriteIfChanged() {
+  if (!_changed || _file.empty()) return;
+  _changed = false;
   // Temporary file, then rename: an interrupted write leaves the old schedule whole.
   std::filesystem::path temp = _file;
   temp += ".tmp";
@@ -251,7 +256,7 @@ void DesktopNotifications::Save() {
     std::filesystem::remove(temp, ec);
     if (!_saveFailureReported) {
       _saveFailureReported = true;
-      _pendingLines.push_back("the reminder schedule could not be written to " + _file.string());
+      _log("the reminder schedule could not be written to " + _file.string());
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Local notifications on the desktop: the schedule is notifications.json in the save folder
-// (identifier, id, title, text, icons, due time), rewritten atomically on every change. A
+// (identifier, id, title, text, icons, due time), rewritten atomically at the end of a frame
+// that changed it (the menu schedules ten at once: one write, not thirty). A
 // notification on a channel that already holds one replaces it, so an id never has two.
 // Opening the schedule takes out every notification whose time passed while the game was
 // closed; the first frame reports them in the log, and the game shows them as toasts
@@ -52,6 +53,9 @@ class DesktopNotifications : public LocalNotifications, public EngineSystem {
   const std::filesystem::path& file() const { return _file; }
 
   void BeginFrame() override;
+  void EndFrame() override { WriteIfChanged(); }
+  // Writes the schedule now if it changed since the last write.
+  void WriteIfChanged();
 
  private:
   void Save();
@@ -63,6 +67,7 @@ class DesktopNotifications : public LocalNotifications, public EngineSystem {
   std::vector<ScheduledNotification> _missed;
   std::vector<std::string> _pendingLines;
   bool _saveFailureReported = false;
+  bool _changed = false;
 };
 
 }  // namespace df
