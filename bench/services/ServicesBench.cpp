@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/FileServiceSinks.h"
 #include "game/services/AnalyticsLogger.h"
@@ -60,6 +61,29 @@ void LoggerEventThroughTheEngine(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(LoggerEventThroughTheEngine);
+
+// AnalyticsLogger::Report finds the logger by type, a scan of the live components. In the
+// game it sits on the splash's persistent Services object, fourth of the ~2,400 components of
+// level 1; the argument puts that many components in front of it instead, to show what the
+// scan would cost a logger placed late.
+class Filler : public df::Component {
+  DF_COMPONENT(Filler)
+};
+DF_COMPONENT_IMPL(Filler)
+
+void ReportFindsTheLogger(benchmark::State& state) {
+  const fs::path dir = Scratch("report");
+  {
+    df::Engine engine;
+    df::FileServiceSinks sinks(engine, dir, [](std::string_view) {}, 64u << 20);
+    for (int i = 0; i < state.range(0); ++i) engine.world.CreateGameObject("f")->AddComponent<Filler>();
+    engine.world.CreateGameObject("Services")->AddComponent<AnalyticsLogger>();
+    for (int i = 0; i < 10000; ++i) engine.world.CreateGameObject("f")->AddComponent<Filler>();
+    RunEvents(state, sinks, [&](std::uint64_t) { AnalyticsLogger::Report("ShareBtn"); });
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(ReportFindsTheLogger)->Arg(0)->Arg(1000)->Arg(10000);
 
 void AttributionTokenOnTheFrameThread(benchmark::State& state) {
   const fs::path dir = Scratch("attribution");
