@@ -102,6 +102,28 @@ TEST(ScriptedRun, LevelEndTokensFollowTheLevelAndTheListLength) {
   }
 }
 
+TEST(ScriptedRun, TheDayCompletePanelOffersRateUsOnEveryThirdLevelPastDayFive) {
+  for (int completedBefore : {1, 2}) {
+    dftest::GameHarness h("offer" + std::to_string(completedBefore));
+    h.engine->scenes.LoadScene("Splash");
+    ASSERT_TRUE(h.RunUntilScene("Level"));
+    h.Frames(2);
+    GlobalVars* g = h.engine->world.FindObjectOfType<GlobalVars>(true);
+    GameUIManager* hud = h.engine->world.FindObjectOfType<GameUIManager>(true);
+    ASSERT_TRUE(g && hud);
+    g->currentLevelInd = 7;
+    g->gameData->levelInd = 7;
+    g->levelCompleded = completedBefore;  // this completion makes it 2 or 3
+    hud->LevelCompleted();
+    h.Frames(40);  // the panel's fade-in ends in its "Offer" event
+    const auto& opened = h.runtime->app.openedUrls();
+    const auto& events = h.runtime->analytics.events;
+    const bool offered = std::find(events.begin(), events.end(), "RateUs") != events.end();
+    EXPECT_EQ(offered, completedBefore == 2) << completedBefore;
+    EXPECT_EQ(opened.size(), completedBefore == 2 ? 1u : 0u) << completedBefore;
+  }
+}
+
 TEST(ScriptedRun, UnwritableFilesLeaveTheGameRunningTheSaveIntactAndOneLine) {
   ServicesRun run("unwritable");
   fs::create_symlink("/dev/full", run.saveDir / "analytics.jsonl");  // a disk with no room left
