@@ -7,7 +7,6 @@
 #include "ServiceFiles.h"
 #include "game/core/GlobalVars.h"
 #include "game/hud/GameUIManager.h"
-#include "game/level/GamePlayManager.h"
 
 namespace {
 
