@@ -23,6 +23,14 @@ AppSettingsResult ReadAppSettings(const std::filesystem::path& saveDir) {
       r.error = file.string() + ": expected a JSON object such as {\"analytics\": false}";
       return r;
     }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      // A misspelt setting must not pass for the default: "analytic": false would leave
+      // analytics on without a word.
+      if (it.key() != "analytics") {
+        r.error = file.string() + ": unknown setting \"" + it.key() + "\" (known: \"analytics\")";
+        return r;
+      }
+    }
     if (j.contains("analytics")) {
       if (!j["analytics"].is_boolean()) {
         r.error = file.string() + ": \"analytics\" must be true or false";

@@ -143,7 +143,7 @@ TEST(App, AnalyticsFilesFollowTheFlagAndTheSettingsFile) {
     EXPECT_TRUE(fs::exists(save / "prefs.json")) << "the game itself still saves";
   }
 
-  for (const char* bad : {"{\"analytics\": 0}", "[true]", "{\"analytics\": tru"}) {
+  for (const char* bad : {"{\"analytics\": 0}", "[true]", "{\"analytics\": tru", "{\"analytic\": false}"}) {
     std::ofstream(save / "settings.json") << bad;
     RunResult r = RunGame(run);
     EXPECT_EQ(r.exitCode, 2) << bad << r.output;
