@@ -41,7 +41,7 @@ void AnalyticsEventOnTheFrameThread(benchmark::State& state) {
   const fs::path dir = Scratch("analytics");
   {
     df::Engine engine;
-    df::FileServiceSinks sinks(engine, dir, [](std::string_view) {}, 64u << 20);
+    df::FileServiceSinks sinks(engine, dir, [](df::LogLevel, std::string_view) {}, 64u << 20);
     sinks.analytics.SetUserId("0123456789abcdef0123456789abcdef");
     RunEvents(state, sinks, [&](std::uint64_t) { sinks.analytics.LogEvent("LC_7"); });
   }
@@ -53,7 +53,7 @@ void LoggerEventThroughTheEngine(benchmark::State& state) {
   const fs::path dir = Scratch("logger");
   {
     df::Engine engine;
-    df::FileServiceSinks sinks(engine, dir, [](std::string_view) {}, 64u << 20);
+    df::FileServiceSinks sinks(engine, dir, [](df::LogLevel, std::string_view) {}, 64u << 20);
     AnalyticsLogger* logger = engine.world.CreateGameObject("Services")->AddComponent<AnalyticsLogger>();
     const std::string name = "l_Cmpltd_12";
     RunEvents(state, sinks, [&](std::uint64_t) { logger->LogEventSimple(name); });
@@ -75,7 +75,7 @@ void ReportFindsTheLogger(benchmark::State& state) {
   const fs::path dir = Scratch("report");
   {
     df::Engine engine;
-    df::FileServiceSinks sinks(engine, dir, [](std::string_view) {}, 64u << 20);
+    df::FileServiceSinks sinks(engine, dir, [](df::LogLevel, std::string_view) {}, 64u << 20);
     for (int i = 0; i < state.range(0); ++i) engine.world.CreateGameObject("f")->AddComponent<Filler>();
     engine.world.CreateGameObject("Services")->AddComponent<AnalyticsLogger>();
     for (int i = 0; i < 10000; ++i) engine.world.CreateGameObject("f")->AddComponent<Filler>();
@@ -89,7 +89,7 @@ void AttributionTokenOnTheFrameThread(benchmark::State& state) {
   const fs::path dir = Scratch("attribution");
   {
     df::Engine engine;
-    df::FileServiceSinks sinks(engine, dir, [](std::string_view) {}, 64u << 20);
+    df::FileServiceSinks sinks(engine, dir, [](df::LogLevel, std::string_view) {}, 64u << 20);
     sinks.attribution.Start({"df2038"});
     RunEvents(state, sinks, [&](std::uint64_t) { sinks.attribution.TrackEvent("lv07zg"); });
   }

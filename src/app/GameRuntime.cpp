@@ -60,8 +60,8 @@ GameRuntime::~GameRuntime() {
 }
 
 df::ServiceLog GameRuntime::ServiceLogger() {
-  return [this](std::string_view line) {
-    if (log) log(line);
+  return [this](df::LogLevel level, std::string_view line) {
+    if (log) log(level, line);
   };
 }
 

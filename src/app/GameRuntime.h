@@ -48,7 +48,7 @@ class GameRuntime {
   df::Engine& engine;
   df::Application app;
   // The services' few lines go through here; tests replace it to read them.
-  df::ServiceLog log = df::LogToStderr;
+  df::ServiceLog log = df::Log;
   df::MainLoopQueue mainLoop;
   df::MemoryServices analytics;
   std::unique_ptr<df::FileServiceSinks> fileServices;

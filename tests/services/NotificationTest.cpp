@@ -28,7 +28,7 @@ long MinutesBetween(const df::LocalDateTime& a, const df::LocalDateTime& b) {
 
 struct Notifications : dftest::GameHarness {
   explicit Notifications(const std::string& name, bool keep = false) : GameHarness("notify-" + name, {1280, 720}, keep) {
-    runtime->log = [this](std::string_view line) { logLines.emplace_back(line); };
+    runtime->log = [this](df::LogLevel, std::string_view line) { logLines.emplace_back(line); };
   }
   LocalNotificationScript& Script() {
     if (!_script) _script = engine->world.CreateGameObject("Notifications")->AddComponent<LocalNotificationScript>();

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 struct ServicesRun : dftest::GameHarness {
   explicit ServicesRun(const std::string& name) : GameHarness("services-" + name) {
-    runtime->log = [this](std::string_view line) { logLines.emplace_back(line); };
+    runtime->log = [this](df::LogLevel, std::string_view line) { logLines.emplace_back(line); };
     fs::create_directories(saveDir);
   }
   void Start() {

@@ -148,7 +148,7 @@ std::string DescribeSchedule(const NotificationSchedule& schedule) {
 
 DesktopNotifications::DesktopNotifications(Engine& engine, const std::filesystem::path& saveDir,
                                            const LocalDateTime& now, ServiceLog log)
-    : _engine(engine), _log(log ? std::move(log) : ServiceLog(LogToStderr)) {
+    : _engine(engine), _log(log ? std::move(log) : ServiceLog(Log)) {
   if (!saveDir.empty()) {
     _file = saveDir / "notifications.json";
     ScheduleReadResult read = ReadNotificationSchedule(_file);
@@ -158,7 +158,7 @@ DesktopNotifications::DesktopNotifications(Engine& engine, const std::filesystem
       aside += ".unreadable";
       std::error_code ec;
       std::filesystem::rename(_file, aside, ec);
-      _pendingLines.push_back("the reminder schedule " + _file.string() + " could not be read (" + read.error +
+      _pendingLines.emplace_back(LogLevel::Warn, "the reminder schedule " + _file.string() + " could not be read (" + read.error +
                               "); it was kept as " + aside.string() + " and reminders start over");
     }
     _schedule = std::move(read.schedule);
@@ -174,7 +174,7 @@ DesktopNotifications::DesktopNotifications(Engine& engine, const std::filesystem
       WriteIfChanged();
     }
     for (const ScheduledNotification& n : _missed) {
-      _pendingLines.push_back("reminder (" + FormatDueTime(n.notification.fireTime) + "): " + n.notification.title +
+      _pendingLines.emplace_back(LogLevel::Info, "reminder (" + FormatDueTime(n.notification.fireTime) + "): " + n.notification.title +
                               " " + n.notification.text);
     }
   }
@@ -189,7 +189,7 @@ DesktopNotifications::~DesktopNotifications() {
 }
 
 void DesktopNotifications::BeginFrame() {
-  for (const std::string& line : _pendingLines) _log(line);
+  for (const auto& [level, line] : _pendingLines) _log(level, line);
   _pendingLines.clear();
 }
 
@@ -256,7 +256,7 @@ void DesktopNotifications::WriteIfChanged() {
     std::filesystem::remove(temp, ec);
     if (!_saveFailureReported) {
       _saveFailureReported = true;
-      _log("the reminder schedule could not be written to " + _file.string());
+      _log(LogLevel::Warn, "the reminder schedule could not be written to " + _file.string());
     }
   }
 }

@@ -65,7 +65,7 @@ class DesktopNotifications : public LocalNotifications, public EngineSystem {
   ServiceLog _log;
   NotificationSchedule _schedule;
   std::vector<ScheduledNotification> _missed;
-  std::vector<std::string> _pendingLines;
+  std::vector<std::pair<LogLevel, std::string>> _pendingLines;
   bool _saveFailureReported = false;
   bool _changed = false;
 };

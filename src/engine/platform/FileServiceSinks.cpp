@@ -10,7 +10,7 @@ FileServiceSinks::FileServiceSinks(Engine& engine, const std::filesystem::path& 
       attribution(saveDir / "attribution.jsonl", maxBytes),
       social(saveDir / "social.jsonl", maxBytes),
       _engine(engine),
-      _log(log ? std::move(log) : ServiceLog(LogToStderr)) {
+      _log(log ? std::move(log) : ServiceLog(Log)) {
   _engine.SetService<AnalyticsService>(&analytics);
   _engine.SetService<AttributionService>(&attribution);
   _engine.SetService<SocialService>(&social);
@@ -37,7 +37,7 @@ void FileServiceSinks::Report(JsonLinesFile& file, const char* what) {
   if (auto why = file.TakeFirstFailure()) {
     // One line for the whole set: a full disk fails every file at once.
     _reported = true;
-    _log(std::string(what) + " could not be written to " + file.file().string() + " (" + *why +
+    _log(LogLevel::Warn, std::string(what) + " could not be written to " + file.file().string() + " (" + *why +
          "); the game goes on without them");
   }
 }

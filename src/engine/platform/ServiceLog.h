@@ -1,15 +1,14 @@
 #pragma once
 // Where the platform services write their few lines (a failed analytics write, a reminder
-// that came due while the game was closed). One function, so the destination is easy to
-// switch; tests capture the lines.
+// that came due while the game was closed): the engine's leveled log unless the owner passes
+// another sink; tests capture the lines through it.
 #include <functional>
 #include <string_view>
 
+#include "engine/core/Log.h"
+
 namespace df {
 
-using ServiceLog = std::function<void(std::string_view line)>;
-
-// "dayfall: <line>" on standard error.
-void LogToStderr(std::string_view line);
+using ServiceLog = std::function<void(LogLevel level, std::string_view line)>;
 
 }  // namespace df
