@@ -21,7 +21,6 @@ using Json = ConsoleJson;
 
 // Files the game's services keep in the save folder, as JSON lines.
 constexpr const char* kAnalyticsFile = "analytics.jsonl";
-constexpr const char* kNotificationsFile = "notifications.jsonl";
 constexpr size_t kMaxFileEntries = 10000;  // the newest are kept
 constexpr std::int64_t kMaxStep = 1'000'000;
 
@@ -427,6 +426,8 @@ void Screenshot(ConsoleContext& ctx, const Json& req, Json& a) {
 }
 
 void Analytics(ConsoleContext& ctx, const Json&, Json& a) {
+  // The file is written off the frame: wait for what is queued so the answer is whole.
+  if (ctx.runtime.fileServices) ctx.runtime.fileServices->Flush();
   a["session"] = ctx.runtime.analytics.events;
   a["attributions"] = ctx.runtime.analytics.attributions;
   Json f = ServiceFile(ctx, kAnalyticsFile);
@@ -434,10 +435,25 @@ void Analytics(ConsoleContext& ctx, const Json&, Json& a) {
   a["entries"] = f["entries"];
 }
 
+// The reminders scheduled now, soonest first: what `dayfall --notifications` prints.
 void Notifications(ConsoleContext& ctx, const Json&, Json& a) {
-  Json f = ServiceFile(ctx, kNotificationsFile);
-  a["file"] = f["file"];
-  a["entries"] = f["entries"];
+  a["file"] = ctx.runtime.notifications && !ctx.runtime.notifications->file().empty()
+                  ? Json(ctx.runtime.notifications->file().string())
+                  : Json(nullptr);
+  std::vector<df::ScheduledNotification> list;
+  if (ctx.runtime.notifications) list = ctx.runtime.notifications->Scheduled();
+  std::stable_sort(list.begin(), list.end(), [](const auto& x, const auto& y) {
+    return x.notification.fireTime.Compact() < y.notification.fireTime.Compact();
+  });
+  Json entries = Json::array();
+  for (const df::ScheduledNotification& n : list) {
+    entries.push_back({{"identifier", n.identifier},
+                       {"id", n.notification.channelId},
+                       {"title", n.notification.title},
+                       {"text", n.notification.text},
+                       {"due", df::FormatDueTime(n.notification.fireTime)}});
+  }
+  a["entries"] = std::move(entries);
 }
 
 const std::map<std::string, Verb>& Table() {

@@ -82,6 +82,16 @@ TEST(Console, WalksTheMenuToLevelOnePlaysItAndReadsTheSaveRecord) {
   ASSERT_TRUE(c.game.started());
 
   ASSERT_TRUE(c.StepUntilScene("Menu"));
+  // The menu scheduled the nine come-back reminders; analytics is up and said so.
+  const Json reminders = c.Ask({{"verb", "notifications"}});
+  ASSERT_EQ(reminders["entries"].size(), 9u) << reminders.dump();
+  EXPECT_EQ(reminders["entries"][0]["id"], "retDay1");
+  EXPECT_EQ(reminders["entries"][8]["title"], "Prove you have what it takes.");
+  c.Ask({{"verb", "analytics"}});  // waits for the dependency check; its answer lands next frame
+  c.Step(1);
+  const Json opened = c.Ask({{"verb", "analytics"}});
+  ASSERT_FALSE(opened["entries"].empty()) << opened.dump();
+  EXPECT_EQ(opened["entries"].back()["name"], "app_open");
   // Day 1 again, from its cell in the chapter calendar.
   const Json calendar = c.ClickWhenReady("GlobalVars/UI/MenuUI/Calendar");
   ASSERT_TRUE(calendar["ok"].get<bool>()) << calendar.dump();

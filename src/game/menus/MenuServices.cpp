@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Analytics.h"
+#include "engine/platform/Attribution.h"
 #include "game/services/AnalyticsLogger.h"
 #include "game/services/AttributionTracker.h"
 #include "game/services/RewardGate.h"
@@ -33,8 +34,8 @@ void SendAttribution(std::string AttributionTracker::*token) {
 void SendAttributionEvent(const std::string& name) {
   if (AttributionTracker* tracker = df::TheWorld().FindObjectOfType<AttributionTracker>(true)) {
     tracker->SendEvent(name);
-  } else if (df::AnalyticsService* sink = df::Engine::Current().GetService<df::AnalyticsService>()) {
-    sink->TrackAttribution(name);
+  } else if (df::AttributionService* sink = df::Engine::Current().GetService<df::AttributionService>()) {
+    sink->TrackEvent(name);
   }
 }
 

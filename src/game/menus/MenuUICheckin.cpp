@@ -12,6 +12,7 @@
 #include "game/menus/MenuServices.h"
 #include "game/menus/MenuUI.h"
 #include "game/services/AttributionTracker.h"
+#include "game/services/LocalNotificationScript.h"
 
 namespace {
 
@@ -123,6 +124,10 @@ void MenuUI::CheckinClaimBtn(int dayInd) {
   FillUI();
   LoadCheckinMenuItems();
   checkInClaimDay = dayInd;
+  // The next gift opens at midnight; the reminder comes a day after the claim.
+  if (auto* reminders = df::TheWorld().FindObjectOfType<LocalNotificationScript>()) {
+    reminders->SetCheckinNotifications(LocalNotificationScript::kCheckinMinutes, LocalNotificationScript::kCheckinId);
+  }
   menuservices::SendAttribution(&AttributionTracker::checkinClaimedToken);
 }
 
