@@ -12,6 +12,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Splash -> Menu (forwarding at progress 1) -> Weapons, the first card tapped -> Level.
+void IntoLevelOne(dftest::GameHarness& h) {
+  ASSERT_TRUE(h.RunUntilScene("Weapons"));
+  h.TapWeaponCard(0);
+  ASSERT_TRUE(h.RunUntilScene("Level"));
+  h.Frames(2);
+}
+
 struct ServicesRun : dftest::GameHarness {
   explicit ServicesRun(const std::string& name) : GameHarness("services-" + name) {
     runtime->log = [this](df::LogLevel, std::string_view line) { logLines.emplace_back(line); };
@@ -27,9 +35,7 @@ struct ServicesRun : dftest::GameHarness {
   // Menu (forwarding at progress 1) -> Weapons -> Level, then the level's last trigger.
   void PlayLevelOneToItsEnd() {
     ASSERT_TRUE(RunUntilScene("Menu"));
-    ASSERT_TRUE(RunUntilScene("Weapons", 60));
-    ASSERT_TRUE(RunUntilScene("Level"));
-    Frames(2);
+    IntoLevelOne(*this);
     GameUIManager* hud = engine->world.FindObjectOfType<GameUIManager>(true);
     ASSERT_NE(hud, nullptr);
     hud->LevelCompleted();
@@ -83,8 +89,7 @@ TEST(ScriptedRun, LevelEndTokensFollowTheLevelAndTheListLength) {
   for (const Case& c : cases) {
     dftest::GameHarness h("tokens" + std::to_string(c.level));
     h.engine->scenes.LoadScene("Splash");
-    ASSERT_TRUE(h.RunUntilScene("Level"));
-    h.Frames(2);
+    IntoLevelOne(h);
     GlobalVars* g = h.engine->world.FindObjectOfType<GlobalVars>(true);
     GameUIManager* hud = h.engine->world.FindObjectOfType<GameUIManager>(true);
     ASSERT_TRUE(g && hud);
@@ -105,8 +110,7 @@ TEST(ScriptedRun, TheDayCompletePanelOffersRateUsOnEveryThirdLevelPastDayFive) {
   for (int completedBefore : {1, 2}) {
     dftest::GameHarness h("offer" + std::to_string(completedBefore));
     h.engine->scenes.LoadScene("Splash");
-    ASSERT_TRUE(h.RunUntilScene("Level"));
-    h.Frames(2);
+    IntoLevelOne(h);
     GlobalVars* g = h.engine->world.FindObjectOfType<GlobalVars>(true);
     GameUIManager* hud = h.engine->world.FindObjectOfType<GameUIManager>(true);
     ASSERT_TRUE(g && hud);
