@@ -24,7 +24,9 @@ std::string UsageText() {
          "  --frames N          stop after N frames\n"
          "  --seconds S         stop after S seconds of game time\n"
          "  --screenshot FILE   write a PNG of the last frame (with --frames)\n"
-         "  --autoplay          a bot steers toward targets and stage triggers\n"
+         "  --autoplay          a bot plays the level through the player's controls\n"
+         "  --days N            with --autoplay: play N days in a row, then quit; prints one\n"
+         "                      line per day and exits 3 at the first day lost\n"
          "  --debug-draw        draw colliders, triggers, rays and the navigation mesh\n"
          "  --size WxH          window size (default 1280x720)\n"
          "  --scene NAME        start in another scene than the splash (content checks)\n"
@@ -81,6 +83,11 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       if (!value(v)) break;
       if (!ParseNumber(v, n) || n < 1 || n > 366) { r.error = "--level takes a day number 1..366"; break; }
       o.level = n;
+    } else if (a == "--days") {
+      if (!value(v)) break;
+      int n = 0;
+      if (!ParseNumber(v, n) || n < 1 || n > 366) { r.error = "--days takes a number of days 1..366"; break; }
+      o.autoplayDays = n;
     } else if (a == "--frames") {
       std::int64_t n = 0;
       if (!value(v)) break;
@@ -142,5 +149,6 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     r.error = "--replay plays the recorded steering back; leave out --autoplay";
   }
   if (!o.record.empty()) o.fixedDt = true;
+  if (r.error.empty() && o.autoplayDays && !o.autoplay) r.error = "--days needs --autoplay";
   return r;
 }

@@ -16,6 +16,7 @@ struct AppOptions {
   bool noAnalytics = false;
   bool notifications = false;  // print the reminder schedule and stop
   std::optional<int> level;
+  std::optional<int> autoplayDays;  // --days: the bot plays on for this many days
   std::optional<std::int64_t> frames;
   std::optional<double> seconds;
   std::uint64_t seed = 1;

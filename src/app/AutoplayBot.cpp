@@ -1,118 +1,266 @@
 #include "app/AutoplayBot.h"
 
-#include <limits>
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/nav/NavMeshSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiAnimator.h"
 #include "game/core/GameLayers.h"
-#include "game/level/LevelSession.h"
+#include "game/core/GlobalVars.h"
+#include "game/hud/GameUIManager.h"
 #include "game/player/PlayerController.h"
+#include "game/player/Shooting.h"
 
 namespace {
-constexpr int kBotPad = 9000;  // an instance id no real pad uses
+constexpr int kBotPad = 9000;          // an instance id no real pad uses
+constexpr std::int64_t kBotFinger = 9001;
+
+float Flat(const df::Vec3& a, const df::Vec3& b) { return glm::length(df::Vec3(a.x - b.x, 0.0f, a.z - b.z)); }
+}  // namespace
+
+std::string DescribeResult(const AutoplayResult& r) {
+  char line[256];
+  if (r.won) {
+    std::snprintf(line, sizeof line, "day %d won in %.1f s", r.day, r.seconds);
+  } else {
+    std::snprintf(line, sizeof line, "day %d lost in %.1f s at stage %d of %d near (%.1f, %.1f): %s", r.day, r.seconds,
+                  r.stage + 1, r.stageCount, r.where.x, r.where.z, r.doing.c_str());
+  }
+  return line;
 }
 
-AutoplayBot::AutoplayBot(df::Engine& engine) : _engine(engine) { _engine.AddSystem(*this); }
+AutoplayBot::AutoplayBot(df::Engine& engine) : _engine(engine) {
+  _engine.AddSystem(*this);
+  // The bot judges a line of fire as a player does, by looking: scenery only.
+  _tactics.clearLine = [](const df::Vec3& from, const df::Vec3& to) {
+    const df::Vec3 d = to - from;
+    const float length = glm::length(d);
+    if (length < 1e-3f) return true;
+    df::RaycastHit hit;
+    return !df::Physics::Raycast(from, d / length, hit, length, RayMasks::kScenery);
+  };
+}
 
 AutoplayBot::~AutoplayBot() { _engine.RemoveSystem(*this); }
 
-PlayerController* AutoplayBot::Player() {
-  PlayerController* p = _player.Get();
-  if (p && p->gameObject().activeInHierarchy()) return p;
-  p = _engine.world.FindObjectOfType<PlayerController>();
-  _player = df::Ref<PlayerController>(p);
-  return p;
-}
-
-df::GameObject* AutoplayBot::MainCamera() {
-  df::GameObject* c = _camera.Get();
-  if (c && c->activeInHierarchy() && c->tag == GameTags::kMainCamera) return c;
-  c = _engine.world.FindWithTag(GameTags::kMainCamera);
-  _camera = df::Ref<df::GameObject>(c);
-  return c;
-}
-
-df::GameObject* AutoplayBot::PickGoal(const df::GameObject& player, float& stopDistance) {
-  LevelSession* session = _engine.GetService<LevelSession>();
-  if (!session) return nullptr;
-  const df::Vec3 at = player.transform().position();
-  df::GameObject* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::max();
-  for (const auto& ref : session->StageTargets()) {
-    df::GameObject* t = ref.Get();
-    if (!t || !t->activeInHierarchy()) continue;
-    const float d = glm::length(t->transform().position() - at);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = t;
+void AutoplayBot::StickToward(const df::Vec3& goal, bool direct, float& h, float& v) {
+  const df::Vec3 from = _view.player;
+  df::Vec3 aim = goal;
+  if (!direct) {
+    // The first corner of a path around whatever stands in the way.
+    if (df::NavMeshSystem* nav = df::NavMeshSystem::Find(); nav && nav->CalculatePath(from, goal, _path)) {
+      for (const df::Vec3& c : _path.corners) {
+        if (Flat(c, from) > 0.3f) {
+          aim = c;
+          break;
+        }
+      }
     }
   }
-  if (best) {
-    // Close enough for the automatic fire, not so close that zombies get a bite in.
-    stopDistance = std::max(4.0f, session->ShootRange() * 0.7f);
-    return best;
+  df::Vec3 dir(aim.x - from.x, 0.0f, aim.z - from.z);
+  if (glm::dot(dir, dir) < 1e-6f) return;
+  dir = glm::normalize(dir);
+  // The player walks relative to the camera: forward is the camera's flattened forward.
+  df::Vec3 f = _view.cameraForward;
+  f.y = 0.0f;
+  f = glm::dot(f, f) > 1e-6f ? glm::normalize(f) : df::Vec3(0, 0, 1);
+  const df::Vec3 r(f.z, 0.0f, -f.x);
+  h = glm::dot(dir, r);
+  v = glm::dot(dir, f);
+}
+
+// At a cover spot with the goal beyond its barrier, pushing on toward the goal would only
+// hold the player in cover: he steps out sideways along the barrier first.
+df::Vec3 AutoplayBot::AroundBarrier(const df::Vec3& goal) const {
+  const BotCoverSpot* spot = nullptr;
+  for (const BotCoverSpot& c : _view.covers) {
+    if (Flat(c.position, _view.player) < 1.0f) spot = &c;
   }
-  _triggers.clear();
-  _engine.world.FindGameObjectsWithTag(GameTags::kStageTrigger, _triggers);
-  for (df::GameObject* t : _triggers) {
-    const float d = glm::length(t->transform().position() - at);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = t;
-    }
+  if (!spot) return goal;
+  const df::Vec3 toGoal(goal.x - _view.player.x, 0.0f, goal.z - _view.player.z);
+  if (glm::dot(toGoal, spot->forward) < 1.0f) return goal;
+  const df::Vec3 right(spot->forward.z, 0.0f, -spot->forward.x);
+  const float side = glm::dot(toGoal, right) >= 0.0f ? 1.0f : -1.0f;
+  return _view.player + right * (side * 2.0f) - spot->forward * 0.3f;
+}
+
+// A player who walks into a corner steers sideways for a moment, and gives up on a place he
+// cannot get nearer to; so does the bot.
+void AutoplayBot::Unstick(float dt, bool moving, float& h, float& v) {
+  const float distance = Flat(_intent.goal, _view.player);
+  if (!moving || _view.covered || Flat(_intent.goal, _stallGoal) > 0.5f) {
+    _stallGoal = _intent.goal;
+    _bestDistance = distance;
+    _stalled = 0.0f;
+    if (!moving) _sidestep = 0.0f;
+    return;
   }
-  stopDistance = 0.0f;  // walk right into it
-  return best;
+  if (distance < _bestDistance - 0.3f) {
+    _bestDistance = distance;
+    _stalled = 0.0f;
+  } else {
+    _stalled += dt;
+  }
+  if (_stalled > kGiveUpAfter) {
+    _tactics.Unreachable(_intent.goal, _view.time);
+    _stalled = 0.0f;
+    _bestDistance = distance;
+  } else if (_stalled > 1.5f && _sidestep <= 0.0f && std::fmod(_stalled, 1.5f) < dt) {
+    _sidestep = 0.7f;
+    _sidestepSign = -_sidestepSign;
+  }
+  if (_sidestep > 0.0f) {
+    _sidestep -= dt;
+    const float sh = h, sv = v;
+    h = 0.4f * sh + _sidestepSign * sv;
+    v = 0.4f * sv - _sidestepSign * sh;
+  }
+}
+
+bool AutoplayBot::TapButton(df::Input& input, const char* path) {
+  GameUIManager* hud = _engine.world.FindObjectOfType<GameUIManager>();
+  df::UiAnimator* panel = nullptr;
+  if (hud) panel = std::string_view(path).starts_with("Day") ? hud->levelCompletedAnimator.Get() : hud->gameOverAnimator.Get();
+  if (!panel || !panel->gameObject().activeInHierarchy()) return false;
+  df::Transform* t = panel->transform().Find(std::string_view(path).substr(std::string_view(path).find('/') + 1));
+  return t && Tap(input, t->gameObject());
+}
+
+bool AutoplayBot::Tap(df::Input& input, df::GameObject& button) {
+  df::RectTransform* rt = button.GetComponent<df::RectTransform>();
+  if (!rt || !button.activeInHierarchy()) return false;
+  const df::Vec2 c = rt->ScreenRect().center();
+  input.Queue(df::InputEvent::Pointer(df::InputEvent::Type::PointerDown, kBotFinger, c));
+  input.Queue(df::InputEvent::Pointer(df::InputEvent::Type::PointerUp, kBotFinger, c));
+  return true;
+}
+
+// Between days the game may stop at the main menu (early days, upgrade reminders): play on.
+void AutoplayBot::AtMenu(df::Input& input, float realDt) {
+  if (!playOn || _results.empty() || !_results.back().won) return;
+  GlobalVars* g = _engine.world.FindObjectOfType<GlobalVars>(true);
+  df::GameObject* menu = g ? g->menuUI.Get() : nullptr;
+  df::Transform* play = menu && menu->activeInHierarchy() ? menu->transform().Find("PlayButton") : nullptr;
+  if (!play) {
+    _atMenu = 0.0f;
+    return;
+  }
+  _atMenu += realDt;
+  if (_atMenu > 1.5f) {
+    Tap(input, play->gameObject());
+    _atMenu = 0.0f;
+  }
+}
+
+void AutoplayBot::AfterLevel(df::Input& input, float realDt) {
+  _sinceEnd += realDt;
+  // The panel plays in for a moment; tap once it has settled, again if the first was early.
+  if (_sinceEnd < 2.5f + 1.5f * static_cast<float>(_taps)) return;
+  const bool won = !_results.empty() && _results.back().won;
+  if (won && playOn) {
+    if (TapButton(input, "DayCompletePanel/Box/Next")) ++_taps;
+  } else if (!won && retry) {
+    if (TapButton(input, "GameOverPanel/Box/Restart")) ++_taps;
+  }
 }
 
 void AutoplayBot::LateUpdate(float dt) {
   df::Input* input = _engine.GetService<df::Input>();
   if (!input) return;
-  PlayerController* player = Player();
-  df::GameObject* camera = MainCamera();
-  float h = 0.0f, v = 0.0f;
-  float stop = 0.0f;
-  df::GameObject* goal = player ? PickGoal(player->gameObject(), stop) : nullptr;
-  // A target that stays up while the player stands in range is behind something: go closer.
-  if (goal != _lastGoal.Get()) {
-    _lastGoal = df::Ref<df::GameObject>(goal);
-    _stalled = 0.0f;
+  if (_heldKey >= 0) {
+    input->Queue(df::InputEvent::KeyRelease(static_cast<df::Key>(_heldKey)));
+    _heldKey = -1;
   }
-  if (goal && stop > 0.0f && _stalled > 4.0f) stop = 1.5f;
-  if (goal && camera) {
-    const df::Vec3 from = player->transform().position();
-    df::Vec3 aim = goal->transform().position();
-    const float distance = glm::length(df::Vec3(aim.x - from.x, 0.0f, aim.z - from.z));
-    if (distance <= stop) _stalled += dt;
-    if (distance > stop) {
-      // The first corner of a path around whatever stands in the way.
-      if (df::NavMeshSystem* nav = df::NavMeshSystem::Find(); nav && nav->CalculatePath(from, aim, _path)) {
-        for (const df::Vec3& c : _path.corners) {
-          if (glm::length(df::Vec3(c.x - from.x, 0.0f, c.z - from.z)) > 0.3f) {
-            aim = c;
-            break;
-          }
-        }
-      }
-      df::Vec3 dir(aim.x - from.x, 0.0f, aim.z - from.z);
-      if (glm::dot(dir, dir) > 1e-6f) dir = glm::normalize(dir);
-      // The player walks relative to the camera: forward is the camera's flattened forward.
-      df::Vec3 f = camera->transform().forward();
-      f.y = 0.0f;
-      f = glm::dot(f, f) > 1e-6f ? glm::normalize(f) : df::Vec3(0, 0, 1);
-      const df::Vec3 r(f.z, 0.0f, -f.x);
-      h = glm::dot(dir, r);
-      v = glm::dot(dir, f);
+  ReadBotView(_engine.world, _view);
+  if (_view.inLevel && !_inLevel) {
+    // A new level (or the same one restarted).
+    _tactics.Reset();
+    _ended = false;
+    _taps = 0;
+    _sinceEnd = 0.0f;
+    _levelStart = _view.time;
+  }
+  _inLevel = _view.inLevel;
+  if (!_view.inLevel) {
+    Steer(*input, 0.0f, 0.0f);
+    AtMenu(*input, _engine.time.unscaledDeltaTime);
+    return;
+  }
+  if (_view.levelFinished) {
+    if (!_ended) {
+      _ended = true;
+      AutoplayResult r;
+      GlobalVars* g = _engine.world.FindObjectOfType<GlobalVars>(true);
+      r.day = g ? g->currentLevelInd : 0;
+      r.won = !_view.playerDead;
+      r.seconds = _view.time - _levelStart;
+      r.stage = _view.stage;
+      r.stageCount = _view.stageCount;
+      r.where = _view.player;
+      r.doing = _intent.why;
+      _results.push_back(r);
+      if (onLevelEnd) onLevelEnd(r);
     }
+    Steer(*input, 0.0f, 0.0f);
+    AfterLevel(*input, _engine.time.unscaledDeltaTime);
+    return;
+  }
+
+  _intent = _tactics.Decide(_view, df::NavMeshSystem::Find());
+  float h = 0.0f, v = 0.0f;
+  bool moving = false;
+  if (_intent.move && Flat(_intent.goal, _view.player) > _intent.stopDistance) {
+    StickToward(AroundBarrier(_intent.goal), _intent.direct, h, v);
+    moving = true;
+  }
+  Unstick(dt, moving, h, v);
+  static const float traceFrom = std::getenv("BOT_TRACE_FROM") ? std::atof(std::getenv("BOT_TRACE_FROM")) : 1e9f;
+  if (std::getenv("BOT_TRACE") && (static_cast<int>(_view.time * 2) != static_cast<int>((_view.time - dt) * 2) || (_view.time > traceFrom && _view.time < traceFrom + 1.5f))) {
+    if (auto* pc = _engine.world.FindObjectOfType<PlayerController>()) std::fprintf(stderr, "anim X=%.2f Y=%.2f ph=%.2f pv=%.2f fwd=(%.2f,%.2f) cov=%d vault=%d ", pc->_ANIMATOR->GetFloat("X"), pc->_ANIMATOR->GetFloat("Y"), pc->_h, pc->_v, pc->transform().forward().x, pc->transform().forward().z, pc->_covered, pc->_vaulting);
+    std::fprintf(stderr, "stick h=%.2f v=%.2f side=%.2f path=%zu", h, v, _sidestep, _path.corners.size());
+    for (auto& c : _path.corners) std::fprintf(stderr, " (%.1f,%.1f)", c.x, c.z);
+    std::fprintf(stderr, "\n");
+    int awake = 0;
+    for (auto& f : _view.foes) awake += f.awake;
+    std::fprintf(stderr, "t=%.1f st=%d hp=%.0f pos=(%.1f,%.1f) foes=%zu awake=%d tgt=%d d=%.1f ammo=%d/%d cov=%d %s goal=(%.1f,%.1f)\n",
+                 _view.time, _view.stage, _view.health, _view.player.x, _view.player.z, _view.foes.size(), awake,
+                 _view.targeted, _view.targetDistance, _view.loaded, _view.reserve, _view.covered, _intent.why,
+                 _intent.goal.x, _intent.goal.z);
+    if (_view.enemyGrenade) std::fprintf(stderr, "   enemy grenade at (%.1f,%.1f)\n", _view.enemyGrenade->x, _view.enemyGrenade->z);
+    std::fprintf(stderr, "   grenades=%d ready=%d\n", _view.grenades, _view.grenadeReady);
+    for (auto& f : _view.foes) std::fprintf(stderr, "   foe z=%d (%.1f,%.1f) hp=%.0f cov=%d aw=%d\n", f.zombie, f.position.x, f.position.z, f.health, f.inCover, f.awake);
+    if (auto* pc = _engine.world.FindObjectOfType<PlayerController>())
+      std::fprintf(stderr, "   melee=%d wm=%d hit=%d sl=%d csl=%d anim=%d fr=%d\n", pc->_melee, pc->_wMelee, pc->_getHit, pc->_shootLock, pc->_coverShootLock,
+                   pc->_shooting->_animShootLock, pc->_shooting->_fireRateShootLock);
   }
   Steer(*input, h, v);
+  if (_intent.grenade) {
+    Press(*input, static_cast<int>(df::Key::G));
+  } else if (_intent.reload) {
+    Press(*input, static_cast<int>(df::Key::R));
+  }
+}
+
+void AutoplayBot::Press(df::Input& input, int key) {
+  input.Queue(df::InputEvent::KeyPress(static_cast<df::Key>(key)));
+  _heldKey = key;
 }
 
 void AutoplayBot::Steer(df::Input& input, float h, float v) {
   if (!_padAdded) {
     input.Queue(df::InputEvent::PadConnect(kBotPad, true));
     _padAdded = true;
+  }
+  const float length = std::sqrt(h * h + v * v);
+  if (length > 1.0f) {
+    h /= length;
+    v /= length;
   }
   if (h != _h) input.Queue(df::InputEvent::PadMove(kBotPad, df::PadAxis::LeftX, h));
   // Pads report +y down.

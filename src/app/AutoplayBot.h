@@ -1,18 +1,37 @@
 #pragma once
-// --autoplay: a bot that plays through the real input path. It holds a virtual gamepad's left
-// stick toward the nearest live target of the stage until one is in shooting range (the
-// player fires by itself), and toward the open next-stage trigger once the stage is clear,
-// following the navigation mesh around cover and cars.
+// --autoplay: a bot that plays through a player's own inputs only: the left stick of a
+// virtual gamepad, the reload and grenade keys, and taps on the HUD's buttons. BotTactics
+// makes the choices from what a player can see (BotView); this system turns them into input,
+// follows the navigation mesh around obstacles, and keeps a record of every level it ends.
+// It can play on: after a level complete it taps "next", after a game over "restart".
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/BotTactics.h"
+#include "app/BotView.h"
 #include "engine/core/EngineSystem.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/MathUtil.h"
 #include "engine/nav/NavMeshPath.h"
 
 namespace df {
 class Engine;
-class Input;
 class GameObject;
+class Input;
 }  // namespace df
-class PlayerController;
+
+struct AutoplayResult {
+  int day = 0;
+  bool won = false;
+  float seconds = 0.0f;    // game time from the level's first frame to its end
+  int stage = 0;           // stage reached (0-based)
+  int stageCount = 0;
+  df::Vec3 where{0.0f};    // the player's position at the end
+  std::string doing;       // what the bot was doing at the end
+};
+
+// "day 3 won in 84.2 s" or "day 3 lost in 40.1 s at stage 2 of 4 near (1.5, 47.0): doing".
+std::string DescribeResult(const AutoplayResult& r);
 
 class AutoplayBot final : public df::EngineSystem {
  public:
@@ -21,20 +40,47 @@ class AutoplayBot final : public df::EngineSystem {
   // Steering for the next frame is queued after this frame's callbacks have moved everyone.
   void LateUpdate(float dt) override;
 
+  // After a won level, tap "next" to play the following day (else stay on the panel).
+  bool playOn = false;
+  // After a lost level, tap "restart".
+  bool retry = false;
+  // Called once per level end, with the record also kept in results().
+  std::function<void(const AutoplayResult&)> onLevelEnd;
+
+  const std::vector<AutoplayResult>& results() const { return _results; }
+  const BotView& view() const { return _view; }
+  const BotIntent& intent() const { return _intent; }
+
  private:
   void Steer(df::Input& input, float h, float v);
-  df::GameObject* PickGoal(const df::GameObject& player, float& stopDistance);
-  // Looked up again only once the one held is gone or hidden: a lookup walks every object.
-  PlayerController* Player();
-  df::GameObject* MainCamera();
+  void Press(df::Input& input, int key);
+  void StickToward(const df::Vec3& goal, bool direct, float& h, float& v);
+  df::Vec3 AroundBarrier(const df::Vec3& goal) const;
+  void Unstick(float dt, bool moving, float& h, float& v);
+  void AfterLevel(df::Input& input, float realDt);
+  bool TapButton(df::Input& input, const char* panelPath);
+  bool Tap(df::Input& input, df::GameObject& button);
+  void AtMenu(df::Input& input, float realDt);
 
   df::Engine& _engine;
+  BotView _view;
+  BotTactics _tactics;
+  BotIntent _intent;
+  std::vector<AutoplayResult> _results;
+  df::NavMeshPath _path;
   bool _padAdded = false;
   float _h = 0.0f, _v = 0.0f;
-  df::Ref<df::GameObject> _lastGoal;
-  float _stalled = 0.0f;  // seconds in range of the same target
-  df::NavMeshPath _path;
-  df::Ref<PlayerController> _player;
-  df::Ref<df::GameObject> _camera;
-  std::vector<df::GameObject*> _triggers;
+  int _heldKey = -1;          // a key pressed last frame, released this one
+  bool _inLevel = false;      // the level seen last frame
+  bool _ended = false;        // this level's end is recorded
+  float _levelStart = 0.0f;
+  float _sinceEnd = 0.0f;     // real seconds on the end panel
+  int _taps = 0;
+  float _atMenu = 0.0f;       // real seconds the main menu has been waiting
+  df::Vec3 _stallGoal{0.0f};  // the goal the stall clock measures progress toward
+  float _bestDistance = 0.0f;
+  float _stalled = 0.0f;      // seconds without getting nearer to the goal
+  static constexpr float kGiveUpAfter = 4.0f;
+  float _sidestep = 0.0f;     // seconds left of a sidestep around whatever blocks the path
+  float _sidestepSign = 1.0f;
 };

@@ -271,6 +271,18 @@ int RunGame(const AppOptions& launchOptions) {
         return !w->quitRequested();
       });
     }
+    int botExit = 0;
+    if (runtime.autoplay && options.autoplayDays) {
+      // Day after day through the panels' own buttons, one line per day; a lost day ends the run.
+      AutoplayBot& bot = *runtime.autoplay;
+      bot.playOn = true;
+      bot.onLevelEnd = [&engine, &bot, &botExit, days = *options.autoplayDays](const AutoplayResult& r) {
+        std::printf("%s\n", DescribeResult(r).c_str());
+        std::fflush(stdout);
+        if (!r.won) botExit = 3;
+        if (!r.won || static_cast<int>(bot.results().size()) >= days) engine.Quit();
+      };
+    }
     LevelLaunch launch;
     if (options.level) launch.level = *options.level;
     engine.SetService<LevelLaunch>(&launch);
@@ -282,7 +294,7 @@ int RunGame(const AppOptions& launchOptions) {
     engine.scenes.LoadScene(options.scene);
     const int code = RunFrames(options, engine, window.get(), runtime, loadError, automation);
     engine.SetService<LevelLaunch>(nullptr);
-    return code;
+    return code != 0 ? code : botExit;
   } catch (const df::ContentError& e) {
     Fail(e.what());
     return 2;

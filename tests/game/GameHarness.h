@@ -17,12 +17,13 @@ namespace dftest {
 
 struct GameHarness {
   explicit GameHarness(const std::string& name, glm::ivec2 screen = {1280, 720}, bool keepSave = false,
-                       bool autoplay = false) {
+                       bool autoplay = false, std::uint64_t seed = 1) {
     saveDir = std::filesystem::temp_directory_path() / ("dayfall-game-" + std::to_string(::getpid()) + "-" + name);
     if (!keepSave) std::filesystem::remove_all(saveDir);
     df::EngineOptions o;
     o.dataDir = std::filesystem::path(DAYFALL_SOURCE_DIR) / "data";
     o.saveDir = saveDir;
+    o.seed = seed;
     engine = std::make_unique<df::Engine>(o);
     runtime = std::make_unique<GameRuntime>(*engine, nullptr, std::make_unique<df::HeadlessRenderer>(screen), screen,
                                             nullptr, false, autoplay);

@@ -75,6 +75,16 @@ UiSprite RoundedRect(int size, float radius, float outline) {
   return s;
 }
 
+UiSprite Vignette(int size) {
+  const float half = size * 0.5f;
+  // Clear in the middle, thickening toward the edges and corners.
+  return Rasterise(size, size, [](glm::vec2) { return -1.0f; }, [half](glm::vec2 p) {
+    const float r = glm::length((p - glm::vec2(half)) / half) / 1.41421356f;
+    const float t = std::clamp((r - 0.35f) / 0.55f, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+  });
+}
+
 UiSprite Circle(int diameter) {
   float r = diameter * 0.5f;
   return Rasterise(diameter, diameter, [&](glm::vec2 p) { return glm::length(p - glm::vec2(r)) - (r - 0.5f); });
@@ -172,6 +182,7 @@ UiSprite ByName(std::string_view name) {
   if (name == "rounded") return RoundedRect(64, 16.0f);
   if (name == "rounded_outline") return RoundedRect(64, 16.0f, 4.0f);
   if (name == "circle") return Circle(128);
+  if (name == "vignette") return Vignette(128);
   if (name == "ring") return Ring(128, 8.0f);
   if (name == "joystick_base") return JoystickBase(256);
   if (name == "joystick_knob") return JoystickKnob(128);

@@ -13,6 +13,8 @@ namespace SpriteFactory {
 UiSprite RoundedRect(int size, float radius, float outline = 0.0f);
 // A filled disc.
 UiSprite Circle(int diameter);
+// A full-screen frame: transparent in the middle, opaque toward the edges.
+UiSprite Vignette(int size);
 // A ring of the given line width.
 UiSprite Ring(int diameter, float width);
 // The joystick's base: a faint disc inside a ring. Its knob: a disc with a soft rim.

@@ -93,6 +93,11 @@ inline constexpr std::uint32_t kPlayerClearShot = GameLayers::AllExcept({"Collid
 // first-person hit zones.
 inline constexpr std::uint32_t kFirstPersonShot = GameLayers::AllExcept(
     {"Collider", "RagdollTrigger", "DeathTrigger", "Zombie", "Player", "Enemy", "Armour", "PickedWeapon", "AmmoPoint"});
+// Scenery alone: whether a rushing enemy's spot (or the bot's) sees its target past walls
+// and barriers, whoever stands between.
+inline constexpr std::uint32_t kScenery = GameLayers::AllExcept(
+    {"Collider", "Player", "Enemy", "Zombie", "DeathTrigger", "RagdollTrigger", "FPSTarget", "Armour", "PickedWeapon",
+     "Shield", "AmmoPoint"});
 // A grenade's blast reaching a character.
 inline constexpr std::uint32_t kBlastReach = GameLayers::AllExcept({"Collider"});
 }  // namespace RayMasks

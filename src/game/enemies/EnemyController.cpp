@@ -296,12 +296,17 @@ void EnemyController::Update() {
       Looking();
       Shooting();
       // A fresh point near the target whenever the current one no longer is: planning anew
-      // every frame would keep the crowd agent from ever getting going.
-      df::Vec3 point;
+      // every frame would keep the crowd agent from ever getting going. The point must see
+      // the target, or a rush can end behind a barrier with neither side able to hit.
       if (_agent && _agent->enabled() && _targetTransform) {
         const df::Vec3 target = _targetTransform->transform().position();
-        const bool stale = !_agent->hasPath() || Utilitiess::Distance(_agent->destination(), target) > 2.0f;
-        if (stale && RandomPoint(target, 2.0f, point)) _agent->SetDestination(point);
+        const df::Vec3 destination = _agent->destination();
+        const bool stale = !_agent->hasPath() || Utilitiess::Distance(destination, target) > 2.0f ||
+                           !SeesFrom(destination, target);
+        df::Vec3 point;
+        if (stale && RushPoint(target, 2.0f, point)) _agent->SetDestination(point);
+        // Standing where the target cannot be seen, walk all the way to the point.
+        _agent->stoppingDistance = SeesFrom(_myTransform->position(), target) ? kRushStop : 0.3f;
       }
       break;
     }
@@ -409,6 +414,29 @@ bool EnemyController::IsArrivedToDestination() const {
   constexpr float kAtRest = 0.25f;
   if (_agent->remainingDistance() > _agent->stoppingDistance + kArrivalSlack) return false;
   return !_agent->hasPath() || glm::length(_agent->velocity()) < kAtRest;
+}
+
+bool EnemyController::SeesFrom(const df::Vec3& from, const df::Vec3& target) {
+  const df::Vec3 eye = from + df::Vec3(0.0f, 1.4f, 0.0f);
+  const df::Vec3 chest = target + df::Vec3(0.0f, 1.2f, 0.0f);
+  const df::Vec3 d = chest - eye;
+  const float length = glm::length(d);
+  if (length < 1e-3f) return true;
+  df::RaycastHit hit;
+  return !df::Physics::Raycast(eye, d / length, hit, length, RayMasks::kScenery);
+}
+
+bool EnemyController::RushPoint(df::Vec3 center, float range, df::Vec3& result) {
+  // A few draws for a point in sight of the target; failing that, any point near it.
+  df::Vec3 point;
+  bool found = false;
+  for (int i = 0; i < 6; ++i) {
+    if (!RandomPoint(center, range, point)) break;
+    found = true;
+    result = point;
+    if (SeesFrom(point, center)) return true;
+  }
+  return found;
 }
 
 bool EnemyController::RandomPoint(df::Vec3 center, float range, df::Vec3& result) {
@@ -684,7 +712,7 @@ void EnemyController::Rush() {
     return;
   }
   if (_agent) {
-    _agent->stoppingDistance = 3.0f;
+    _agent->stoppingDistance = kRushStop;
     _agent->speed = 2.5f;
     if (_agent->enabled()) _agent->ResetPath();
   }
@@ -750,7 +778,11 @@ void EnemyController::CheckSeeTarget() {
   }
   CheckDeadEnemies();
   if (!_angleSee) {
-    if (_targetDistance <= _targetSeeRange) TargetSeen();
+    if (_targetDistance > _targetSeeRange) return;
+    // Spotted by closeness: the patrol ends as with a confirmed sighting, or the enemy would
+    // go on looking at its patrol point while it fights.
+    if (patrol) CancelPatrol();
+    TargetSeen();
     return;
   }
   if (!InViewCone() || _targetDistance > _targetSeeRange || !SightRay()) return;

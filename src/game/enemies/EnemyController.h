@@ -145,6 +145,11 @@ class EnemyController : public df::Component {
   void SeeEnemyDiedStop();
   bool IsArrivedToDestination() const;
   bool RandomPoint(df::Vec3 center, float range, df::Vec3& result);
+  // A rush destination near `center` in sight of it (RandomPoint draws until one sees it).
+  bool RushPoint(df::Vec3 center, float range, df::Vec3& result);
+  // Whether scenery leaves a line from a character standing at `from` to one at `target`.
+  static bool SeesFrom(const df::Vec3& from, const df::Vec3& target);
+  static constexpr float kRushStop = 3.0f;
 
   // Perception and cover.
   void CheckSeeTarget();

@@ -11,4 +11,10 @@ class RagdollTrigger : public df::Component {
   df::Ref<EnemyController> enemyController;
   template <class V> void Fields(V& v) { v("enemyController", enemyController); }
   void OnTriggerEnter(df::Collider& other) override;
+  // The falling body is the enemy's own: its bones carry no colliders once it is dead, so the
+  // volume also watches for the head coming down inside it.
+  void FixedUpdate() override;
+
+ private:
+  void Hand();
 };

@@ -70,6 +70,9 @@ void GameUIManager::OnEnable() {
   if (levelCompletedAnimator) levelCompletedAnimator->gameObject().SetActive(false);
   if (gameOverAnimator) gameOverAnimator->gameObject().SetActive(false);
   if (bloodEffectCanvas) bloodEffectCanvas->gameObject().SetActive(false);
+  SetPlayerHealth(100.0f);
+  _hitCueLeft = 0.0f;
+  if (hitDirectionCue) hitDirectionCue->alpha = 0.0f;
   ShowAll(boosters, false);
   Show(armourInventory, false);
   Show(handPointerMovement, false);
@@ -201,6 +204,7 @@ void GameUIManager::LevelCompleted() {
   data.coinCount += gpm.Coins(CoinCounter::accurateShot) + gpm.Coins(CoinCounter::targetKill) +
                     gpm.Coins(CoinCounter::headShot) +
                     gpm.Coins(CoinCounter::levelCompleted);
+  gpm._paidCoinCount = gpm.EarnedCoinCount();
 
   df::Random& random = df::Engine::Current().random;
   if (random.Range(0, 12) == 0) {
@@ -265,6 +269,7 @@ void GameUIManager::GameOver(int colorInd) {
   // No level-complete bonus on a game over.
   data.coinCount += gpm.Coins(CoinCounter::accurateShot) + gpm.Coins(CoinCounter::targetKill) +
                     gpm.Coins(CoinCounter::headShot);
+  gpm._paidCoinCount = gpm.EarnedCoinCount() - gpm.Coins(CoinCounter::levelCompleted);
 
   ShowAll(youDiedUIElements, false);
   Show(infectedUIElement, false);

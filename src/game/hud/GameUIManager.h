@@ -88,6 +88,9 @@ class GameUIManager : public df::Component {
   df::Ref<df::GameObject> defaultTouch;
   df::Ref<df::GameObject> fpsTouch;
   df::Ref<df::UiAnimator> blackAnimator;
+  // The player's health bar and the cue that points toward whoever just hit him.
+  df::Ref<df::Image> healthFill;
+  df::Ref<df::CanvasGroup> hitDirectionCue;
   df::Ref<GamePlayManager> gamePlayManager;
   df::Ref<AnalyticsLogger> _analyticsLogger;
 
@@ -151,6 +154,8 @@ class GameUIManager : public df::Component {
     v("defaultTouch", defaultTouch);
     v("fpsTouch", fpsTouch);
     v("blackAnimator", blackAnimator);
+    v("healthFill", healthFill);
+    v("hitDirectionCue", hitDirectionCue);
   }
   template <class V> void Handlers(V& v) {
     v("BlackAnim", &GameUIManager::BlackAnim);
@@ -178,6 +183,7 @@ class GameUIManager : public df::Component {
   }
 
   void Awake() override;
+  void Update() override;
   // Each level start switches the HUD on, which resets it.
   void OnEnable() override;
 
@@ -201,6 +207,9 @@ class GameUIManager : public df::Component {
   void RevealLevel();       // the black cover fades out
   void ShowOutOfAmmo(bool shown);
   bool OutOfAmmoShown() const;
+  // The player's health bar, and the cue that points toward the source of the hit he took.
+  void SetPlayerHealth(float health);
+  void ShowHitFrom(const df::Vec3& source);
   // The alert mark over an enemy's head, in the colour of its alert level.
   void ShowUnlem(int colorIndex, df::Transform* head);
   bool GrenadeHintShown() const;
@@ -258,4 +267,7 @@ class GameUIManager : public df::Component {
   void LeaveLevel(SceneNames scene);
   bool WantsUpgrade() const;
   df::Routine GameOverPanel(bool noOfferPanel);
+
+  float _hitCueLeft = 0.0f;  // real seconds the hit cue stays up
+  static constexpr float kHitCueSeconds = 0.9f;
 };

@@ -1,10 +1,15 @@
 // The HUD's answers to play: each intent shows or hides the widgets that stand for it.
+#include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiAnimator.h"
 #include "game/hud/GameUIManager.h"
+#include "game/hud/HitCue.h"
 #include "game/hud/UnlemIndicator.h"
+#include "game/level/GamePlayManager.h"
+#include "game/player/PlayerController.h"
 
 namespace {
 
@@ -73,4 +78,26 @@ bool GameUIManager::FpsAimPoint(df::Vec3& screenPoint) const {
   if (!FpsTargetIndicator) return false;
   screenPoint = FpsTargetIndicator->transform().position();
   return true;
+}
+
+void GameUIManager::SetPlayerHealth(float health) {
+  if (healthFill) healthFill->fillAmount = df::math::Clamp(health / 100.0f, 0.0f, 1.0f);
+}
+
+void GameUIManager::ShowHitFrom(const df::Vec3& source) {
+  PlayerController* player = gamePlayManager ? gamePlayManager->Player() : nullptr;
+  if (!hitDirectionCue || !player) return;
+  const df::Vec3 forward = player->_mainCameraTransform ? player->_mainCameraTransform->transform().forward()
+                                                        : player->transform().forward();
+  const float angle = HitCueAngle(forward, player->transform().position(), source);
+  hitDirectionCue->transform().SetLocalEulerAngles(df::Vec3(0.0f, 0.0f, -angle));
+  hitDirectionCue->alpha = 1.0f;
+  _hitCueLeft = kHitCueSeconds;
+}
+
+void GameUIManager::Update() {
+  if (_hitCueLeft <= 0.0f || !hitDirectionCue) return;
+  // Real time: a hit starts a slow motion, and the cue should not hang on through it.
+  _hitCueLeft -= df::Engine::Current().time.unscaledDeltaTime;
+  hitDirectionCue->alpha = df::math::Clamp(_hitCueLeft / kHitCueSeconds, 0.0f, 1.0f);
 }

@@ -523,6 +523,8 @@ void GamePlayManager::LoadEnemies() {
 }
 
 void GamePlayManager::StageSetup(bool loadStage) {
+  // Once the level has ended (a game over) nothing moves on behind the panel.
+  if (levelFinished) return;
   _thereIsNoise = false;
   LevelManager* lm = _levelManager.Get();
   GlobalVars* g = globalVars.Get();
@@ -718,8 +720,18 @@ void GamePlayManager::ActivateAmmo(const df::Vec3& pos) {
 }
 
 void GamePlayManager::UpdateCoinCount() {
-  _totalCoinCount = _targetKillcoinCount + _accurateShotCoinCount + _headShotCoinCount + _levelCompletedCoinCount;
+  _totalCoinCount = EarnedCoinCount();
+  // Coins that come in after the level's end was paid (a kill landing just after the
+  // player's death) are paid as they come rather than shown and lost.
+  if (levelFinished && _paidCoinCount >= 0 && _totalCoinCount > _paidCoinCount) {
+    if (globalVars && globalVars->gameData) globalVars->gameData->coinCount += _totalCoinCount - _paidCoinCount;
+    _paidCoinCount = _totalCoinCount;
+  }
   if (_gameUIManager) _gameUIManager->UpdateCoinCountText();
+}
+
+int GamePlayManager::EarnedCoinCount() const {
+  return _targetKillcoinCount + _accurateShotCoinCount + _headShotCoinCount + _levelCompletedCoinCount;
 }
 
 void GamePlayManager::UpdateLevelCompletedCoinCount() {
@@ -736,6 +748,7 @@ void GamePlayManager::UpdateLevelCompletedCoinCount() {
 }
 
 void GamePlayManager::CheckStageEnd(SpawnEnemyType spawnEnemyType, bool forceSpawnOne) {
+  if (levelFinished) return;
   if (_stageTargets.empty()) {
     CheckStageEventing();
     ActivateNextStageTrigger();
@@ -784,6 +797,20 @@ void GamePlayManager::CheckStageEnd(SpawnEnemyType spawnEnemyType, bool forceSpa
   } else if (which == Case::Enemy) {
     const int b = forceSpawnOne ? 1 : d.maximumEnemyInScene - activeEnemies;
     n = std::min(static_cast<int>(s->spawnEnemies.size()), b);
+  }
+  // No target of the stage is left standing, only its hidden spawns, and the rules above
+  // call none of them (the last enemy of a stage that spawns zombies, or the counts still
+  // holding a survivor of an earlier stage): one comes out, or the stage could never end.
+  bool targetShown = false;
+  for (const auto& t : _stageTargets) targetShown = targetShown || (t && t->activeInHierarchy());
+  if (n <= 0 && !targetShown) {
+    if (!s->spawnZombies.empty()) {
+      which = Case::Zombie;
+      n = 1;
+    } else if (!s->spawnEnemies.empty()) {
+      which = Case::Enemy;
+      n = 1;
+    }
   }
   n = df::math::Clamp(n, 0, 2);
   const int stageInd = _levelManager->stageIndex;

@@ -51,6 +51,8 @@ class GamePlayManager : public df::Component, public LevelSession {
   std::vector<df::Ref<HeavyWeapon>> heavyWeapons;
   bool test = false;
   bool levelFinished = false;
+  // The counters' sum already paid into the save record at the level's end; -1 before.
+  int _paidCoinCount = -1;
 
   template <class V> void Fields(V& v) { v("test", test); }
   template <class V> void Handlers(V& v) {
@@ -76,6 +78,7 @@ class GamePlayManager : public df::Component, public LevelSession {
   void ActivateNextStageTrigger();
   void ActivateAmmo(const df::Vec3& pos);
   void UpdateCoinCount() override;
+  int EarnedCoinCount() const;
   void UpdateLevelCompletedCoinCount();
   void CheckStageEnd(SpawnEnemyType spawnEnemyType, bool forceSpawnOne) override;
   void SpawnEnemy(int stageInd);

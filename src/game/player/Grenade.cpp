@@ -170,6 +170,7 @@ void Grenade::Blast(bool player) {
     if (lethal || half) {
       pt.LookAt(df::Vec3(here.x, pt.position().y, here.z));
       const float damage = lethal ? p->_health : p->_health * 0.5f;
+      p->SetHitSource(here);
       p->GetHit(damage, pt.position() + df::Vec3(0, 1, 0), lethal, true, false, false, 1.0f);
     }
   }

@@ -18,6 +18,7 @@
 #include "game/enemies/EnemyVoices.h"
 #include "game/hud/GameUIManager.h"
 #include "game/menus/SkinChange.h"
+#include "game/player/CoverSteering.h"
 #include "game/hud/EnemyOffScreenIndicator.h"
 #include "engine/ui/RectTransform.h"
 #include "game/level/EventingScript.h"
@@ -116,10 +117,10 @@ void PlayerController::ReloadBtn() {
 
 void PlayerController::ResetValues() {
   if (_aimIK) _aimIK->positionWeight = 0.0f;
-  SetCapsule(kStandRadius, _collider ? static_cast<float>(_collider->height) : kStandHeight, df::Vec3(0.0f, 1.0f, 0.0f));
   _covered = false;
   _coverShootLock = false;
   _crouched = false;
+  StandCapsule();
   if (_ANIMATOR) {
     _ANIMATOR->ResetTrigger("Cover");
     _ANIMATOR->ResetTrigger("CancelCvr");
@@ -202,7 +203,7 @@ void PlayerController::CrouchPlayer() {
   if (_crouched) return;
   _crouched = true;
   if (_collider) {
-    _collider->height = 0.5f;
+    _collider->height = kCrouchHeight;
     _collider->center = df::Vec3(0.0f, 0.5f, 0.0f);
   }
   Crouch();
@@ -230,14 +231,16 @@ void PlayerController::Cover() {
     _ANIMATOR->SetFloat("EnemyPos", s.x < 0.0f ? -1.0f : 1.0f);
     _ANIMATOR->SetTrigger("Cover");
   }
-  SetCapsule(0.2f, _collider ? static_cast<float>(_collider->height) : kStandHeight, df::Vec3(0.0f, 1.0f, 0.15f));
+  // Ducked behind the barrier: enemies aim at the capsule's centre, so a low capsule is what
+  // lets the barrier stop their shots.
+  SetCapsule(0.2f, kCoverHeight, df::Vec3(0.0f, kCoverHeight / 2.0f, 0.15f));
   _covered = true;
   _coverShootLock = true;
   if (_shooting) _shooting->ShootEnd();
   auto& tweens = df::Engine::Current().tweens;
   const df::Vec3 helper = _enemyPositionHelper->transform().position();
-  tweens.Move(gameObject(), df::Vec3(helper.x, transform().position().y, helper.z), 0.2f);
-  tweens.Rotate(gameObject(), _enemyPositionHelper->transform().rotation(), 0.2f);
+  _coverMove = tweens.Move(gameObject(), df::Vec3(helper.x, transform().position().y, helper.z), 0.2f);
+  _coverTurn = tweens.Rotate(gameObject(), _enemyPositionHelper->transform().rotation(), 0.2f);
   if (LevelSession* session = LevelSession::Current()) session->Shake(0.075f, false, 0.5f);
   globals::Vibrate(HapticKind::SoftImpact);
 }
@@ -257,7 +260,15 @@ void PlayerController::DeactivateCurrentCoverPoint() {
 
 void PlayerController::CoerShootLockFalse() {
   _coverShootLock = false;
-  SetCapsule(kStandRadius, _collider ? static_cast<float>(_collider->height) : kStandHeight, df::Vec3(0.0f, 1.0f, 0.0f));
+  StandCapsule();
+}
+
+void PlayerController::StandCapsule() {
+  if (_crouched) {
+    SetCapsule(kStandRadius, kCrouchHeight, df::Vec3(0.0f, 0.5f, 0.0f));
+  } else {
+    SetCapsule(kStandRadius, kStandHeight, df::Vec3(0.0f, 1.0f, 0.0f));
+  }
 }
 
 void PlayerController::UnCoverImmediate() {
@@ -265,7 +276,10 @@ void PlayerController::UnCoverImmediate() {
     if (df::Transform* marker = currentCoverPoint->transform().ChildOrNull(0)) marker->gameObject().SetActive(true);
   }
   if (_ANIMATOR) _ANIMATOR->SetTrigger("CancelCvr");
-  SetCapsule(kStandRadius, _collider ? static_cast<float>(_collider->height) : kStandHeight, df::Vec3(0.0f, 1.0f, 0.0f));
+  // A player who breaks cover at once is not pulled back onto the spot.
+  df::Engine::Current().tweens.Kill(_coverMove);
+  df::Engine::Current().tweens.Kill(_coverTurn);
+  StandCapsule();
   _covered = false;
   _coverShootLock = false;
   if (_ANIMATOR) _ANIMATOR->ResetTrigger("Cover");
@@ -333,7 +347,6 @@ void PlayerController::Update() {
     if (input->GetKeyDown(df::Key::G)) ThrowGrenade();
     if (input->GetKeyDown(df::Key::R) && _shooting) _shooting->RefreshBullets();
     if (input->GetKeyDown(df::Key::P) && hud) hud->Pause();
-    if (input->GetKeyDown(df::Key::H)) GetHit(0.0f, df::Vec3(0.0f), false, false, false, false, 0.0f);
   }
   if (_getHit || _death || _wMelee) {
     const df::Vec3 p = _myTransform->position();
@@ -355,6 +368,11 @@ void PlayerController::Update() {
   }
   _footStepMagnitude = _magnitude;
   bool lookSet = false;
+  // Pushing the stick away from the barrier breaks cover at once.
+  if (_covered && currentCoverPoint &&
+      cover_steering::LeavesCover(_direction, _magnitude, currentCoverPoint->transform().forward())) {
+    UnCoverImmediate();
+  }
   if (_covered) {
     if (_shooting && _shooting->_currentWeapon && _shooting->_currentWeapon->_loadedBulletCount <= 2) _shooting->Reload();
     if (!_targeted) {
@@ -464,6 +482,8 @@ void PlayerController::OnTriggerStay(df::Collider& other) {
     if (df::Transform* marker = volume.transform().ChildOrNull(0)) marker->gameObject().SetActive(false);
   } else if (volume.CompareTag(GameTags::kCover)) {
     if (_covered || _coverShootLock || !_targeted) return;
+    // Running past a barrier does not catch the player; stopping at it or steering into it does.
+    if (!cover_steering::TakesCover(_direction, _magnitude, volume.transform().forward())) return;
     currentCoverPoint = &volume;
     Cover();
   } else if (volume.CompareTag(GameTags::kVault)) {
@@ -748,10 +768,14 @@ void PlayerController::ResetAccuracy() {
 
 void PlayerController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool grenade, bool headShot,
                               bool enemyIsHitting, float armorBreakValue) {
+  // The source told just before this hit is for this hit only, taken or not.
+  const bool sourceKnown = _hitSourceKnown;
+  _hitSourceKnown = false;
   if (cantGetHit) return;
+  // A dead player takes no more hits: a second death would raise game over twice.
   if (grenade) {
     if (_vaulting || _ledging || _death) return;
-  } else if (_getHit || _vaulting || _ledging || _melee || _wMelee) {
+  } else if (_getHit || _vaulting || _ledging || _melee || _wMelee || _death) {
     return;
   }
   LevelSession* session = LevelSession::Current();
@@ -785,7 +809,11 @@ void PlayerController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool
   if (session) session->SlowMotionDelay(0.3f);
   globals::Vibrate(1.0f, 0.5f, 0.3f);
   _health -= damage;
-  if (hud) hud->SetBloodEffect(_health);
+  if (hud) {
+    hud->SetBloodEffect(_health);
+    hud->SetPlayerHealth(_health);
+    if (sourceKnown && damage > 0.0f) hud->ShowHitFrom(_hitSource);
+  }
   if (gv && gv->gameData && gv->gameConfig && gv->gameData->staminaProgress > 0.0f) {
     const float divider = gv->gameConfig->dynamicConfig.staminaGetHitDivider;
     if (divider != 0.0f) gv->gameData->staminaProgress -= gv->gameData->staminaProgress / divider;
@@ -825,6 +853,11 @@ void PlayerController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool
   }
   CancelInvoke("HitEnd");
   Invoke("HitEnd", 0.5f);
+}
+
+void PlayerController::SetHitSource(const df::Vec3& source) {
+  _hitSource = source;
+  _hitSourceKnown = true;
 }
 
 void PlayerController::HitEnd() {

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Tweens.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/player/PlayerEnums.h"
@@ -165,6 +166,8 @@ class PlayerController : public df::Component {
   void GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool grenade, bool headShot, bool enemyIsHitting,
               float armorBreakValue);
   void HitEnd();
+  // Where the next hit comes from (a shooter, a blast), for the HUD's hit-direction cue.
+  void SetHitSource(const df::Vec3& source);
   void ZombieEating(float angle);
   void PlayerSmash();
   void PlayerDeath();
@@ -194,13 +197,21 @@ class PlayerController : public df::Component {
   // Standing capsule shape, restored by cover exits, hits and stand-ups.
   static constexpr float kStandHeight = 2.0f;
   static constexpr float kStandRadius = 0.4f;
+  static constexpr float kCrouchHeight = 0.5f;
+  // Capsule height while ducked in cover: below the barriers' tops.
+  static constexpr float kCoverHeight = 1.2f;
 
  private:
   // Candidate splits of the target choice, kept so a frame does not allocate.
   std::vector<ZombieController*> _standingScratch, _downScratch;
   std::vector<EnemyController*> _openScratch, _coveredScratch;
+  df::TweenHandle _coverMove, _coverTurn;  // the slide onto a cover spot
+  df::Vec3 _hitSource{0.0f};
+  bool _hitSourceKnown = false;
 
   void AutomaticFire();
   void FpsFrame();
   void SetCapsule(float radius, float height, const df::Vec3& center);
+  // The standing (or crouching) shape a cover exit, a hit or a melee goes back to.
+  void StandCapsule();
 };

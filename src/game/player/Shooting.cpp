@@ -358,7 +358,13 @@ void Shooting::ShootRAY(df::Transform* target) {
     const std::uint32_t mask = RayMasks::kShot;
     df::RaycastHit hit;
     if (df::Physics::Raycast(origin.position(), origin.forward(), hit, df::Physics::kInfinity, mask)) {
-      if (target && hit.transform == target) {
+      // An enemy's shoot trigger is part of its body: the fire decision starts shooting when
+      // it sees it, so the shot that follows must count it as a hit on the enemy.
+      const EnemyController* aimed = player ? player->_enemyController.Get() : nullptr;
+      const bool onShootTrigger = aimed && aimed->_shootTrigger && hit.collider &&
+                                  &hit.collider->gameObject() == aimed->_shootTrigger.Get() &&
+                                  target == &aimed->transform();
+      if (target && (hit.transform == target || onShootTrigger)) {
         if (player) {
           const float accuracy = gv && gv->gameData ? gv->gameData->accuracyProgress : 0.0f;
           const int h = Rnd().Range(0, static_cast<int>(16.0f - 4.0f * accuracy));
@@ -405,6 +411,7 @@ void Shooting::ShootRAY(df::Transform* target) {
             if (miss && !p->stealthMode) {
               if (session) session->PlaySFX(SoundId::BulletMiss, 1.0f);
             } else {
+              p->SetHitSource(transform().position());
               p->GetHit(W, hit.point, w._heavyHitRange > td, false, td < 2.0f, true, 0.2f);
             }
           }

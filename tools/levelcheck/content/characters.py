@@ -185,8 +185,9 @@ def enemy():
     ]
     for optional in OPTIONAL_ENEMY:
         comps.append({"component": optional})
+    # Low and wide: a falling body's head comes down in it about a body length from the feet.
     ragdoll_trigger = obj("RagdollTrigger", (0, 0, 0), comps=[
-        box_collider((0.6, 0.4, 0.6), (0, 0.2, 0), trigger=True),
+        box_collider((3.6, 0.7, 3.6), (0, 0.35, 0), trigger=True),
         {"component": "RagdollTrigger", "enemyController": "."}], layer="RagdollTrigger", active=False)
     # The view cone drawn on the ground while the enemy has not seen the player yet.
     fov = obj("FOV", (0, 0.06, 0), comps=[

@@ -71,8 +71,10 @@ def main():
         prim("Ring", "Cylinder", "MarkerEnd", (0, 0.02, 0), (1.3, 0.01, 1.3), shadows=False),
     ], tag="Ammo", layer="AmmoPoint"), header="Ammunition pick-up. " + H)
 
+    # A dynamic body: the throw only switches gravity on and sets the velocity, so a
+    # kinematic one would hang in the thrower's hand and blow up there.
     write_json("templates/Grenade.json", obj("Grenade", None, None, None, [
-        {"component": "Rigidbody", "mass": 0.4, "useGravity": False, "isKinematic": True},
+        {"component": "Rigidbody", "mass": 0.4, "useGravity": False, "isKinematic": False},
         {"component": "CapsuleCollider", "radius": 0.06, "height": 0.16},
         {"component": "Grenade"},
     ], [

@@ -9,6 +9,7 @@ from scenery import (barricade, bench, box_collider, building, barrel, bus_stop,
                      group, lamp, mr, obj, prim, solid, tree, wall, write_json)
 
 STREET_HALF = 6.0
+ZOMBIE_WAKE_RANGE = 9.0
 # Gameplay volumes sit on the layer every shot, sight and blast ray leaves out, so a cover
 # spot or a stage trigger never stops a bullet.
 TRIGGER_LAYER = "Collider"
@@ -112,6 +113,9 @@ class Stage:
                                 [{"component": "StaticEnemySetup", "staticEnemy": rec}], kids))
 
     def zombie(self, name, x, z, yaw=180, **kw):
+        # A zombie wakes when the player comes this near (or at the first shot): without a
+        # range it would sleep beside a player who never fires at sleepers.
+        kw.setdefault("targetSeeRange", ZOMBIE_WAKE_RANGE)
         rec = {"zombieBehaviour": kw.pop("behaviour", "random")}
         rec.update(kw)
         self.zombies.append(obj(name, (x, 0, z), (0, yaw, 0), None,
@@ -388,12 +392,13 @@ def level2():
     s.cover("Cover2", 1.0, 95)
     s.zombie("Zombie0", -11.5, 84, yaw=90)
     s.zombie("Zombie1", -12.0, 90, yaw=90, behaviour="walking")
-    s.zombie("Boss0", 0.0, 99, fatBoss=True, boss=True, lives=[{"spawnEnemyType": "zombie", "forceSpawnOne": True,
-                                                                 "eventingScripts": []}])
+    # A fat boss that charges; five-fold health and a spare life on top made it outlast the
+    # ammunition the stage gives.
+    s.zombie("Boss0", 0.0, 99, fatBoss=True, lives=[])
     s.enemy("Expert0", -2.5, 98, skin="Expert")
     s.ledge_up("Ledge0", 0, 102.9, 1.2)  # up onto the dock, where the level ends
     L.stages.append(s.build((0, 73, 0), [(-5.0, 82), (5.0, 97)],
-                            zombie_spawns=(3, "running", [(-12, 88), (5.5, 100), (-5.5, 100)]), music=2))
+                            zombie_spawns=(2, "walking", [(-12, 88), (5.5, 100), (-5.5, 100)]), music=2))
     L.write(WEAPONS_L2)
 
 
@@ -450,7 +455,7 @@ def level3():
     s.zombie("Zombie2", 1.0, 102, behaviour="running")
     s.zombie("Zombie3", -3.0, 104)
     L.stages.append(s.build((0, 73, 0), [(4.8, 84), (-5.0, 100)],
-                            zombie_spawns=(3, "random", [(12, 90), (-4, 106), (4, 106)]), music=1))
+                            zombie_spawns=(2, "walking", [(12, 90), (-4, 106), (4, 106)]), music=1))
 
     s = L.stage(3, 108)
     s.cover("Cover0", 2.5, 116)
@@ -527,7 +532,7 @@ def level4():
     s.zombie("Boss0", 1.0, 102, fatBoss=True, lives=[])
     s.enemy("Hazmat0", -2.0, 100, skin="Hazmat")
     L.stages.append(s.build((0, 73, 0), [(5.0, 82), (-5.0, 98)],
-                            zombie_spawns=(3, "random", [(-12, 76), (12, 96), (-4, 104)]), music=2))
+                            zombie_spawns=(2, "walking", [(-12, 76), (12, 96), (-4, 104)]), music=2))
     L.write(WEAPONS_L4)
 
 

@@ -1,0 +1,413 @@
+#include "app/BotTactics.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/nav/NavMeshSystem.h"
+
+namespace {
+
+float Flat(const df::Vec3& a, const df::Vec3& b) {
+  const df::Vec3 d(a.x - b.x, 0.0f, a.z - b.z);
+  return std::sqrt(d.x * d.x + d.z * d.z);
+}
+
+BotIntent Walk(const df::Vec3& goal, float stop, const char* why) {
+  BotIntent i;
+  i.move = true;
+  i.goal = goal;
+  i.stopDistance = stop;
+  i.why = why;
+  return i;
+}
+
+BotIntent Rest(const char* why) {
+  BotIntent i;
+  i.why = why;
+  return i;
+}
+
+}  // namespace
+
+void BotTactics::Reset() {
+  _spot.reset();
+  _banned.clear();
+  _lastGrenade = -100.0f;
+  _foeHealth = 0.0f;
+  _foeCount = 0;
+  _lastProgress = 0.0f;
+  _pushUntil = -1.0f;
+  _fleeUntil = -1.0f;
+  _firingPoint.reset();
+  _stage = -1;
+}
+
+// An awake zombie within reach, or an armed foe close enough that its shots cannot miss.
+const BotFoe* BotTactics::ThreateningZombie(const BotView& view) const {
+  const BotFoe* nearest = nullptr;
+  float best = std::numeric_limits<float>::max();
+  // Once stepping away, the bot keeps at it a little farther, or it would dither at the edge.
+  const float margin = view.time < _fleeUntil ? 1.5f : 0.0f;
+  bool stageClear = true;
+  for (const BotFoe& f : view.foes) stageClear = stageClear && !f.stageTarget;
+  for (const BotFoe& f : view.foes) {
+    if (!f.awake || f.down) continue;
+    // Leftovers that no longer count for the stage are walked around (WayAround), not fled.
+    if (stageClear && Flat(f.position, view.player) > 2.0f) continue;
+    const float d = Flat(f.position, view.player);
+    float reach = (f.zombie ? kZombieKeepAway : kEnemyKeepAway) + margin;
+    // A rusher closing on a player who cannot shoot back gets more room.
+    if (!f.zombie && (f.rushing || view.loaded == 0 || view.reloading)) reach += 1.5f;
+    // A zombie busy with its prey bites nobody else: once the stage is clear the way on
+    // may pass it.
+    if (f.eating) {
+      if (!f.stageTarget) continue;
+      reach = 2.0f;
+    }
+    if (d < reach && d < best) {
+      best = d;
+      nearest = &f;
+    }
+  }
+  return nearest;
+}
+
+// The reachable point a few metres off that lies farthest from every awake zombie.
+std::optional<df::Vec3> BotTactics::StepAwayPoint(const BotView& view, const df::NavMeshSystem* nav,
+                                                  const BotFoe* focus) const {
+  std::optional<df::Vec3> best;
+  float bestScore = -std::numeric_limits<float>::max();
+  constexpr int kDirections = 16;
+  auto onMesh = [&](df::Vec3& p) {
+    if (!nav) return true;
+    const auto hit = nav->SamplePosition(p, 1.0f);
+    if (!hit || Flat(hit->position, p) > 0.8f) return false;
+    p = hit->position;
+    return true;
+  };
+  for (int i = 0; i < kDirections; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kDirections;
+    const df::Vec3 dir(std::sin(a), 0.0f, std::cos(a));
+    df::Vec3 p = view.player + dir * 3.5f;
+    if (!onMesh(p)) continue;
+    float nearest = std::numeric_limits<float>::max();
+    for (const BotFoe& f : view.foes) {
+      if (f.down) continue;
+      // Sleepers count too: running past one wakes it.
+      const float d = Flat(f.position, p) * (f.awake ? 1.0f : 1.4f);
+      nearest = std::min(nearest, d);
+    }
+    float score = std::min(nearest, 8.0f);
+    // Room to keep going that way: a corner or a yard's far wall is a trap.
+    for (float far : {6.0f, 8.5f}) {
+      df::Vec3 q = view.player + dir * far;
+      if (onMesh(q) && (!clearLine || clearLine(p + df::Vec3(0, 0.5f, 0), q + df::Vec3(0, 0.5f, 0)))) score += 1.0f;
+    }
+    // Keeping a line of fire on the nearest foe is worth a little distance.
+    if (focus && Sees(p, *focus)) score += 1.0f;
+    if (score > bestScore) {
+      bestScore = score;
+      best = p;
+    }
+  }
+  return best;
+}
+
+// The foe the bot fights now: the player's own target when it has one, else the nearest.
+const BotFoe* BotTactics::Focus(const BotView& view) const {
+  const BotFoe* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (const BotFoe& f : view.foes) {
+    if (!f.stageTarget) continue;
+    float d = Flat(f.position, view.player);
+    if (view.targeted && Flat(f.position, view.target) < 0.3f) d -= 3.0f;
+    if (!f.awake) d += 4.0f;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = &f;
+    }
+  }
+  return best;
+}
+
+bool BotTactics::Sees(const df::Vec3& from, const BotFoe& foe) const {
+  if (!clearLine) return true;
+  return clearLine(from + df::Vec3(0.0f, 1.2f, 0.0f), foe.position + df::Vec3(0.0f, 1.3f, 0.0f));
+}
+
+std::optional<df::Vec3> BotTactics::FiringPoint(const BotView& view, const BotFoe& foe,
+                                                const df::NavMeshSystem* nav) const {
+  std::optional<df::Vec3> best;
+  float bestScore = std::numeric_limits<float>::max();
+  const float far = std::max(view.shootRange - 1.5f, 5.0f);
+  for (float radius : {5.0f, far}) {
+    for (int i = 0; i < 16; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / 16.0f;
+      df::Vec3 p = foe.position + df::Vec3(std::sin(a), 0.0f, std::cos(a)) * radius;
+      if (nav) {
+        const auto hit = nav->SamplePosition(p, 1.0f);
+        if (!hit) continue;
+        p = hit->position;
+      }
+      bool tooClose = false;
+      for (const BotFoe& f : view.foes) {
+        if (!f.zombie && Flat(f.position, p) < 3.5f) tooClose = true;
+      }
+      if (tooClose || IsBanned(p, view.time) || !Sees(p, foe)) continue;
+      const float score = Flat(p, view.player);
+      if (score < bestScore) {
+        bestScore = score;
+        best = p;
+      }
+    }
+  }
+  return best;
+}
+
+void BotTactics::Unreachable(const df::Vec3& goal, float now) {
+  _banned.push_back({goal, now + 15.0f});
+  if (_spot && Flat(*_spot, goal) < 0.5f) _spot.reset();
+  if (_firingPoint && Flat(*_firingPoint, goal) < 0.5f) _firingPoint.reset();
+}
+
+// A leftover zombie standing near the way to `goal` is passed with a wide berth: first to a
+// point well to its side, then on.
+df::Vec3 BotTactics::WayAround(const BotView& view, const df::Vec3& goal, const df::NavMeshSystem* nav) const {
+  const df::Vec3 from(view.player.x, 0.0f, view.player.z);
+  const df::Vec3 to(goal.x, 0.0f, goal.z);
+  const df::Vec3 seg = to - from;
+  const float length = glm::length(seg);
+  if (length < 1e-3f) return goal;
+  const df::Vec3 along = seg / length;
+  for (const BotFoe& f : view.foes) {
+    if (f.stageTarget || f.down) continue;
+    const df::Vec3 p(f.position.x, 0.0f, f.position.z);
+    const float t = glm::dot(p - from, along);
+    if (t < 0.0f || t > length) continue;
+    if (glm::length(p - (from + along * t)) > 4.0f || Flat(f.position, view.player) < 4.5f) continue;
+    const df::Vec3 side(along.z, 0.0f, -along.x);
+    for (float sign : {1.0f, -1.0f}) {
+      df::Vec3 detour = f.position + side * (sign * 5.0f);
+      if (nav) {
+        const auto hit = nav->SamplePosition(detour, 1.0f);
+        if (!hit) continue;
+        detour = hit->position;
+      }
+      return detour;
+    }
+  }
+  return goal;
+}
+
+bool BotTactics::IsBanned(const df::Vec3& p, float now) const {
+  for (const Banned& b : _banned) {
+    if (b.until > now && Flat(b.position, p) < 1.0f) return true;
+  }
+  return false;
+}
+
+// A cover spot with the foe in front of its barrier and within shooting range, near the
+// player: the closer to the foe the better once the player is already covered.
+std::optional<df::Vec3> BotTactics::ChooseSpot(const BotView& view, const BotFoe& foe) const {
+  std::optional<df::Vec3> best;
+  float bestScore = std::numeric_limits<float>::max();
+  for (const BotCoverSpot& c : view.covers) {
+    const df::Vec3 toFoe(foe.position.x - c.position.x, 0.0f, foe.position.z - c.position.z);
+    const float ahead = glm::dot(toFoe, c.forward);
+    const float range = Flat(foe.position, c.position);
+    if (ahead < 1.5f || range > view.shootRange - 0.8f || range < 3.0f) continue;
+    if (IsBanned(c.position, view.time) || !Sees(c.position, foe)) continue;
+    float score = Flat(view.player, c.position) + 0.4f * range;
+    if (_spot && Flat(*_spot, c.position) < 0.5f) score -= 3.0f;
+    if (score < bestScore) {
+      bestScore = score;
+      best = c.position;
+    }
+  }
+  return best;
+}
+
+bool BotTactics::WantsGrenade(const BotView& view) const {
+  if (!view.grenadeReady || !view.targeted || view.time - _lastGrenade < 4.0f) return false;
+  if (view.targetDistance < 7.0f || view.targetDistance > 15.0f) return false;
+  int group = 0;
+  for (const BotFoe& f : view.foes) {
+    if (Flat(f.position, view.target) < 4.0f) ++group;
+  }
+  if (group < 2) return false;
+  // A grenade that meets a barrier on its way drops back at the thrower's feet.
+  if (clearLine) {
+    for (float h : {1.0f, 2.0f}) {
+      if (!clearLine(view.player + df::Vec3(0, h, 0), view.target + df::Vec3(0, h, 0))) return false;
+    }
+  }
+  return true;
+}
+
+void BotTactics::TrackProgress(const BotView& view) {
+  float health = 0.0f;
+  int count = 0;
+  for (const BotFoe& f : view.foes) {
+    if (!f.stageTarget) continue;
+    health += f.health;
+    ++count;
+  }
+  if (view.stage != _stage || count < _foeCount || health < _foeHealth - 0.01f) _lastProgress = view.time;
+  if (view.stage != _stage) {
+    _stage = view.stage;
+    _spot.reset();
+  }
+  _foeHealth = health;
+  _foeCount = count;
+}
+
+BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) {
+  if (!view.inLevel || view.levelFinished || view.playerDead || !view.playerActive) return Rest("waiting");
+  TrackProgress(view);
+
+  if (view.enemyGrenade && Flat(*view.enemyGrenade, view.player) < kGrenadeKeepAway) {
+    // Its blast hurts out to 5 m: run to the reachable point farthest from it.
+    std::optional<df::Vec3> best;
+    float bestDistance = -1.0f;
+    for (int i = 0; i < 16; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / 16.0f;
+      df::Vec3 p = view.player + df::Vec3(std::sin(a), 0.0f, std::cos(a)) * 5.0f;
+      if (nav) {
+        const auto hit = nav->SamplePosition(p, 1.0f);
+        if (!hit) continue;
+        p = hit->position;
+      }
+      const float d = Flat(p, *view.enemyGrenade);
+      if (d > bestDistance) {
+        bestDistance = d;
+        best = p;
+      }
+    }
+    if (best) {
+      BotIntent i = Walk(*best, 0.2f, "running from a grenade");
+      i.direct = true;
+      return i;
+    }
+  }
+  if (const BotFoe* threat = ThreateningZombie(view)) {
+    _fleeUntil = view.time + 0.5f;
+    if (const auto away = StepAwayPoint(view, nav, threat)) {
+      BotIntent i = Walk(*away, 0.2f, threat->zombie ? "stepping away from a zombie" : "stepping away from an enemy");
+      i.direct = true;
+      return i;
+    }
+  }
+
+  BotIntent intent;
+  const bool gun = !view.melee;
+  const bool lowOnAmmo = gun && view.reserve == 0 && view.loaded <= std::max(view.capacity / 2, 2);
+  bool stageClear = true;
+  for (const BotFoe& f : view.foes) stageClear = stageClear && !f.stageTarget;
+  if (stageClear) {
+    if (lowOnAmmo && view.ammo) return Walk(*view.ammo, 0.0f, "fetching ammunition");
+    if (gun && view.reserve > 0 && view.loaded < view.capacity && !view.reloading) {
+      intent.reload = true;
+    }
+    if (view.nextStage) {
+      BotIntent walk = Walk(WayAround(view, *view.nextStage, nav), 0.0f, "to the next stage");
+      walk.reload = intent.reload;
+      return walk;
+    }
+    intent.why = "stage clear, waiting for the way on";
+    return intent;
+  }
+
+  if (lowOnAmmo) {
+    for (const df::Vec3& w : view.weaponPicks) {
+      if (Flat(w, view.player) < 16.0f) return Walk(w, 0.0f, "picking up a weapon");
+    }
+    if (view.ammo) return Walk(*view.ammo, 0.0f, "fetching ammunition");
+  }
+  if (view.grenades < 2) {
+    for (const df::Vec3& g : view.grenadePicks) {
+      if (Flat(g, view.player) < 6.0f) return Walk(g, 0.0f, "picking up a grenade");
+    }
+  }
+
+  if (WantsGrenade(view)) {
+    _lastGrenade = view.time;
+    intent.grenade = true;
+  }
+  // Reload in cover when half empty, and anywhere before the magazine runs dry mid-fight.
+  if (gun && view.reserve > 0 && !view.reloading &&
+      ((view.covered && view.loaded < view.capacity / 2) || view.loaded <= std::max(1, view.capacity / 6))) {
+    intent.reload = true;
+  }
+
+  const BotFoe* foe = Focus(view);
+  if (!foe) return Rest("waiting");
+  const float distance = Flat(foe->position, view.player);
+  const bool stuck = view.time - _lastProgress > kSpotPatience;
+  if (foe->zombie) {
+    // The automatic fire does the work; stand still once in range, walk up otherwise.
+    _spot.reset();
+    const float stop = stuck ? 3.0f : std::min(view.shootRange * 0.85f, 8.0f);
+    if (distance <= stop) {
+      intent.why = "holding against zombies";
+      return intent;
+    }
+    BotIntent walk = Walk(foe->position, stop, "closing on a zombie");
+    walk.reload = intent.reload;
+    walk.grenade = intent.grenade;
+    return walk;
+  }
+
+  if (stuck && _pushUntil < view.time) {
+    // Nothing was hurt for a while from here: this spot does not see the foe.
+    if (_spot) _banned.push_back({*_spot, view.time + 20.0f});
+    _spot.reset();
+    _firingPoint = FiringPoint(view, *foe, nav);
+    _pushUntil = view.time + 5.0f;
+    _lastProgress = view.time;
+  }
+  if (_pushUntil >= view.time && _firingPoint) {
+    if (Flat(*_firingPoint, view.player) <= 0.4f) {
+      intent.why = "fighting from a firing point";
+      return intent;
+    }
+    BotIntent walk = Walk(*_firingPoint, 0.4f, "to a point in sight of a foe");
+    walk.reload = intent.reload;
+    walk.grenade = intent.grenade;
+    return walk;
+  }
+  _spot = ChooseSpot(view, *foe);
+  if (_spot) {
+    if (Flat(*_spot, view.player) <= 0.35f) {
+      intent.why = "fighting from cover";
+      return intent;
+    }
+    BotIntent walk = Walk(*_spot, 0.35f, "to the next cover");
+    walk.reload = intent.reload;
+    walk.grenade = intent.grenade;
+    return walk;
+  }
+  // No cover sees the foe: stand where it can be hit, not too close to any armed foe.
+  if (!_firingPoint || !Sees(*_firingPoint, *foe) || Flat(*_firingPoint, foe->position) > view.shootRange - 0.5f ||
+      IsBanned(*_firingPoint, view.time)) {
+    _firingPoint = FiringPoint(view, *foe, nav);
+  }
+  if (_firingPoint) {
+    if (Flat(*_firingPoint, view.player) <= 0.4f) {
+      intent.why = "fighting in the open";
+      return intent;
+    }
+    BotIntent walk = Walk(*_firingPoint, 0.4f, "to a point in sight of a foe");
+    walk.reload = intent.reload;
+    walk.grenade = intent.grenade;
+    return walk;
+  }
+  const float stop = view.shootRange * 0.8f;
+  if (distance <= stop) {
+    intent.why = "fighting in the open";
+    return intent;
+  }
+  BotIntent walk = Walk(foe->position, stop, "closing on a foe");
+  walk.reload = intent.reload;
+  walk.grenade = intent.grenade;
+  return walk;
+}

@@ -1,0 +1,112 @@
+// Every shipped day can be won: the autoplay bot plays day 1 to day 10 in a row through the
+// panels' own buttons, so the save record (progress, difficulty, coins, grenades) carries
+// from one day to the next, and each template meets its first day's difficulty on days 1-4.
+// Fights must end: no stretch of 30 s with a living target in which neither the player nor
+// any target is hurt.
+#include <algorithm>
+#include <string>
+
+#include "GameHarness.h"
+#include "app/AutoplayBot.h"
+#include "game/core/LevelLaunch.h"
+
+namespace {
+
+constexpr int kDays = 10;
+constexpr float kDayLimit = 300.0f;      // game seconds a day may take
+constexpr float kQuietLimit = 30.0f;     // game seconds a fight may go without a hit
+
+// Watches one level frame by frame for fights that stop going anywhere.
+struct QuietWatch {
+  float foeHealth = -1.0f;
+  float playerHealth = -1.0f;
+  int foes = -1;
+  float quietSince = 0.0f;
+  float longest = 0.0f;
+  std::string where;
+
+  void Look(const BotView& v) {
+    if (!v.inLevel || v.levelFinished) {
+      foes = -1;
+      return;
+    }
+    float health = 0.0f;
+    int count = 0;
+    for (const BotFoe& f : v.foes) {
+      if (!f.stageTarget) continue;
+      health += f.health;
+      ++count;
+    }
+    const bool changed = count != foes || health < foeHealth - 0.01f || v.health < playerHealth - 0.01f;
+    if (changed || count == 0) quietSince = v.time;
+    if (v.time - quietSince > longest) {
+      longest = v.time - quietSince;
+      char at[96];
+      std::snprintf(at, sizeof at, "stage %d near (%.1f, %.1f)", v.stage + 1, v.player.x, v.player.z);
+      where = at;
+    }
+    foes = count;
+    foeHealth = health;
+    playerHealth = v.health;
+  }
+};
+
+struct DayRun {
+  std::vector<AutoplayResult> results;
+  std::vector<QuietWatch> quiet;  // one per day
+};
+
+DayRun PlayDays(std::uint64_t seed, int firstDay, int days) {
+  dftest::GameHarness h("everyday-" + std::to_string(seed), {1280, 720}, false, true, seed);
+  AutoplayBot& bot = *h.runtime->autoplay;
+  bot.playOn = true;
+  LevelLaunch launch;
+  launch.level = firstDay;
+  h.engine->SetService<LevelLaunch>(&launch);
+  h.engine->scenes.LoadScene("Splash");
+  DayRun run;
+  run.quiet.resize(static_cast<size_t>(days));
+  // A generous frame budget: every day at its limit plus the scene changes between them.
+  const long limit = static_cast<long>(days) * static_cast<long>((kDayLimit + 20.0f) * 60.0f);
+  for (long frame = 0; frame < limit; ++frame) {
+    h.Frames(1);
+    const size_t done = bot.results().size();
+    if (done < run.quiet.size()) run.quiet[done].Look(bot.view());
+    if (done >= static_cast<size_t>(days) || (done > 0 && !bot.results().back().won)) break;
+  }
+  run.results = bot.results();
+  h.engine->SetService<LevelLaunch>(nullptr);
+  return run;
+}
+
+void ExpectAllWon(const DayRun& run, int firstDay, int days) {
+  ASSERT_EQ(static_cast<int>(run.results.size()), days)
+      << (run.results.empty() ? std::string("no day ended") : DescribeResult(run.results.back()));
+  for (int i = 0; i < days; ++i) {
+    const AutoplayResult& r = run.results[static_cast<size_t>(i)];
+    EXPECT_EQ(r.day, firstDay + i);
+    EXPECT_TRUE(r.won) << DescribeResult(r);
+    EXPECT_LT(r.seconds, kDayLimit) << DescribeResult(r);
+    const QuietWatch& q = run.quiet[static_cast<size_t>(i)];
+    EXPECT_LT(q.longest, kQuietLimit) << "day " << r.day << ": " << q.longest << " s without a hit at " << q.where;
+  }
+}
+
+class EveryDay : public ::testing::TestWithParam<std::uint64_t> {};
+class FirstDays : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(EveryDay, DaysOneToTenAreWonInOrderWithTheSaveCarriedAcross) {
+  const DayRun run = PlayDays(GetParam(), 1, kDays);
+  ExpectAllWon(run, 1, kDays);
+}
+
+// More seeds over the first two days (templates 1 and 2 at their own difficulty).
+TEST_P(FirstDays, AreWonInOrderWithTheSaveCarriedAcross) {
+  const DayRun run = PlayDays(GetParam(), 1, 2);
+  ExpectAllWon(run, 1, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EveryDay, ::testing::Values(4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, FirstDays, ::testing::Values(1u, 2u, 3u, 6u));
+
+}  // namespace
