@@ -798,12 +798,13 @@ void GamePlayManager::CheckStageEnd(SpawnEnemyType spawnEnemyType, bool forceSpa
     const int b = forceSpawnOne ? 1 : d.maximumEnemyInScene - activeEnemies;
     n = std::min(static_cast<int>(s->spawnEnemies.size()), b);
   }
-  // No target of the stage is left standing, only its hidden spawns, and the rules above
-  // call none of them (the last enemy of a stage that spawns zombies, or the counts still
-  // holding a survivor of an earlier stage): one comes out, or the stage could never end.
+  // No target of the stage is left standing, only its hidden spawns, and the death asked
+  // for a kind this stage cannot give or the counts still hold a survivor of an earlier
+  // stage: one comes out, or the stage could never end. ("none" keeps its own rule: it waits
+  // for the last one standing.)
   bool targetShown = false;
   for (const auto& t : _stageTargets) targetShown = targetShown || (t && t->activeInHierarchy());
-  if (n <= 0 && !targetShown) {
+  if (n <= 0 && !targetShown && spawnEnemyType != SpawnEnemyType::none) {
     if (!s->spawnZombies.empty()) {
       which = Case::Zombie;
       n = 1;
