@@ -74,5 +74,40 @@ TEST_F(StageEndTest, ASpawnForAStageThePlayerLeftGivesItsCountBack) {
   EXPECT_EQ(Pool(), 5u);
 }
 
+// Survivors of earlier stages still in the counts, or a death asking for enemies on a stage
+// that only spawns zombies: with nothing of the stage left standing, one of its hidden
+// spawns comes out anyway, or the stage could never end.
+TEST_F(StageEndTest, AStageLeftWithOnlyHiddenSpawnsBringsOneOut) {
+  struct Case {
+    const char* what;
+    int counted;
+    SpawnEnemyType asked;
+  } cases[] = {
+      {"the counts over the scene maximum", 3, SpawnEnemyType::zombie},
+      {"an enemy's death on a zombie stage", 0, SpawnEnemyType::enemy},
+      {"a death that spawns nothing", 0, SpawnEnemyType::noSpawn},
+  };
+  for (const Case& c : cases) {
+    StartWithPool(5);
+    gpm->activeZombies = c.counted;
+    gpm->CheckStageEnd(c.asked, false);
+    Frames(40);
+    EXPECT_EQ(Pool(), 4u) << c.what;
+  }
+}
+
+// After the level's end (a game over) a death neither spawns nor opens the way on.
+TEST_F(StageEndTest, NothingMovesOnAfterTheLevelHasEnded) {
+  StartWithPool(5);
+  gpm->levelFinished = true;
+  gpm->activeZombies = 0;
+  const int stage = gpm->Level()->stageIndex;
+  gpm->CheckStageEnd(SpawnEnemyType::zombie, false);
+  gpm->StageSetup(false);
+  Frames(40);
+  EXPECT_EQ(Pool(), 5u);
+  EXPECT_EQ(gpm->Level()->stageIndex, stage);
+}
+
 }  // namespace
 }  // namespace leveltest
