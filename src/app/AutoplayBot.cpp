@@ -14,8 +14,6 @@
 #include "game/core/GameLayers.h"
 #include "game/core/GlobalVars.h"
 #include "game/hud/GameUIManager.h"
-#include "game/player/PlayerController.h"
-#include "game/player/Shooting.h"
 
 namespace {
 constexpr int kBotPad = 9000;          // an instance id no real pad uses
@@ -220,25 +218,6 @@ void AutoplayBot::LateUpdate(float dt) {
     moving = true;
   }
   Unstick(dt, moving, h, v);
-  static const float traceFrom = std::getenv("BOT_TRACE_FROM") ? std::atof(std::getenv("BOT_TRACE_FROM")) : 1e9f;
-  if (std::getenv("BOT_TRACE") && (static_cast<int>(_view.time * 2) != static_cast<int>((_view.time - dt) * 2) || (_view.time > traceFrom && _view.time < traceFrom + 1.5f))) {
-    if (auto* pc = _engine.world.FindObjectOfType<PlayerController>()) std::fprintf(stderr, "anim X=%.2f Y=%.2f ph=%.2f pv=%.2f fwd=(%.2f,%.2f) cov=%d vault=%d ", pc->_ANIMATOR->GetFloat("X"), pc->_ANIMATOR->GetFloat("Y"), pc->_h, pc->_v, pc->transform().forward().x, pc->transform().forward().z, pc->_covered, pc->_vaulting);
-    std::fprintf(stderr, "stick h=%.2f v=%.2f side=%.2f path=%zu", h, v, _sidestep, _path.corners.size());
-    for (auto& c : _path.corners) std::fprintf(stderr, " (%.1f,%.1f)", c.x, c.z);
-    std::fprintf(stderr, "\n");
-    int awake = 0;
-    for (auto& f : _view.foes) awake += f.awake;
-    std::fprintf(stderr, "t=%.1f st=%d hp=%.0f pos=(%.1f,%.1f) foes=%zu awake=%d tgt=%d d=%.1f ammo=%d/%d cov=%d %s goal=(%.1f,%.1f)\n",
-                 _view.time, _view.stage, _view.health, _view.player.x, _view.player.z, _view.foes.size(), awake,
-                 _view.targeted, _view.targetDistance, _view.loaded, _view.reserve, _view.covered, _intent.why,
-                 _intent.goal.x, _intent.goal.z);
-    if (_view.enemyGrenade) std::fprintf(stderr, "   enemy grenade at (%.1f,%.1f)\n", _view.enemyGrenade->x, _view.enemyGrenade->z);
-    std::fprintf(stderr, "   grenades=%d ready=%d\n", _view.grenades, _view.grenadeReady);
-    for (auto& f : _view.foes) std::fprintf(stderr, "   foe z=%d (%.1f,%.1f) hp=%.0f cov=%d aw=%d\n", f.zombie, f.position.x, f.position.z, f.health, f.inCover, f.awake);
-    if (auto* pc = _engine.world.FindObjectOfType<PlayerController>())
-      std::fprintf(stderr, "   melee=%d wm=%d hit=%d sl=%d csl=%d anim=%d fr=%d\n", pc->_melee, pc->_wMelee, pc->_getHit, pc->_shootLock, pc->_coverShootLock,
-                   pc->_shooting->_animShootLock, pc->_shooting->_fireRateShootLock);
-  }
   Steer(*input, h, v);
   if (_intent.grenade) {
     Press(*input, static_cast<int>(df::Key::G));
