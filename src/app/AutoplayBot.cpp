@@ -144,7 +144,17 @@ void AutoplayBot::AtMenu(df::Input& input, float realDt) {
   if (!playOn || _results.empty() || !_results.back().won) return;
   GlobalVars* g = _engine.world.FindObjectOfType<GlobalVars>(true);
   df::GameObject* menu = g ? g->menuUI.Get() : nullptr;
-  df::Transform* play = menu && menu->activeInHierarchy() ? menu->transform().Find("PlayButton") : nullptr;
+  // An upgrade reminder offers to skip; otherwise the menu's play button.
+  df::Transform* play = nullptr;
+  if (menu && menu->activeInHierarchy()) {
+    for (const char* name : {"UpgradeSkip", "Play", "PlayButton"}) {
+      df::Transform* t = menu->transform().Find(name);
+      if (t && t->gameObject().activeInHierarchy()) {
+        play = t;
+        break;
+      }
+    }
+  }
   if (!play) {
     _atMenu = 0.0f;
     return;
