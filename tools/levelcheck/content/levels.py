@@ -148,7 +148,7 @@ class Stage:
             so.append(group("SpawnEnemies", (0, 0, 0), [obj("Spawn%d" % i, (sx, 0, sz)) for i, (sx, sz) in enumerate(points)],
                             comps=[{"component": "SpawnEnemySetup", "spawnEnemySkinTypes": skins,
                                     "preferedSkinIndexes": [{"preferedSkinIndexes": []} for _ in skins],
-                                    "enemySpawnCount": count, "enemiesHasGrenade": self.level.grenades}]))
+                                    "enemySpawnCount": count, "enemiesHasGrenade": self.level.grenades and self.index >= 2}]))
         if zombie_spawns:
             count, behaviour, points = zombie_spawns
             so.append(group("SpawnZombies", (0, 0, 0), [obj("Spawn%d" % i, (sx, 0, sz)) for i, (sx, sz) in enumerate(points)],
@@ -181,6 +181,8 @@ class Stage:
 
 
 class Level:
+    # grenades: enemies throw them, from the third stage on (earlier stages teach the cover
+    # play first; a grenade there cost the early days most of their losses).
     def __init__(self, number, title, atmosphere, weather, grenades=False, magazines=3, cam_zones=True):
         self.number = number
         self.title = title
