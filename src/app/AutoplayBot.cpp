@@ -76,9 +76,12 @@ void AutoplayBot::StickToward(const df::Vec3& goal, bool direct, float& h, float
 // At a cover spot with the goal beyond its barrier, pushing on toward the goal would only
 // hold the player in cover: he steps out sideways along the barrier first.
 df::Vec3 AutoplayBot::AroundBarrier(const df::Vec3& goal) const {
+  // In front of a barrier: within its width (about 2.6 m) and a step of its face.
   const BotCoverSpot* spot = nullptr;
   for (const BotCoverSpot& c : _view.covers) {
-    if (Flat(c.position, _view.player) < 1.0f) spot = &c;
+    const df::Vec3 d(_view.player.x - c.position.x, 0.0f, _view.player.z - c.position.z);
+    const df::Vec3 right(c.forward.z, 0.0f, -c.forward.x);
+    if (std::abs(glm::dot(d, right)) < 1.6f && std::abs(glm::dot(d, c.forward)) < 0.9f) spot = &c;
   }
   if (!spot) return goal;
   const df::Vec3 toGoal(goal.x - _view.player.x, 0.0f, goal.z - _view.player.z);
@@ -144,10 +147,11 @@ void AutoplayBot::AtMenu(df::Input& input, float realDt) {
   if (!playOn || _results.empty() || !_results.back().won) return;
   GlobalVars* g = _engine.world.FindObjectOfType<GlobalVars>(true);
   df::GameObject* menu = g ? g->menuUI.Get() : nullptr;
-  // An upgrade reminder offers to skip; otherwise the menu's play button.
+  // A check-in calendar that opened by itself is closed, an upgrade reminder skipped;
+  // otherwise the menu's play button.
   df::Transform* play = nullptr;
   if (menu && menu->activeInHierarchy()) {
-    for (const char* name : {"UpgradeSkip", "Play", "PlayButton"}) {
+    for (const char* name : {"CheckinPanel/Box/Close", "CheckinPanel/Close", "UpgradeSkip", "Play", "PlayButton"}) {
       df::Transform* t = menu->transform().Find(name);
       if (t && t->gameObject().activeInHierarchy()) {
         play = t;
