@@ -14,6 +14,7 @@
 #include "game/core/GameLayers.h"
 #include "game/core/GlobalVars.h"
 #include "game/hud/GameUIManager.h"
+#include "game/menus/WeaponMenuWeaponUI.h"
 
 namespace {
 constexpr int kBotPad = 9000;          // an instance id no real pad uses
@@ -142,7 +143,8 @@ bool AutoplayBot::Tap(df::Input& input, df::GameObject& button) {
   return true;
 }
 
-// Between days the game may stop at the main menu (early days, upgrade reminders): play on.
+// Between days the game may stop at the main menu (early days, upgrade reminders) or the
+// weapons menu: play on.
 void AutoplayBot::AtMenu(df::Input& input, float realDt) {
   if (!playOn || _results.empty() || !_results.back().won) return;
   GlobalVars* g = _engine.world.FindObjectOfType<GlobalVars>(true);
@@ -157,6 +159,14 @@ void AutoplayBot::AtMenu(df::Input& input, float realDt) {
         play = t;
         break;
       }
+    }
+  }
+  // The weapons menu waits for a card: the first, the weapon a new player gets.
+  if (!play) {
+    std::vector<WeaponMenuWeaponUI*> cards;
+    _engine.world.FindObjectsOfType<WeaponMenuWeaponUI>(cards);
+    for (WeaponMenuWeaponUI* card : cards) {
+      if (card->gameObject().name == "Card0" && card->gameObject().activeInHierarchy()) play = &card->transform();
     }
   }
   if (!play) {
