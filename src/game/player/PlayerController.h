@@ -179,6 +179,9 @@ class PlayerController : public df::Component {
   void FPSModeEnter();
   void FPSModeExit();
   void SetShootReloadAnimatorLayer(AnimatorMasks animatorMask);
+  // The joystick input that puts the first-person look goal on a world point (for the
+  // autoplay bot and tests); false outside first-person play.
+  bool FpsInputToward(const df::Vec3& worldPoint, df::Vec2& input) const;
   void StealthModeEnter();
   void StealthModeExit();
   void CutSceneEnter();
@@ -202,5 +205,6 @@ class PlayerController : public df::Component {
 
   void AutomaticFire();
   void FpsFrame();
+  void PauseRideOnHit();
   void SetCapsule(float radius, float height, const df::Vec3& center);
 };
