@@ -627,12 +627,14 @@ def level5():
                    enemiesDiedEvent=st + "Rail/Events/WindowsClear"),
         rail_point("Fence", (0, 0, 19.5), -90, waitTime=0.8, TargetYPos=1.25, targetLookatPoint=st + "YardFence/Post4",
                    waitZombiesDies=zombies),
-        rail_point("End", (0, 0, 29.0), 0, waitForNextTrigger=True),
+        # At the end of the lane the player steps off, just short of the way on.
+        rail_point("End", (0, 0, 31.5), 0, waitForNextTrigger=True, arrivedEvent=st + "Rail/Events/StepOff"),
     ]
     events = group("Events", (0, 0, 0), [
         rail_event("AtWindows", activateObjects=[st + "LampRoom/Glow0", st + "LampRoom/Glow1"]),
         # The dead heard the shooting: they come out of the yard.
-        rail_event("WindowsClear", activateZombies=["Stage1/StageObjects/Zombies/Climber%d" % i for i in range(3)])])
+        rail_event("WindowsClear", activateZombies=["Stage1/StageObjects/Zombies/Climber%d" % i for i in range(3)]),
+        rail_event("StepOff", exitFPSMode=True)])
     s.objects.append(group("Rail", (0, 0, 0), [cart, events] + points, comps=[
         {"component": "FPSFollowPaths", "nextStageTrigger": "Stage1/NextStage"}]))
     # Standing on the cart at the start puts the player in first-person play.
@@ -645,8 +647,7 @@ def level5():
                                                       {"component": "CamControlTrigger",
                                                        "camSetup": cam_setup(2.2, 3.4, 6.0, orbit=orbit, default_exit=True)}],
                              tag="Cam", layer=TRIGGER_LAYER))
-    L.stages.append(s.build((0, 2, 0), [(5.0, 30)], pre_ammo=False, cam=cam_setup(2.2, 3.4, 6.0),
-                            cleared={"exitFPSMode": True}))
+    L.stages.append(s.build((0, 2, 0), [(5.0, 30)], pre_ammo=False, cam=cam_setup(2.2, 3.4, 6.0)))
 
     s = L.stage(1, 36)
     s.cover("Cover0", -2.5, 44)
