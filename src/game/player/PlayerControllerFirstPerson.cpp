@@ -146,12 +146,17 @@ void PlayerController::FpsFrame() {
   GlobalVars* gv = globals::Vars();
 
   // Hand-held sway: the camera's sway moves the aim, less so with a better accuracy boost.
+  // The aim target sits on the look point itself, shaken only by the sway.
   CamFollow* cam = session ? session->FollowCamera() : nullptr;
-  if (_aimIK && _aimIK->target && cam && cam->_handyCamAnim) {
-    const df::Vec3 c = cam->_handyCamAnim->transform().localPosition();
-    const float accuracy = gv && gv->gameData ? gv->gameData->accuracyProgress : 0.0f;
-    const float k = 10.0f * accuracy - 15.0f;
-    _aimIK->target->transform().SetLocalPosition(df::Vec3(c.x * k, c.y * k, 0.0f));
+  if (_aimIK && _aimIK->target) {
+    df::Vec3 sway(0.0f);
+    if (cam && cam->_handyCamAnim) {
+      const df::Vec3 c = cam->_handyCamAnim->transform().localPosition();
+      const float accuracy = gv && gv->gameData ? gv->gameData->accuracyProgress : 0.0f;
+      const float k = 10.0f * accuracy - 15.0f;
+      sway = df::Vec3(c.x * k, c.y * k, 0.0f);
+    }
+    _aimIK->target->transform().SetLocalPosition(sway);
   }
 
   if (target) {

@@ -14,10 +14,10 @@ STREET_HALF = 6.0
 TRIGGER_LAYER = "Collider"
 
 
-def cam_setup(height=2.4, distance=4.6, damp=5.0, orbit=0.0, default_exit=False, rain=(0, 5, 7)):
+def cam_setup(height=2.4, distance=4.6, damp=5.0, orbit=0.0, default_exit=False, rain=(0, 5, 7), bounds=True):
     return {"camDamp": damp, "camHeight": height, "camDistance": distance, "camOrbitRotation": orbit,
             "stillCam": None, "stillCamFOV": 60, "followX": False, "followY": False, "followZ": False,
-            "setDefaultOnExit": default_exit, "overWriteDefaultCamDamp": 0, "LeftBound": True, "RightBound": True,
+            "setDefaultOnExit": default_exit, "overWriteDefaultCamDamp": 0, "LeftBound": bounds, "RightBound": bounds,
             "TopBound": False, "BottomBound": False, "rainOffset": list(rain), "rainRotation": 0}
 
 
@@ -605,8 +605,9 @@ def level5():
     s.objects.append(low_fence("YardFence", -6.4, 12.5, 27.5))
     s.enemy("Window0", 7.7, 7.6, yaw=-90, skin="Soldier", targetSeeRange=18, maximizeTargetSeeRange=True)
     s.enemy("Window1", 7.7, 11.4, yaw=-90, skin="Looter", targetSeeRange=18, maximizeTargetSeeRange=True)
-    for i, (zx, zz) in enumerate([(-12.5, 16.0), (-14.0, 20.0), (-12.0, 24.0)]):
-        s.zombie("Climber%d" % i, zx, zz, yaw=90, behaviour="running" if i == 1 else "walking", deactiveOnStart=True)
+    # From the back of the yard: the cart has stopped at the fence before they reach it.
+    for i, (zx, zz) in enumerate([(-16.5, 15.5), (-17.5, 20.0), (-16.5, 24.5)]):
+        s.zombie("Climber%d" % i, zx, zz, yaw=90, behaviour="walking", deactiveOnStart=True)
     enemies = [st + "Enemies/Window0", st + "Enemies/Window1"]
     zombies = [st + "Zombies/Climber%d" % i for i in range(3)]
     # The cart: the carrier, the height holder the rail raises and lowers, and the aim plane
@@ -626,14 +627,15 @@ def level5():
                    waitEnemiesDies=enemies, arrivedEvent=st + "Rail/Events/AtWindows",
                    enemiesDiedEvent=st + "Rail/Events/WindowsClear"),
         rail_point("Fence", (0, 0, 19.5), -90, waitTime=0.8, TargetYPos=1.25, targetLookatPoint=st + "YardFence/Post4",
-                   waitZombiesDies=zombies),
+                   waitZombiesDies=zombies, arrivedEvent=st + "Rail/Events/AtFence"),
         # At the end of the lane the player steps off, just short of the way on.
         rail_point("End", (0, 0, 31.5), 0, waitForNextTrigger=True, arrivedEvent=st + "Rail/Events/StepOff"),
     ]
     events = group("Events", (0, 0, 0), [
         rail_event("AtWindows", activateObjects=[st + "LampRoom/Glow0", st + "LampRoom/Glow1"]),
-        # The dead heard the shooting: they come out of the yard.
-        rail_event("WindowsClear", activateZombies=["Stage1/StageObjects/Zombies/Climber%d" % i for i in range(3)]),
+        rail_event("WindowsClear", deactivateObjects=[st + "LampRoom/Glow0", st + "LampRoom/Glow1"]),
+        # The dead heard the shooting: they come out of the yard and over the wire.
+        rail_event("AtFence", activateZombies=zombies),
         rail_event("StepOff", exitFPSMode=True)])
     s.objects.append(group("Rail", (0, 0, 0), [cart, events] + points, comps=[
         {"component": "FPSFollowPaths", "nextStageTrigger": "Stage1/NextStage"}]))
@@ -645,9 +647,9 @@ def level5():
     for name, z, orbit in (("CamWindows", 9.5, 60), ("CamFence", 19.5, -60)):
         s.objects.append(obj(name, (0, 0, z), comps=[box_collider((3, 3, 3), (0, 1.5, 0), trigger=True),
                                                       {"component": "CamControlTrigger",
-                                                       "camSetup": cam_setup(2.2, 3.4, 6.0, orbit=orbit, default_exit=True)}],
+                                                       "camSetup": cam_setup(2.2, 3.4, 6.0, orbit=orbit, default_exit=True, bounds=False)}],
                              tag="Cam", layer=TRIGGER_LAYER))
-    L.stages.append(s.build((0, 2, 0), [(5.0, 30)], pre_ammo=False, cam=cam_setup(2.2, 3.4, 6.0)))
+    L.stages.append(s.build((0, 2, 0), [(5.0, 30)], pre_ammo=False, cam=cam_setup(2.2, 3.4, 6.0, bounds=False)))
 
     s = L.stage(1, 36)
     s.cover("Cover0", -2.5, 44)
