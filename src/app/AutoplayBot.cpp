@@ -1,17 +1,61 @@
 #include "app/AutoplayBot.h"
 
 #include <limits>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/camera/FPSTargetCollider.h"
 #include "game/core/GameLayers.h"
+#include "game/enemies/EnemyController.h"
 #include "game/level/LevelSession.h"
 #include "game/player/PlayerController.h"
+#include "game/zombies/ZombieController.h"
 
 namespace {
 constexpr int kBotPad = 9000;  // an instance id no real pad uses
+
+// In first-person play the stick moves the crosshair: put it on the chest of the nearest
+// shown, living stage character. The pad's dead zone is rescaled away on the way in.
+bool FirstPersonAim(LevelSession& session, const df::Input& input, const PlayerController& player, float& h,
+                    float& v) {
+  const df::Vec3 at = player.transform().position();
+  const df::GameObject* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (const auto& ref : session.StageTargets()) {
+    const df::GameObject* t = ref.Get();
+    if (!t || !t->activeInHierarchy()) continue;
+    if (auto* e = t->GetComponent<EnemyController>(); e && e->_enemyState == EnemyState::Dead) continue;
+    if (auto* z = t->GetComponent<ZombieController>(); z && z->_zombieState == ZombieState::Death) continue;
+    const float d = glm::length(t->transform().position() - at);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = t;
+    }
+  }
+  if (!best) return false;
+  // The chest's hit zone when the character has one.
+  df::Vec3 point = best->transform().position() + df::Vec3(0.0f, 1.3f, 0.0f);
+  static std::vector<FPSTargetCollider*> zones;
+  zones.clear();
+  best->GetComponentsInChildren(zones);
+  for (const FPSTargetCollider* z : zones) {
+    if (z->bodyPart != TargetBodyPart::Body) continue;
+    const df::BoxCollider* box = z->GetComponent<df::BoxCollider>();
+    point = z->transform().TransformPoint(box ? box->center : df::Vec3(0.0f));
+    break;
+  }
+  df::Vec2 aim(0.0f);
+  if (!player.FpsInputToward(point, aim)) return false;
+  const float m = glm::length(aim);
+  if (m > 1e-4f) aim *= (input.padDeadZone + m * (1.0f - input.padDeadZone)) / m;
+  h = aim.x;
+  v = aim.y;
+  return true;
 }
+}  // namespace
 
 AutoplayBot::AutoplayBot(df::Engine& engine) : _engine(engine) { _engine.AddSystem(*this); }
 
@@ -72,6 +116,11 @@ void AutoplayBot::LateUpdate(float dt) {
   PlayerController* player = Player();
   df::GameObject* camera = MainCamera();
   float h = 0.0f, v = 0.0f;
+  if (LevelSession* session = _engine.GetService<LevelSession>(); player && player->fpsMode && session) {
+    FirstPersonAim(*session, *input, *player, h, v);
+    Steer(*input, h, v);
+    return;
+  }
   float stop = 0.0f;
   df::GameObject* goal = player ? PickGoal(player->gameObject(), stop) : nullptr;
   // A target that stays up while the player stands in range is behind something: go closer.
