@@ -49,6 +49,7 @@
 #include "game/level/ActivateObject.h"
 #include "game/level/AmmoSetup.h"
 #include "game/level/DeactivateMe.h"
+#include "game/level/CutSceneScript.h"
 #include "game/level/EnemiesDiedCallbackEvent.h"
 #include "game/level/EventingScript.h"
 #include "game/level/ZombiesDiedCallbackEvent.h"
@@ -124,6 +125,7 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<DeactivateMe>();
   types.Add<TimeLineEvents>();
   types.Add<ActivateObject>();
+  types.Add<CutSceneScript>();
   types.Add<EnemiesDiedCallbackEvent>();
   types.Add<ZombiesDiedCallbackEvent>();
   types.Add<CameraSetup>();

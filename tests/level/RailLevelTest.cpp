@@ -74,8 +74,13 @@ class RailLevel : public ::testing::Test {
     input = engine->GetService<df::Input>();
     ASSERT_NE(input, nullptr);
     input->Queue(df::InputEvent::PadConnect(kPad, true));
-    // Standing on the cart boards it.
-    for (int i = 0; i < 30 && !player->fpsMode; ++i) engine->RunFrame(kDt);
+    // Standing on the cart plays the yard's cut scene, then boards the cart.
+    for (int i = 0; i < 30 && player->run; ++i) engine->RunFrame(kDt);
+    cutSceneTook = 0.0f;
+    for (int i = 0; i < 60 * 10 && !player->fpsMode; ++i) {
+      if (!player->run) cutSceneTook += kDt;
+      engine->RunFrame(kDt);
+    }
     ASSERT_TRUE(player->fpsMode);
     rail = engine->world.FindObjectOfType<FPSFollowPaths>();
     ASSERT_NE(rail, nullptr);
@@ -146,7 +151,24 @@ class RailLevel : public ::testing::Test {
   PlayerController* player = nullptr;
   df::Input* input = nullptr;
   FPSFollowPaths* rail = nullptr;
+  float cutSceneTook = 0.0f;  // seconds the player was held by the boarding cut scene
 };
+
+TEST_F(RailLevel, BoardingCutSceneRunsAndGivesControlBack) {
+  // The set-up above played it: the player was held for the timeline's length, and is back.
+  EXPECT_GT(cutSceneTook, 2.0f);
+  EXPECT_LT(cutSceneTook, 3.5f);
+  EXPECT_TRUE(player->run);
+  EXPECT_TRUE(player->_ANIMATOR->applyRootMotion);
+  EXPECT_FALSE(player->_rigidbody->isKinematic);
+  // The cut scene showed the lamp-room light for its span only; the rail takes over.
+  df::Transform* stageObjects = rail->transform().parent();
+  df::Transform* lamp = stageObjects ? stageObjects->Find("LampRoom/Glow0") : nullptr;
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_FALSE(lamp->gameObject().activeSelf());
+  for (int i = 0; i < 60 * 3 && !rail->startM; ++i) engine->RunFrame(kDt);
+  EXPECT_TRUE(rail->startM);
+}
 
 TEST_F(RailLevel, RideWaitsForTheWindowsThenTheFenceAndTheCrosshairClearsTheStage) {
   StaticEnemySetup* windows[] = {Named<StaticEnemySetup>("Window0"), Named<StaticEnemySetup>("Window1")};
