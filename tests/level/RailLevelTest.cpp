@@ -22,6 +22,7 @@
 #include "game/core/LevelLaunch.h"
 #include "game/enemies/EnemyController.h"
 #include "game/hud/GameUIManager.h"
+#include "game/level/EnemiesDiedCallbackEvent.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelNavMesh.h"
@@ -288,3 +289,47 @@ TEST_F(RailLevel, AHitPausesTheRideAndItResumes) {
 }  // namespace
 }  // namespace leveltest
 
+
+namespace leveltest {
+namespace {
+
+TEST_F(RailLevel, GunmenDownWatcherFiresOnceBothAreDeadAndNotBefore) {
+  gpm->Level()->stageIndex = 1;  // as if the yard were cleared: on to the street past it
+  gpm->StageSetup(false);
+  for (int i = 0; i < 5; ++i) engine->RunFrame(kDt);
+  auto* watcher = Named<EnemiesDiedCallbackEvent>("GunmenDown");
+  StaticEnemySetup* looter = nullptr;
+  StaticEnemySetup* soldier = nullptr;
+  std::vector<StaticEnemySetup*> all;
+  engine->world.FindObjectsOfType(all, true);
+  for (StaticEnemySetup* s : all) {
+    const std::string path = s->transform().Path();
+    if (path.find("Stage2/") == std::string::npos) continue;
+    if (s->gameObject().name == "Looter0") looter = s;
+    if (s->gameObject().name == "Soldier0") soldier = s;
+  }
+  StaticZombieSetup* zombie = Named<StaticZombieSetup>("Zombie0");
+  ASSERT_TRUE(watcher && looter && soldier && zombie);
+  ASSERT_TRUE(looter->staticEnemy.enemyController && soldier->staticEnemy.enemyController);
+  ASSERT_TRUE(zombie->staticZombie.zombieGO);
+  EXPECT_FALSE(zombie->staticZombie.zombieGO->activeSelf());
+
+  auto kill = [&](EnemyController& e) {
+    e.GetHit(1000.0f, e.transform().position() + df::Vec3(0, 1, 0), false, false, false, true);
+    for (int i = 0; i < 60 * 3 && e._enemyState != EnemyState::Dead; ++i) engine->RunFrame(kDt);
+    ASSERT_EQ(e._enemyState, EnemyState::Dead);
+  };
+  kill(*looter->staticEnemy.enemyController);
+  for (int i = 0; i < 30; ++i) engine->RunFrame(kDt);
+  EXPECT_FALSE(zombie->staticZombie.zombieGO->activeSelf()) << "one gunman down is not both";
+  EXPECT_TRUE(watcher->gameObject().activeSelf());
+  const int zombiesBefore = gpm->activeZombies;
+  kill(*soldier->staticEnemy.enemyController);
+  for (int i = 0; i < 30; ++i) engine->RunFrame(kDt);
+  EXPECT_TRUE(zombie->staticZombie.zombieGO->activeSelf());
+  EXPECT_FALSE(watcher->gameObject().activeSelf());
+  EXPECT_EQ(gpm->activeZombies, zombiesBefore + 1) << "the event ran more than once";
+}
+
+}  // namespace
+}  // namespace leveltest

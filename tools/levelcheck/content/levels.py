@@ -676,7 +676,13 @@ def level5():
     s.cover("Cover2", 1.0, 62)
     s.enemy("Looter0", -2.0, 60, skin="Looter")
     s.enemy("Soldier0", 3.5, 66, skin="Soldier", waypoints=[(3.5, 66), (0.0, 67)])
-    s.zombie("Zombie0", -11.5, 56, yaw=90, behaviour="walking")
+    s.zombie("Zombie0", -11.5, 56, yaw=90, behaviour="walking", deactiveOnStart=True)
+    # Once both gunmen of the street are down, the shooting draws a zombie out of the side yard.
+    st2 = "Stage2/StageObjects/"
+    s.objects.append(obj("GunmenDown", comps=[
+        {"component": "EnemiesDiedCallbackEvent", "enemies": [st2 + "Enemies/Looter0", st2 + "Enemies/Soldier0"],
+         "eventingScript": st2 + "GunmenDown/Event"}], children=[
+        rail_event("Event", activateZombies=[st2 + "Zombies/Zombie0"])]))
     L.stages.append(s.build((0, 37, 0), [(5.0, 48), (-5.0, 63)],
                             enemy_spawns=(1, ["Looter"], [(-5.5, 70), (5.5, 70)]), music=1))
     L.write(WEAPONS_L5)
