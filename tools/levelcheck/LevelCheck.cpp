@@ -36,6 +36,10 @@
 #include "game/level/StaticZombieSetup.h"
 #define LEVELCHECK_HAS_RAILS 1
 #endif
+#if __has_include("game/level/CutSceneScript.h")
+#include "game/level/CutSceneScript.h"
+#define LEVELCHECK_HAS_CUT_SCENES 1
+#endif
 #if __has_include("game/level/EventingScript.h")
 #include "game/level/EventingScript.h"
 #define LEVELCHECK_HAS_EVENTING 1
@@ -398,6 +402,18 @@ void RuleRailWaits(Context& cx) {
 }
 #endif
 
+#if LEVELCHECK_HAS_CUT_SCENES && LEVELCHECK_HAS_ANIM
+void RuleCutSceneTimeline(Context& cx) {
+  Walk(*cx.root, [&](df::GameObject& go) {
+    const CutSceneScript* c = go.GetComponent<CutSceneScript>();
+    if (!c || c->exitCutScene) return;
+    const df::TimelinePlayer* t = c->cutScene.Get();
+    if (!t) cx.Report(&go, "cut scene without a timeline: the player would never get control back");
+    else if (t->timeline.empty()) cx.Report(&go, "cut scene's timeline player names no timeline");
+  });
+}
+#endif
+
 struct RuleEntry {
   Rule rule;
   void (*config)(Context&, const ConfigView&);
@@ -423,6 +439,9 @@ const std::vector<RuleEntry>& Table() {
 #if LEVELCHECK_HAS_RAILS
       {{"rail-points", "every first-person rail has points"}, nullptr, RuleRailPoints},
       {{"rail-waits", "rail points wait only for characters of their own stage"}, nullptr, RuleRailWaits},
+#endif
+#if LEVELCHECK_HAS_CUT_SCENES && LEVELCHECK_HAS_ANIM
+      {{"cut-scene-timeline", "a cut scene that starts has a timeline to play"}, nullptr, RuleCutSceneTimeline},
 #endif
   };
   return table;
