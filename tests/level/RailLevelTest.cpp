@@ -39,7 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kPad = 5;
-constexpr int kRailLevel = 5;
+constexpr int kRailLevel = 6;  // day 6 plays the goods yard
 
 class RailLevel : public ::testing::Test {
  protected:
