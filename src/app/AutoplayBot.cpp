@@ -3,24 +3,71 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Physics.h"
 #include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiAnimator.h"
+#include "game/camera/FPSTargetCollider.h"
 #include "game/core/GameLayers.h"
 #include "game/core/GlobalVars.h"
+#include "game/enemies/EnemyController.h"
 #include "game/hud/GameUIManager.h"
+#include "game/level/LevelSession.h"
 #include "game/menus/WeaponMenuWeaponUI.h"
+#include "game/player/PlayerController.h"
+#include "game/zombies/ZombieController.h"
 
 namespace {
 constexpr int kBotPad = 9000;          // an instance id no real pad uses
 constexpr std::int64_t kBotFinger = 9001;
 
 float Flat(const df::Vec3& a, const df::Vec3& b) { return glm::length(df::Vec3(a.x - b.x, 0.0f, a.z - b.z)); }
+
+// In first-person play the stick moves the crosshair: put it on the chest of the nearest
+// shown, living stage character. The pad's dead zone is rescaled away on the way in.
+bool FirstPersonAim(LevelSession& session, const df::Input& input, const PlayerController& player, float& h,
+                    float& v) {
+  const df::Vec3 at = player.transform().position();
+  const df::GameObject* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (const auto& ref : session.StageTargets()) {
+    const df::GameObject* t = ref.Get();
+    if (!t || !t->activeInHierarchy()) continue;
+    if (auto* e = t->GetComponent<EnemyController>(); e && e->_enemyState == EnemyState::Dead) continue;
+    if (auto* z = t->GetComponent<ZombieController>(); z && z->_zombieState == ZombieState::Death) continue;
+    const float d = glm::length(t->transform().position() - at);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = t;
+    }
+  }
+  if (!best) return false;
+  // The chest's hit zone when the character has one.
+  df::Vec3 point = best->transform().position() + df::Vec3(0.0f, 1.3f, 0.0f);
+  static std::vector<FPSTargetCollider*> zones;
+  zones.clear();
+  best->GetComponentsInChildren(zones);
+  for (const FPSTargetCollider* z : zones) {
+    if (z->bodyPart != TargetBodyPart::Body) continue;
+    const df::BoxCollider* box = z->GetComponent<df::BoxCollider>();
+    point = z->transform().TransformPoint(box ? box->center : df::Vec3(0.0f));
+    break;
+  }
+  df::Vec2 aim(0.0f);
+  if (!player.FpsInputToward(point, aim)) return false;
+  const float m = glm::length(aim);
+  if (m > 1e-4f) aim *= (input.padDeadZone + m * (1.0f - input.padDeadZone)) / m;
+  h = aim.x;
+  v = aim.y;
+  return true;
+}
 }  // namespace
 
 std::string DescribeResult(const AutoplayResult& r) {
@@ -234,6 +281,15 @@ void AutoplayBot::LateUpdate(float dt) {
     return;
   }
 
+  // On a rail the stick moves the crosshair instead of the player.
+  if (LevelSession* session = _engine.GetService<LevelSession>()) {
+    if (PlayerController* player = session->Player(); player && player->fpsMode) {
+      float h = 0.0f, v = 0.0f;
+      FirstPersonAim(*session, *input, *player, h, v);
+      Steer(*input, h, v);
+      return;
+    }
+  }
   _intent = _tactics.Decide(_view, df::NavMeshSystem::Find());
   float h = 0.0f, v = 0.0f;
   bool moving = false;

@@ -29,6 +29,10 @@
 #include "game/core/StartOperations.h"
 #include "game/camera/CamControlTrigger.h"
 #include "game/camera/CamFollow.h"
+#include "game/camera/FPSFollowPaths.h"
+#include "game/camera/FPSTarget.h"
+#include "game/camera/FPSTargetCollider.h"
+#include "game/camera/FPSfollowPath.h"
 #include "game/camera/CamShake.h"
 #include "game/camera/CamSlowMotionDelay.h"
 #include "game/camera/CameraSetup.h"
@@ -45,7 +49,10 @@
 #include "game/level/ActivateObject.h"
 #include "game/level/AmmoSetup.h"
 #include "game/level/DeactivateMe.h"
+#include "game/level/CutSceneScript.h"
+#include "game/level/EnemiesDiedCallbackEvent.h"
 #include "game/level/EventingScript.h"
+#include "game/level/ZombiesDiedCallbackEvent.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/SpawnEnemySetup.h"
@@ -118,6 +125,9 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<DeactivateMe>();
   types.Add<TimeLineEvents>();
   types.Add<ActivateObject>();
+  types.Add<CutSceneScript>();
+  types.Add<EnemiesDiedCallbackEvent>();
+  types.Add<ZombiesDiedCallbackEvent>();
   types.Add<CameraSetup>();
   types.Add<CamFollow>();
   types.Add<CamControlTrigger>();
@@ -125,6 +135,10 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<CamShake>();
   types.Add<ShakeCamera>();
   types.Add<CamSlowMotionDelay>();
+  types.Add<FPSfollowPath>();
+  types.Add<FPSFollowPaths>();
+  types.Add<FPSTarget>();
+  types.Add<FPSTargetCollider>();
   types.Add<GameUIManager>();
   types.Add<AmmoOffScreenIndicator>();
   types.Add<CheckPointOffScreenIndicator>();

@@ -88,6 +88,15 @@ const Case kCases[] = {
     Case{"missing-signal-handler", "handlers",
          "data/templates/Levels/Level1.json: Level1/Stage1/Cutscene: timeline \"Intro\" signal: no component of "
          "\"Level1/Stage1\" has handler \"Explode\" (StageSetup, CameraSetup)"},
+    Case{"rail-without-points", "rail-points",
+         "data/templates/Levels/Level1.json: Level1/Stage1/Rail: first-person rail without points (FPSfollowPath "
+         "children)"},
+    Case{"rail-waits-elsewhere", "rail-waits",
+         "data/templates/Levels/Level1.json: Level1/Stage1/Rail/Point0: waitZombiesDies[0] waits for "
+         "\"Level1/Stage2/StageObjects/Zombies/Walker\", not a character of this stage"},
+    Case{"cut-scene-no-timeline", "cut-scene-timeline",
+         "data/templates/Levels/Level1.json: Level1/Stage1/Intro: cut scene without a timeline: the player would "
+         "never get control back"},
     Case{"order-missing-template", "level-order",
          "data/assets/Config/GameConfig.json: levelOrder[1]: level 2 names missing template \"Levels/Level7\""},
     Case{"too-few-weapon-sets", "weapon-sets",

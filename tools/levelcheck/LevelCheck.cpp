@@ -30,6 +30,16 @@
 #include "game/level/StageSetup.h"
 #define LEVELCHECK_HAS_STAGE_SETUP 1
 #endif
+#if __has_include("game/camera/FPSFollowPaths.h")
+#include "game/camera/FPSFollowPaths.h"
+#include "game/level/StaticEnemySetup.h"
+#include "game/level/StaticZombieSetup.h"
+#define LEVELCHECK_HAS_RAILS 1
+#endif
+#if __has_include("game/level/CutSceneScript.h")
+#include "game/level/CutSceneScript.h"
+#define LEVELCHECK_HAS_CUT_SCENES 1
+#endif
 #if __has_include("game/level/EventingScript.h")
 #include "game/level/EventingScript.h"
 #define LEVELCHECK_HAS_EVENTING 1
@@ -356,6 +366,54 @@ void RuleHandlers(Context& cx) {
   });
 }
 
+#if LEVELCHECK_HAS_RAILS
+void RuleRailPoints(Context& cx) {
+  Walk(*cx.root, [&](df::GameObject& go) {
+    if (!go.GetComponent<FPSFollowPaths>()) return;
+    bool any = false;
+    for (df::Transform* c : go.transform().children()) any |= c->gameObject().GetComponent<FPSfollowPath>() != nullptr;
+    if (!any) cx.Report(&go, "first-person rail without points (FPSfollowPath children)");
+  });
+}
+
+// The stage root (a direct child of the level root) an object belongs to, or null.
+const df::Transform* StageOf(const df::Transform& t, const df::Transform& level) {
+  const df::Transform* s = &t;
+  while (s->parent() && s->parent() != &level) s = s->parent();
+  return s->parent() == &level ? s : nullptr;
+}
+
+void RuleRailWaits(Context& cx) {
+  Walk(*cx.root, [&](df::GameObject& go) {
+    const FPSfollowPath* p = go.GetComponent<FPSfollowPath>();
+    if (!p) return;
+    const df::Transform* stage = StageOf(go.transform(), cx.root->transform());
+    auto check = [&](const char* field, size_t i, const df::Component* setup) {
+      const std::string where = std::string(field) + "[" + std::to_string(i) + "]";
+      if (!setup) {
+        cx.Report(&go, where + " names no character: the rail would wait for ever");
+      } else if (StageOf(setup->transform(), cx.root->transform()) != stage) {
+        cx.Report(&go, where + " waits for \"" + setup->transform().Path() + "\", not a character of this stage");
+      }
+    };
+    for (size_t i = 0; i < p->waitEnemiesDies.size(); ++i) check("waitEnemiesDies", i, p->waitEnemiesDies[i].Get());
+    for (size_t i = 0; i < p->waitZombiesDies.size(); ++i) check("waitZombiesDies", i, p->waitZombiesDies[i].Get());
+  });
+}
+#endif
+
+#if LEVELCHECK_HAS_CUT_SCENES && LEVELCHECK_HAS_ANIM
+void RuleCutSceneTimeline(Context& cx) {
+  Walk(*cx.root, [&](df::GameObject& go) {
+    const CutSceneScript* c = go.GetComponent<CutSceneScript>();
+    if (!c || c->exitCutScene) return;
+    const df::TimelinePlayer* t = c->cutScene.Get();
+    if (!t) cx.Report(&go, "cut scene without a timeline: the player would never get control back");
+    else if (t->timeline.empty()) cx.Report(&go, "cut scene's timeline player names no timeline");
+  });
+}
+#endif
+
 struct RuleEntry {
   Rule rule;
   void (*config)(Context&, const ConfigView&);
@@ -378,6 +436,13 @@ const std::vector<RuleEntry>& Table() {
       {{"tags-layers", "tags and layers are known names"}, nullptr, RuleTagsAndLayers},
       {{"solid-layer", "static box colliders are on layer Collider"}, nullptr, RuleSolidLayer},
       {{"handlers", "named calls reach a component that has the handler"}, nullptr, RuleHandlers},
+#if LEVELCHECK_HAS_RAILS
+      {{"rail-points", "every first-person rail has points"}, nullptr, RuleRailPoints},
+      {{"rail-waits", "rail points wait only for characters of their own stage"}, nullptr, RuleRailWaits},
+#endif
+#if LEVELCHECK_HAS_CUT_SCENES && LEVELCHECK_HAS_ANIM
+      {{"cut-scene-timeline", "a cut scene that starts has a timeline to play"}, nullptr, RuleCutSceneTimeline},
+#endif
   };
   return table;
 }

@@ -20,9 +20,9 @@ struct GameLayers {
       "Pickup",       "Grenade",       "BodyPart",       "Stealth",    "",               "",
       "",             ""};
   // Beyond the engine's own ("Untagged", "Player", "MainCamera", ...).
-  static constexpr std::array<std::string_view, 19> kTags = {
+  static constexpr std::array<std::string_view, 20> kTags = {
       "Cover", "ST",   "Cam",    "Enemy", "Zombie", "Ground", "Prop",        "AmmoPoint", "Grenade", "Weapon",
-      "CE",    "CU",   "Crouch", "Vault", "Ledge",  "Destructible", "Ammo", "AO",        "CP"};
+      "CE",    "CU",   "Crouch", "Vault", "Ledge",  "Destructible", "Ammo", "AO",        "CP",      "FPSTarget"};
 
   // Hands the table to the engine; runs with the registration of the game's types.
   static void Register();
@@ -66,6 +66,7 @@ inline constexpr std::string_view kAmmoOffer = GameLayers::Tag("AO");
 inline constexpr std::string_view kCamVolume = GameLayers::Tag("Cam");
 inline constexpr std::string_view kStageTrigger = GameLayers::Tag("ST");
 inline constexpr std::string_view kCheckPoint = GameLayers::Tag("CP");
+inline constexpr std::string_view kFpsTarget = GameLayers::Tag("FPSTarget");
 // Cover positions and off-screen markers: free and in use.
 inline constexpr std::string_view kFree = GameLayers::Tag("CE");
 inline constexpr std::string_view kTaken = GameLayers::Tag("CU");

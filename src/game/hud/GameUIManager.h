@@ -225,6 +225,10 @@ class GameUIManager : public df::Component {
   void SetReloadButtonIdle(bool idle);
   // Where the first-person crosshair is on the screen, if the HUD has one.
   bool FpsAimPoint(df::Vec3& screenPoint) const;
+  // Moves the crosshair to a screen point (pixels, origin bottom left).
+  void PlaceFpsAimPoint(df::Vec2 screenPoint);
+  // The crouch button of rides that crouch with the aim.
+  void ShowFpsCrouch(bool shown);
 
   // Buttons of the panels, and the handlers the reward gate calls back.
   void GrenateBtn();
@@ -257,6 +261,9 @@ class GameUIManager : public df::Component {
   static constexpr const char* kVideoBonusCaption = "BONUS";
 
  private:
+  // Where the crosshair was last placed: the layout moves the widget only at the frame's end.
+  df::Vec2 _fpsAimPoint{0.0f};
+  bool _fpsAimPlaced = false;
   GlobalVars* Globals();
   void Haptic();
   void Rewarded(const std::string& handler);

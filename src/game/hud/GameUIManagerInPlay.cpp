@@ -58,6 +58,7 @@ void GameUIManager::ShowApproachTheTarget(bool shown) { SetShown(ApproachTheTarg
 
 void GameUIManager::SetFpsControls(bool fps) {
   SetShown(FpsTargetIndicator, fps);
+  _fpsAimPlaced = false;
   // Crouching is offered by the ride itself; leaving it takes the button along.
   if (!fps) SetShown(fpsCrouch, false);
   SetShown(defaultTouch, !fps);
@@ -76,7 +77,8 @@ void GameUIManager::SetReloadButtonIdle(bool idle) {
 
 bool GameUIManager::FpsAimPoint(df::Vec3& screenPoint) const {
   if (!FpsTargetIndicator) return false;
-  screenPoint = FpsTargetIndicator->transform().position();
+  const df::Vec2 p = _fpsAimPlaced ? _fpsAimPoint : FpsTargetIndicator->ScreenPosition();
+  screenPoint = df::Vec3(p.x, p.y, 0.0f);
   return true;
 }
 
@@ -101,3 +103,12 @@ void GameUIManager::Update() {
   _hitCueLeft -= df::Engine::Current().time.unscaledDeltaTime;
   hitDirectionCue->alpha = df::math::Clamp(_hitCueLeft / kHitCueSeconds, 0.0f, 1.0f);
 }
+
+void GameUIManager::PlaceFpsAimPoint(df::Vec2 screenPoint) {
+  if (!FpsTargetIndicator) return;
+  FpsTargetIndicator->SetScreenPosition(screenPoint);
+  _fpsAimPoint = screenPoint;
+  _fpsAimPlaced = true;
+}
+
+void GameUIManager::ShowFpsCrouch(bool shown) { SetShown(fpsCrouch, shown); }

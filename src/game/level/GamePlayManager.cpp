@@ -55,6 +55,7 @@
 #include "game/services/RewardGate.h"
 #include "game/zombies/ZombieController.h"
 #include "game/zombies/ZombieSpawner.h"
+#include "game/level/CutSceneScript.h"
 
 DF_COMPONENT_IMPL(GamePlayManager)
 
@@ -407,6 +408,9 @@ void GamePlayManager::BuildStage(int index, df::GameObject& root) {
     s.staticZombies.emplace_back(z);
   }
 
+  std::vector<CutSceneScript*> cutScenes;
+  ComponentsIn(root, cutScenes);
+  for (CutSceneScript* c : cutScenes) c->SetupCS(this);
   std::vector<PlaySound*> sounds;
   ComponentsIn(root, sounds);
   for (PlaySound* p : sounds) p->SetupP(_makeNoise.Get());

@@ -179,7 +179,8 @@ void PlayerController::Looking() {
   }
   if (_aimIK) {
     _aimIK->positionWeight = df::math::Lerp(_aimIK->positionWeight, _aimWeight, dt * 10.0f);
-    if (_aimIK->target) {
+    // In first-person play the hand-held sway places the aim target instead.
+    if (_aimIK->target && !fpsMode) {
       df::Transform& t = _aimIK->target->transform();
       t.SetLocalPosition(df::math::Lerp(t.localPosition(), df::Vec3(0.0f, _accuricyYPos, 0.0f), dt));
     }
@@ -397,19 +398,6 @@ void PlayerController::Update() {
   }
   Movement();
   Looking();
-}
-
-void PlayerController::FpsFrame() {
-  _enemyController.Reset();
-  _zombieController.Reset();
-  _targeted = false;
-  LevelSession* session = LevelSession::Current();
-  if (session) session->PlayerMoved();
-  // Without the first-person set-up the player simply holds where the mode began.
-  if (_myTransform) {
-    const df::Vec3 p = _myTransform->position();
-    _myTransform->SetPosition(df::Vec3(p.x, groundYPos, p.z));
-  }
 }
 
 void PlayerController::AutomaticFire() {
@@ -851,6 +839,7 @@ void PlayerController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool
     _ANIMATOR->SetFloat("HitInd", static_cast<float>(Rnd().Range(0, 4)));
     _ANIMATOR->SetTrigger("Hit");
   }
+  PauseRideOnHit();
   CancelInvoke("HitEnd");
   Invoke("HitEnd", 0.5f);
 }
@@ -1019,55 +1008,6 @@ void PlayerController::WeaponMeleeEnd() {
   if (LevelSession* session = LevelSession::Current()) session->Shake(0.4f, false, 0.5f);
   globals::Vibrate(0.75f, 0.2f);
   Invoke("MeleeLock", 1.0f);
-}
-
-void PlayerController::FPSModeEnter() {
-  // The ride itself (paths, carrier, clip overrides) comes with the first-person set-up.
-  GameUIManager* hud = Hud(LevelSession::Current());
-  if (hud) hud->SetFpsControls(true);
-  if (_myTransform) groundYPos = _myTransform->position().y;
-  if (_spineAimIK) _spineAimIK->SetEnabled(true);
-  if (_rightArmAimIK) _rightArmAimIK->SetEnabled(false);
-  _aimIK = _spineAimIK;
-  SetShootReloadAnimatorLayer(AnimatorMasks::UpperBody);
-  _enemyController.Reset();
-  _zombieController.Reset();
-  _zombieOutlineController.Reset();
-  dontLook = true;
-  fpsMode = true;
-  _targeted = false;
-}
-
-void PlayerController::FPSModeExit() {
-  if (!fpsMode) return;
-  if (_lookatPoint) _lookatPoint->transform().SetParent(nullptr, true);
-  GameUIManager* hud = Hud(LevelSession::Current());
-  if (hud) hud->SetFpsControls(false);
-  if (_ANIMATOR) {
-    _ANIMATOR->SetBool("idleOverride", false);
-    _ANIMATOR->SetBool("DeathOverride", false);
-  }
-  overrideDeath = false;
-  SetShootReloadAnimatorLayer(AnimatorMasks::UpperBody);
-  _lookAtWeight = 0.0f;
-  if (_collider) {
-    _collider->height = kStandHeight;
-    _collider->center = df::Vec3(0.0f, 1.0f, 0.0f);
-  }
-  if (_myTransform) groundYPos = _myTransform->position().y;
-  if (_spineAimIK) _spineAimIK->SetEnabled(true);
-  if (_rightArmAimIK) _rightArmAimIK->SetEnabled(false);
-  _aimIK = _spineAimIK;
-  _targeted = false;
-  dontLook = false;
-  fpsMode = false;
-}
-
-void PlayerController::SetShootReloadAnimatorLayer(AnimatorMasks animatorMask) {
-  if (!_ANIMATOR) return;
-  _ANIMATOR->SetLayerWeight(2, 0.0f);
-  _ANIMATOR->SetLayerWeight(3, 0.0f);
-  _ANIMATOR->SetLayerWeight(animatorMask == AnimatorMasks::RightArm ? 3 : 2, 1.0f);
 }
 
 void PlayerController::StealthModeEnter() {

@@ -182,6 +182,9 @@ class PlayerController : public df::Component {
   void FPSModeEnter();
   void FPSModeExit();
   void SetShootReloadAnimatorLayer(AnimatorMasks animatorMask);
+  // The joystick input that puts the first-person look goal on a world point (for the
+  // autoplay bot and tests); false outside first-person play.
+  bool FpsInputToward(const df::Vec3& worldPoint, df::Vec2& input) const;
   void StealthModeEnter();
   void StealthModeExit();
   void CutSceneEnter();
@@ -211,6 +214,7 @@ class PlayerController : public df::Component {
 
   void AutomaticFire();
   void FpsFrame();
+  void PauseRideOnHit();
   void SetCapsule(float radius, float height, const df::Vec3& center);
   // The standing (or crouching) shape a cover exit, a hit or a melee goes back to.
   void StandCapsule();

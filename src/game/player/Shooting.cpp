@@ -1,5 +1,7 @@
 #include "game/player/Shooting.h"
 
+#include "game/camera/FPSTargetCollider.h"
+
 #include <algorithm>
 
 #include "engine/core/ComponentType.h"
@@ -352,7 +354,21 @@ void Shooting::ShootRAY(df::Transform* target) {
       const df::Ray ray = cam->ScreenPointToRay(aim);
       didHit = df::Physics::Raycast(ray.origin, ray.direction, hit, df::Physics::kInfinity, mask);
     }
-    if (didHit && !propHit(hit, false) && session) session->PlaySFX(SoundId::BulletMiss, 1.0f);
+    FPSTargetCollider* zone = didHit && hit.collider && hit.collider->CompareTag(GameTags::kFpsTarget)
+                                  ? hit.collider->GetComponent<FPSTargetCollider>()
+                                  : nullptr;
+    if (zone) {
+      const float d = glm::length(hit.collider->transform().position() - player->transform().position());
+      const float damage = WeaponDamage(w);
+      const bool head = zone->bodyPart == TargetBodyPart::Head;
+      if (EnemyController* e = zone->enemyController.Get()) {
+        e->GetHit(damage, hit.point, d < w._heavyHitRange, false, false, head);
+      } else if (ZombieController* z = zone->zombieController.Get()) {
+        z->GetHit(true, AngleToForward(hit.point, z->transform()), damage, false, false, head, zone->bodyPart);
+      }
+    } else if (didHit && !propHit(hit, false) && session) {
+      session->PlaySFX(SoundId::BulletMiss, 1.0f);
+    }
   } else if (!InCollisionCheck() && _shootRay) {
     df::Transform& origin = _shootRay->transform();
     const std::uint32_t mask = RayMasks::kShot;

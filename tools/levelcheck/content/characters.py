@@ -5,7 +5,7 @@ Skin variants are costume pieces worn on the chest bone (torso shell, headgear, 
 the skin components show exactly one variant object, so everything that tells one type
 from another hangs under that object.
 """
-from bodies import BONES, bone_path, build, piece_object, region_material
+from bodies import BONES, PARENT, bone_path, build, piece_object, region_material
 from scenery import box_collider, group, obj, prim, write_json
 import skins
 
@@ -133,6 +133,33 @@ def character():
     return root
 
 
+# First-person hit zones: trigger boxes on the bones, on the layer and tag every third-person
+# ray leaves out. Arms are thin boxes along the bone, so they do not cover the chest.
+ZONES = [("Head", "Head"), ("Chest", "Body"), ("Spine", "Body"), ("LeftUpperArm", "LUpArm"),
+         ("LeftLowerArm", "LLowArm"), ("RightUpperArm", "RUpArm"), ("RightLowerArm", "RLowArm")]
+
+
+def hit_zones(nodes, rest, owner_field, owner_path, wide=1.0):
+    for bone, part in ZONES:
+        if bone not in nodes:
+            continue
+        child = next((c for c in BONES if PARENT.get(c) == bone), None)
+        if bone == "Head":
+            size, center = (0.28, 0.3, 0.3), (0, 0.1, 0.02)
+        elif part == "Body":
+            to = rest[child] if child else [0, 0.25, 0]
+            size = (0.4 * wide, max(abs(to[1]), 0.2) + 0.04, 0.3 * wide)
+            center = (0, to[1] / 2, 0.02)
+        else:
+            to = rest[child] if child else [0, -0.25, 0]
+            size = tuple(round(abs(c) + 0.12, 3) for c in to)
+            center = tuple(round(c / 2, 3) for c in to)
+        add(nodes, bone, obj("HitZone" + part, (0, 0, 0), comps=[
+            box_collider(size, center, trigger=True),
+            {"component": "FPSTargetCollider", owner_field: owner_path, "bodyPart": part}],
+            tag="FPSTarget", layer="FPSTarget"))
+
+
 def enemy():
     hips, nodes, mats, d, rest = build("Soldier", skip_extras=True,
                                        overrides={"top": [0.22, 0.22, 0.22], "bottom": [0.2, 0.21, 0.2],
@@ -154,6 +181,7 @@ def enemy():
     add(nodes, "Hips", obj("HandGunHolder", (0.19, -0.02, 0.02), (90, 0, 0)))
     add(nodes, "Chest", obj("RifleHolder", (0.0, 0.18, -0.16), (0, 0, 60)), obj("ShootRay", (0.1, 0.22, 0.25)),
         obj("AimPoint", (0, 0.2, 0.2)))
+    hit_zones(nodes, rest, "enemyController", ".")
     enemy_setup = group("EnemySetup", (0, 0, 0), [
         group("LookatPoint", (0, 0, 3), [obj("AimTarget", (0, 1.0, 0))]),
         obj("ShootTrigger", (0, 0, 0), comps=[box_collider((0.8, 1.9, 0.8), (0, 0.95, 0), trigger=True)], layer="Enemy"),
@@ -256,6 +284,7 @@ def zombie(template, body_name, fat):
                                      "center": list(rest["Head"])}, wound))
     add(nodes, "Chest", obj("EatCheck1", (0, 0.1, 0.1)), obj("EatCheck2", (0.15, 0.1, 0.1), (0, 12, 0)),
         obj("EatCheck3", (-0.15, 0.1, 0.1), (0, -12, 0)))
+    hit_zones(nodes, rest, "zombieController", "ZombieBody", wide=1.3 if fat else 1.0)
     # Loose pieces copy the limb's own pieces (taken from the bone objects, without their bones).
     def pieces(b):
         return [dict(c, name=c["name"] + "Loose") for c in nodes[b]["children"] if "components" in c]

@@ -15,10 +15,10 @@ ZOMBIE_WAKE_RANGE = 9.0
 TRIGGER_LAYER = "Collider"
 
 
-def cam_setup(height=2.4, distance=4.6, damp=5.0, orbit=0.0, default_exit=False, rain=(0, 5, 7)):
+def cam_setup(height=2.4, distance=4.6, damp=5.0, orbit=0.0, default_exit=False, rain=(0, 5, 7), bounds=True):
     return {"camDamp": damp, "camHeight": height, "camDistance": distance, "camOrbitRotation": orbit,
             "stillCam": None, "stillCamFOV": 60, "followX": False, "followY": False, "followZ": False,
-            "setDefaultOnExit": default_exit, "overWriteDefaultCamDamp": 0, "LeftBound": True, "RightBound": True,
+            "setDefaultOnExit": default_exit, "overWriteDefaultCamDamp": 0, "LeftBound": bounds, "RightBound": bounds,
             "TopBound": False, "BottomBound": False, "rainOffset": list(rain), "rainRotation": 0}
 
 
@@ -122,7 +122,7 @@ class Stage:
                                 [{"component": "StaticZombieSetup", "staticZombie": rec}]))
 
     def build(self, player, ammo_points, pre_ammo=True, enemy_spawns=None, zombie_spawns=None, cam=None,
-              player_y=0.0, shoot_range=0.0, cam_zone=None, music=0, extra_events=None):
+              player_y=0.0, shoot_range=0.0, cam_zone=None, music=0, extra_events=None, cleared=None):
         z0, z1 = self.z0, self.z0 + self.length
         kids = []
         px, pz, pyaw = player
@@ -167,8 +167,9 @@ class Stage:
             prim("Head", "Cone", "NeonGreen", (0, 0, 0.45), (0.8, 0.5, 0.3), rot=(90, 0, 0), shadows=False),
             obj("Glow", (0, -0.5, 0), comps=[{"component": "Light", "type": "Point", "color": "#60FF80",
                                               "intensity": 1.2, "range": 7, "shadows": "None"}])]))
-        events = [obj("Cleared", comps=[{"component": "EventingScript", "eventing": {
-            "activateObjects": [self.path("GoSign")], "deactivateObjects": []}}])]
+        cleared_event = {"activateObjects": [self.path("GoSign")], "deactivateObjects": []}
+        cleared_event.update(cleared or {})
+        events = [obj("Cleared", comps=[{"component": "EventingScript", "eventing": cleared_event}])]
         events += extra_events or []
         kids.append(group("Events", (0, 0, 0), events))
         comps = [
@@ -538,7 +539,164 @@ def level4():
     L.write(WEAPONS_L4)
 
 
+WEAPONS_L5 = [{"weapon": "Uzi1", "damage": 5, "capacity": 30, "melee": False},
+              {"weapon": "Infantry1", "damage": 7, "capacity": 30, "melee": False}]
+
+
+def window_house(name, x, z0, z1, windows, sill=1.0, top=2.3, height=3.6, depth=2.6, material="Plaster"):
+    """A ground-floor flat open to the street through windows: a sill to waist height, piers
+    between the openings, a lintel, side walls and a roof. `windows` are (z_from, z_to)."""
+    kids = [solid("Sill", material, (0, sill / 2, (z0 + z1) / 2), (0.3, sill, z1 - z0)),
+            solid("Lintel", material, (0, (top + height) / 2, (z0 + z1) / 2), (0.3, height - top, z1 - z0)),
+            solid("SideA", material, (depth / 2, height / 2, z0), (depth, height, 0.3)),
+            solid("SideB", material, (depth / 2, height / 2, z1), (depth, height, 0.3)),
+            solid("Back", "BrickDark", (depth, height / 2, (z0 + z1) / 2), (0.3, height, z1 - z0)),
+            prim("Roof", "Cube", "ConcreteDark", (depth / 2, height + 0.05, (z0 + z1) / 2), (depth + 0.4, 0.1, z1 - z0 + 0.4)),
+            prim("Floor", "Cube", "Wood", (depth / 2, 0.02, (z0 + z1) / 2), (depth, 0.04, z1 - z0), shadows=False)]
+    edges = [z0] + [e for w in windows for e in w] + [z1]
+    for i in range(0, len(edges), 2):
+        a, b = edges[i], edges[i + 1]
+        if b - a > 0.05:
+            kids.append(solid("Pier%d" % (i // 2), material, (0, (sill + top) / 2, (a + b) / 2), (0.3, top - sill, b - a)))
+    for i, (a, b) in enumerate(windows):
+        kids.append(prim("Frame%d" % i, "Cube", "Wood", (-0.16, sill + 0.04, (a + b) / 2), (0.06, 0.08, b - a), shadows=False))
+        kids.append(obj("Glow%d" % i, (1.2, 2.6, (a + b) / 2), comps=[
+            {"component": "Light", "type": "Point", "color": "#FFC98A", "intensity": 0.8, "range": 4, "shadows": "None"}]))
+    return group(name, (x, 0, 0), kids)
+
+
+def low_fence(name, x, z0, z1, height=1.0):
+    """A sagging wire fence between the yard and the street: no collider, the dead climb
+    straight over it."""
+    kids = [prim("Wire", "Cube", "Fence", (0, height / 2, (z0 + z1) / 2), (0.05, height, z1 - z0), shadows=False),
+            prim("Rail", "Cube", "Metal", (0, height, (z0 + z1) / 2), (0.08, 0.06, z1 - z0))]
+    z = z0
+    i = 0
+    while z <= z1 + 0.01:
+        kids.append(prim("Post%d" % i, "Cylinder", "Metal", (0, height / 2, z), (0.06, height / 2, 0.06)))
+        z += 2.0
+        i += 1
+    return group(name, (x, 0, 0), kids)
+
+
+def rail_point(name, pos, yaw, **fields):
+    comp = {"component": "FPSfollowPath", "MoveSpeed": 2.2, "RotateSpeed": 2.0, "TargetYPos": 1.45}
+    comp.update(fields)
+    return obj(name, pos, (0, yaw, 0), comps=[comp])
+
+
+def rail_event(name, **eventing):
+    return obj(name, comps=[{"component": "EventingScript", "eventing": eventing}])
+
+
+def level5():
+    """Dusk, clear: the rail yard behind the goods station. The player rides a cart down the
+    yard lane: gunmen hold the windows of the lamp-room on the right, then the dead come over
+    the wire fence of the yard on the left; on foot again, the street past the station."""
+    L = Level(5, "Goods Yard, dusk", "Cloudy", "Beauty", grenades=False, magazines=3)
+    street_city(L, 0, 72, 71, materials=("BrickDark", "Brick", "Concrete"), signs=("NeonCyan", "NeonGreen"),
+                yards=[(-1, 12, 28), (1, 4, 16)])
+    c = L.city
+    c += [car("Wreck0", 3.8, 44, 25, "CarWhite"), car("Parked0", -4.4, 60, 180, "CarBlue")]
+    c += [barrel("Barrel0", -7.2, 38, "BarrelGreen"), crate("Crate0", 7.3, 50), crate("Crate1", 7.2, 51.2, 0.8, 20),
+          tree("Tree0", 7.8, 66), bench("Bench0", -7.9, 48, 90)]
+    # Sleepers and rails of the yard lane the cart runs on.
+    c.append(group("Track", (0, 0, 0), [prim("RailL", "Cube", "GunSteel", (-0.6, 0.05, 17), (0.08, 0.1, 30), shadows=False),
+                                        prim("RailR", "Cube", "GunSteel", (0.6, 0.05, 17), (0.08, 0.1, 30), shadows=False)]
+             + [prim("Sleeper%d" % i, "Cube", "Wood", (0, 0.03, 2.5 + i * 1.5), (1.8, 0.06, 0.3), shadows=False)
+                for i in range(20)]))
+
+    s = L.stage(0, 0)
+    st = "Stage1/StageObjects/"
+    s.objects.append(window_house("LampRoom", 6.6, 5.0, 15.0, [(6.5, 8.7), (10.3, 12.6)]))
+    s.objects.append(low_fence("YardFence", -6.4, 12.5, 27.5))
+    s.enemy("Window0", 7.7, 7.6, yaw=-90, skin="Soldier", targetSeeRange=18, maximizeTargetSeeRange=True)
+    s.enemy("Window1", 7.7, 11.4, yaw=-90, skin="Looter", targetSeeRange=18, maximizeTargetSeeRange=True)
+    # From the back of the yard: the cart has stopped at the fence before they reach it.
+    for i, (zx, zz) in enumerate([(-16.5, 15.5), (-17.5, 20.0), (-16.5, 24.5)]):
+        s.zombie("Climber%d" % i, zx, zz, yaw=90, behaviour="walking", deactiveOnStart=True)
+    enemies = [st + "Enemies/Window0", st + "Enemies/Window1"]
+    zombies = [st + "Zombies/Climber%d" % i for i in range(3)]
+    # The cart: the carrier, the height holder the rail raises and lowers, and the aim plane
+    # the crosshair moves in, ahead of the player.
+    cart = obj("Cart", (0, 0, 2), children=[
+        obj("AimHeight", (0, 1.45, 0), children=[
+            obj("AimPlane", (0, 0, 7), comps=[{
+                "component": "FPSTarget", "clampValue": [5.5, 2.6], "dynamicCrouch": False, "dynamicCrouchValue": -2.0,
+                "animatorMask": "UpperBody", "headLookAtWeight": 0.6, "colliderCenter": [0, 1, 0], "colliderHeight": 2,
+                "idleOverride": None, "deathOverride": None, "backToNormal": None,
+                "followObject": st + "Rail/Cart", "followPaths": st + "Rail"}])]),
+        prim("Bed", "Cube", "MetalDark", (0, 0.2, 0), (1.6, 0.12, 2.2)),
+        prim("Rail", "Cube", "CarYellow", (0, 0.75, 1.05), (1.6, 0.08, 0.08))])
+    points = [
+        rail_point("Start", (0, 0, 5.5), 0, waitTime=0.5),
+        rail_point("Windows", (0, 0, 9.5), 90, waitTime=0.8, targetLookatPoint=st + "LampRoom/Pier1",
+                   waitEnemiesDies=enemies, arrivedEvent=st + "Rail/Events/AtWindows",
+                   enemiesDiedEvent=st + "Rail/Events/WindowsClear"),
+        rail_point("Fence", (0, 0, 19.5), -90, waitTime=0.8, TargetYPos=1.25, targetLookatPoint=st + "YardFence/Post4",
+                   waitZombiesDies=zombies, arrivedEvent=st + "Rail/Events/AtFence"),
+        # At the end of the lane the player steps off, just short of the way on.
+        rail_point("End", (0, 0, 31.5), 0, waitForNextTrigger=True, arrivedEvent=st + "Rail/Events/StepOff"),
+    ]
+    events = group("Events", (0, 0, 0), [
+        rail_event("AtWindows", activateObjects=[st + "LampRoom/Glow0", st + "LampRoom/Glow1"]),
+        rail_event("WindowsClear", deactivateObjects=[st + "LampRoom/Glow0", st + "LampRoom/Glow1"]),
+        # The dead heard the shooting: they come out of the yard and over the wire.
+        rail_event("AtFence", activateZombies=zombies),
+        rail_event("StepOff", exitFPSMode=True)])
+    s.objects.append(group("Rail", (0, 0, 0), [cart, events] + points, comps=[
+        {"component": "FPSFollowPaths", "nextStageTrigger": "Stage1/NextStage"}]))
+    # Stepping onto the cart plays a short cut scene over the yard (the lamp-room lights come
+    # on), whose last signal puts the player in first-person play on the cart.
+    s.objects.append(obj("BoardCart", (0, 0, 2), comps=[
+        box_collider((3, 2, 3), (0, 1, 0), trigger=True),
+        {"component": "EventingScript", "eventing": {}},
+        {"component": "CutSceneScript", "exitCutScene": False, "cutScene": st + "Intro",
+         "camSetup": cam_setup(5.0, 9.0, 2.5, orbit=35, bounds=False)}], tag="AO", layer=TRIGGER_LAYER))
+    s.objects.append(obj("Intro", comps=[
+        {"component": "TimelinePlayer", "timeline": "CartIntro", "playOnAwake": False,
+         "bindings": [{"track": "Steps", "object": st + "Intro"}, {"track": "Lamp", "object": st + "LampRoom/Glow0"}]},
+        {"component": "TimeLineEvents"}], children=[
+        obj("Board", comps=[{"component": "EventingScript", "eventing": {"enterFPSMode": True}},
+                            {"component": "CutSceneScript", "exitCutScene": True, "cutScene": None,
+                             "camSetup": cam_setup()}])]))
+    write_json("anim/timelines/CartIntro.json", {"name": "CartIntro", "length": 3.0, "tracks": [
+        {"type": "activation", "binding": "Lamp", "active": [{"start": 0.6, "end": 2.6}]},
+        {"type": "signal", "binding": "Steps", "signals": [{"t": 2.9, "handler": "ExecuteNextEvent"}]}]},
+        header="The goods-yard cut scene. Generated by tools/levelcheck/content/levels.py; edit there.")
+    # Turning toward the windows and the fence turns the camera with the player.
+    s.objects.append(obj("CamRide", (0, 0, 4.2), comps=[box_collider((3, 3, 1.5), (0, 1.5, 0), trigger=True),
+                                                      {"component": "CamControlTrigger",
+                                                       "camSetup": cam_setup(2.2, 3.4, 6.0, bounds=False)}],
+                         tag="Cam", layer=TRIGGER_LAYER))
+    for name, z, orbit in (("CamWindows", 9.5, 60), ("CamFence", 19.5, -60)):
+        s.objects.append(obj(name, (0, 0, z), comps=[box_collider((3, 3, 3), (0, 1.5, 0), trigger=True),
+                                                      {"component": "CamControlTrigger",
+                                                       "camSetup": cam_setup(2.2, 3.4, 6.0, orbit=orbit, default_exit=True, bounds=False)}],
+                             tag="Cam", layer=TRIGGER_LAYER))
+    L.stages.append(s.build((0, 2, 0), [(5.0, 30)], pre_ammo=False, cam=cam_setup(2.2, 3.4, 6.0, bounds=False)))
+
+    s = L.stage(1, 36)
+    s.cover("Cover0", -2.5, 44)
+    s.cover("Cover1", 3.0, 51, width=2.6)
+    s.crouch("Crouch0", -4.5, 57)
+    s.cover("Cover2", 1.0, 62)
+    s.enemy("Looter0", -2.0, 60, skin="Looter")
+    s.enemy("Soldier0", 3.5, 66, skin="Soldier", waypoints=[(3.5, 66), (0.0, 67)])
+    s.zombie("Zombie0", -11.5, 56, yaw=90, behaviour="walking", deactiveOnStart=True)
+    # Once both gunmen of the street are down, the shooting draws a zombie out of the side yard.
+    st2 = "Stage2/StageObjects/"
+    s.objects.append(obj("GunmenDown", comps=[
+        {"component": "EnemiesDiedCallbackEvent", "enemies": [st2 + "Enemies/Looter0", st2 + "Enemies/Soldier0"],
+         "eventingScript": st2 + "GunmenDown/Event"}], children=[
+        rail_event("Event", activateZombies=[st2 + "Zombies/Zombie0"])]))
+    L.stages.append(s.build((0, 37, 0), [(5.0, 48), (-5.0, 63)],
+                            enemy_spawns=(1, ["Looter"], [(-5.5, 70), (5.5, 70)]), music=1))
+    L.write(WEAPONS_L5)
+
+
 if __name__ == "__main__":
+    level5()
     level1()
     level2()
     level3()

@@ -57,6 +57,7 @@ def generate(args):
     levels.level2()
     levels.level3()
     levels.level4()
+    levels.level5()
     scene.main()
     menus.main()
     lineup.main()

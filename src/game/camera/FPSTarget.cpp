@@ -1,0 +1,6 @@
+#include "game/camera/FPSTarget.h"
+
+#include "engine/core/ComponentType.h"
+#include "game/camera/FPSFollowPaths.h"
+
+DF_COMPONENT_IMPL(FPSTarget)
