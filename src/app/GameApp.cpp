@@ -98,18 +98,46 @@ std::unique_ptr<df::Window> OpenWindow(const AppOptions& options) {
   return nullptr;
 }
 
-// A shown, pressable button of that name is clicked, as a tap would.
-void PressButton(df::Engine& engine, const std::string& name) {
+// A shown, pressable button of that name is clicked, as a tap would. False while none is.
+bool PressButton(df::Engine& engine, const std::string& name) {
   std::vector<df::Button*> buttons;
   engine.world.FindObjectsOfType(buttons);
   for (df::Button* b : buttons) {
     if (b->gameObject().name == name && b->IsInteractable()) {
       b->Click();
-      return;
+      return true;
     }
   }
-  std::fprintf(stderr, "dayfall: --press %s: no such button is shown\n", name.c_str());
+  return false;
 }
+
+// --press NAME...: each a second after the last, once its button is shown (a scene may still
+// be fading in); one that never shows within ten seconds is named and skipped.
+class ScriptedPresses {
+ public:
+  explicit ScriptedPresses(const std::vector<std::string>& names) : _names(names) {}
+  void AfterFrame(df::Engine& engine, std::int64_t frame) {
+    if (_next >= _names.size() || frame < _due) return;
+    if (PressButton(engine, _names[_next])) {
+      ++_next;
+      _due = frame + 60;
+      _waitingSince = -1;
+      return;
+    }
+    if (_waitingSince < 0) _waitingSince = frame;
+    if (frame - _waitingSince > 600) {
+      std::fprintf(stderr, "dayfall: --press %s: no such button is shown\n", _names[_next].c_str());
+      ++_next;
+      _waitingSince = -1;
+    }
+  }
+
+ private:
+  const std::vector<std::string>& _names;
+  size_t _next = 0;
+  std::int64_t _due = 60;
+  std::int64_t _waitingSince = -1;
+};
 
 // The frame loop: until the player quits, a scene fails to load, or a limit is reached.
 int RunFrames(const AppOptions& options, df::Engine& engine, df::Window* window, GameRuntime& runtime,
@@ -120,6 +148,7 @@ int RunFrames(const AppOptions& options, df::Engine& engine, df::Window* window,
   int exitCode = 0;
   const std::optional<std::int64_t> frameLimit = automation.frameLimit() ? automation.frameLimit() : options.frames;
   bool swapPending = false;
+  ScriptedPresses presses(options.presses);
   for (;;) {
     // The console may read the last frame's image (a screenshot) before it is swapped away.
     if (!automation.BeforeFrame()) break;
@@ -132,8 +161,7 @@ int RunFrames(const AppOptions& options, df::Engine& engine, df::Window* window,
     engine.RunFrame(dt);
     ++frames;
     automation.AfterFrame();
-    if (frames % 60 == 0 && frames / 60 <= static_cast<std::int64_t>(options.presses.size()))
-      PressButton(engine, options.presses[static_cast<size_t>(frames / 60 - 1)]);
+    presses.AfterFrame(engine, frames);
     if (window && window->quitRequested()) engine.Quit();
     const bool limitReached = (frameLimit && frames >= *frameLimit) ||
                               (options.seconds && engine.time.time >= *options.seconds);
