@@ -141,7 +141,11 @@ std::vector<int> LevelOrder(const ConfigView& c) {
   if (!c.ok) return order;
   auto it = c.json.find("levelOrder");
   if (it == c.json.end() || !it->is_array()) return order;
-  for (const auto& e : *it) order.push_back(e.is_number_integer() ? e.get<int>() : -1);
+  for (const auto& e : *it) {
+    int n = -1;
+    bool clamped = false;
+    order.push_back(df::detail::WholeNumber(e, n, clamped) && !clamped && e.is_number_integer() ? n : -1);
+  }
   return order;
 }
 

@@ -1,21 +1,15 @@
 #include "engine/anim/AnimJson.h"
-#include <fstream>
-#include <sstream>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/JsonText.h"
 
 namespace df {
 
 bool ReadJsonFile(const std::string& path, Json& out, AnimError& err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err = {path, "", "cannot be opened"};
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    out = Json::parse(ss.str(), nullptr, true, true);
-  } catch (const nlohmann::json::parse_error& e) {
-    err = {path, "", std::string("malformed JSON: ") + e.what()};
+  std::string text, error;
+  if (!ReadTextFile(path, text, error) || !ParseJsonText(text, out, error)) {
+    err = {path, "", error == "cannot be read" ? "cannot be opened" : error};
     return false;
   }
   return true;
@@ -31,6 +25,14 @@ const Json* Member(const Json& j, const char* field) {
   if (!j.is_object()) return nullptr;
   auto it = j.find(field);
   return it == j.end() ? nullptr : &*it;
+}
+
+// A clip time or speed beyond float's range turns into infinity, and sampling or stepping
+// through events at infinity never ends.
+bool FiniteFloat(const Json& j) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 }  // namespace
 
@@ -48,6 +50,7 @@ bool JsonReader::Float(const Json& j, const std::string& path, const char* field
   const Json* m = Member(j, field);
   if (!m) return optional || Fail(Join(path, field), "missing");
   if (!m->is_number()) return Fail(Join(path, field), "must be a number");
+  if (!FiniteFloat(*m)) return Fail(Join(path, field), "number out of range");
   out = m->get<float>();
   return true;
 }
@@ -57,6 +60,10 @@ bool JsonReader::Int(const Json& j, const std::string& path, const char* field, 
   const Json* m = Member(j, field);
   if (!m) return optional || Fail(Join(path, field), "missing");
   if (!m->is_number_integer()) return Fail(Join(path, field), "must be an integer");
+  if (m->is_number_unsigned() ? m->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                              : m->get<std::int64_t>() < std::numeric_limits<int>::min() ||
+                                    m->get<std::int64_t>() > std::numeric_limits<int>::max())
+    return Fail(Join(path, field), "number out of range");
   out = m->get<int>();
   return true;
 }
@@ -74,8 +81,8 @@ bool JsonReader::Vec3(const Json& j, const std::string& path, const char* field,
                       glm::vec3& out, bool optional) {
   const Json* m = Member(j, field);
   if (!m) return optional || Fail(Join(path, field), "missing");
-  if (!m->is_array() || m->size() != 3 || !(*m)[0].is_number() || !(*m)[1].is_number() ||
-      !(*m)[2].is_number())
+  if (!m->is_array() || m->size() != 3 || !FiniteFloat((*m)[0]) || !FiniteFloat((*m)[1]) ||
+      !FiniteFloat((*m)[2]))
     return Fail(Join(path, field), "must be an array of three numbers");
   out = {(*m)[0].get<float>(), (*m)[1].get<float>(), (*m)[2].get<float>()};
   return true;
@@ -85,7 +92,7 @@ bool JsonReader::Vec2(const Json& j, const std::string& path, const char* field,
                       glm::vec2& out, bool optional) {
   const Json* m = Member(j, field);
   if (!m) return optional || Fail(Join(path, field), "missing");
-  if (!m->is_array() || m->size() != 2 || !(*m)[0].is_number() || !(*m)[1].is_number())
+  if (!m->is_array() || m->size() != 2 || !FiniteFloat((*m)[0]) || !FiniteFloat((*m)[1]))
     return Fail(Join(path, field), "must be an array of two numbers");
   out = {(*m)[0].get<float>(), (*m)[1].get<float>()};
   return true;

@@ -47,7 +47,7 @@ float AnimationClip::LocalTime(float t) const {
 glm::quat AnimationClip::SampleRotation(const BoneTrack& tr, float lt) const {
   const auto& times = tr.rotationTimes;
   const auto& keys = tr.rotations;
-  if (keys.size() == 1 || lt <= times.front()) return keys.front();
+  if (keys.size() == 1 || !(lt > times.front())) return keys.front();  // NaN too
   if (lt >= times.back()) return keys.back();
   size_t i = Segment(times, lt);
   float span = times[i + 1] - times[i];
@@ -66,7 +66,7 @@ glm::quat AnimationClip::SampleRotation(const BoneTrack& tr, float lt) const {
 glm::vec3 AnimationClip::SamplePosition(const BoneTrack& tr, float lt) const {
   const auto& times = tr.positionTimes;
   const auto& keys = tr.positions;
-  if (keys.size() == 1 || lt <= times.front()) return keys.front();
+  if (keys.size() == 1 || !(lt > times.front())) return keys.front();  // NaN too
   if (lt >= times.back()) return keys.back();
   size_t i = Segment(times, lt);
   float span = times[i + 1] - times[i];
@@ -79,7 +79,7 @@ glm::vec3 AnimationClip::SamplePosition(const BoneTrack& tr, float lt) const {
 
 RootSample AnimationClip::SampleRoot(float lt) const {
   if (rootKeys.empty()) return {};
-  if (rootKeys.size() == 1 || lt <= rootTimes.front()) return rootKeys.front();
+  if (rootKeys.size() == 1 || !(lt > rootTimes.front())) return rootKeys.front();
   if (lt >= rootTimes.back()) return rootKeys.back();
   // Root motion is always linear between keys: smoothing would change the distance a
   // clip covers, which locomotion speeds are tuned against.
@@ -124,6 +124,7 @@ RootSample Compose(const RootSample& a, const RootSample& b) {
 
 RootSample AnimationClip::RootDelta(float from, float to) const {
   if (rootKeys.empty() || length <= 0.0f || to == from) return {};
+  if (!(std::fabs(from / length) < kMaxClipCycles && std::fabs(to / length) < kMaxClipCycles)) return {};
   auto segment = [&](float a, float b) {  // clip-local, same cycle
     RootSample ra = SampleRoot(a), rb = SampleRoot(b);
     return RootSample{glm::inverse(YawRotation(ra.yaw)) * (rb.position - ra.position),
@@ -136,7 +137,8 @@ RootSample AnimationClip::RootDelta(float from, float to) const {
   }
   long c0 = static_cast<long>(std::floor(from / length));
   long c1 = static_cast<long>(std::floor(to / length));
-  float a = from - static_cast<float>(c0) * length;
+  c0 = std::max(c0, c1 - kMaxCyclesPerStep);
+  float a = c1 - c0 == kMaxCyclesPerStep ? 0.0f : from - static_cast<float>(c0) * length;
   float b = to - static_cast<float>(c1) * length;
   if (c0 == c1) return segment(a, b);
   RootSample total = segment(a, length);

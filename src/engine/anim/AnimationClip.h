@@ -11,6 +11,10 @@
 
 namespace df {
 
+// Beyond these a clip time has lost its meaning (and a cycle count would not fit a long).
+inline constexpr long kMaxCyclesPerStep = 8;
+inline constexpr float kMaxClipCycles = 1e12f;
+
 enum class ClipInterpolation { Linear, Smooth };
 
 struct ClipEvent {
@@ -79,15 +83,17 @@ class AnimationClip {
 
 template <class F>
 void AnimationClip::ForEachEvent(float from, float to, bool includeFrom, F&& out) const {
-  if (events.empty() || to < from || length <= 0.0f) return;
+  if (events.empty() || !(to >= from) || length <= 0.0f) return;
+  if (!(std::fabs(from / length) < kMaxClipCycles && std::fabs(to / length) < kMaxClipCycles)) return;
   auto hit = [&](float at) { return (includeFrom ? at >= from : at > from) && at <= to; };
   if (!loop) {
     for (const ClipEvent& e : events)
       if (hit(e.time)) out(e);
     return;
   }
-  long first = static_cast<long>(std::floor(from / length));
   long last = static_cast<long>(std::floor(to / length));
+  // A frame that covers more cycles than this is a runaway speed: its events say nothing new.
+  long first = std::max(static_cast<long>(std::floor(from / length)), last - kMaxCyclesPerStep);
   for (long k = first; k <= last; ++k) {
     float base = static_cast<float>(k) * length;
     for (const ClipEvent& e : events)

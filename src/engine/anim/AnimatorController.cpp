@@ -1,4 +1,7 @@
 #include "engine/anim/AnimatorController.h"
+
+#include <cmath>
+#include <limits>
 #include <algorithm>
 #include <sstream>
 
@@ -71,11 +74,14 @@ struct Loader {
         std::string dp = path + ".default";
         switch (p.type) {
           case AnimParamType::Float:
-            if (!def->is_number()) return r.Fail(dp, "a float parameter needs a number");
+            if (!def->is_number() || !std::isfinite(static_cast<float>(def->get<double>())))
+              return r.Fail(dp, "a float parameter needs a number in float's range");
             p.defaultFloat = def->get<float>();
             break;
           case AnimParamType::Int:
-            if (!def->is_number_integer()) return r.Fail(dp, "an int parameter needs an integer");
+            if (!def->is_number_integer() || def->get<double>() < std::numeric_limits<int>::min() ||
+                def->get<double>() > std::numeric_limits<int>::max())
+              return r.Fail(dp, "an int parameter needs an integer in int's range");
             p.defaultInt = def->get<int>();
             break;
           case AnimParamType::Bool:

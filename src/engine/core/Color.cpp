@@ -21,7 +21,7 @@ void FieldTraits<Color>::Read(Color& f, const Json& j, ReadContext& ctx) {
   float c[4] = {1, 1, 1, 1};
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) ctx.Fail("expected numbers in the colour");
-    c[i] = j[i].get<float>();
+    c[i] = ReadFiniteFloat(j[i], ctx);
   }
   f = Color{c[0], c[1], c[2], c[3]};
 }

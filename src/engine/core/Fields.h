@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -41,6 +42,8 @@ struct ReadContext {
   std::string objectPath;
   std::string field;
   Resources* resources = nullptr;
+  std::size_t objectCount = 0;  // objects read from this file so far, nested templates included
+  int objectDepth = 0;
 
   struct PendingRef {
     std::string path;
@@ -162,11 +165,25 @@ class FieldLister {
   std::vector<FieldInfo>& _out;
 };
 
+// A record may bound its numbers once read: `void CheckRanges(ReadContext&) const`, failing
+// through RequireRange. Content can then not hand gameplay a price or a count whose sums and
+// products overflow.
+template <class T>
+concept HasRangeCheck = requires(const T& t, ReadContext& ctx) { t.CheckRanges(ctx); };
+
+template <class T> void RequireRange(ReadContext& ctx, const char* field, T value, T lo, T hi) {
+  if (value >= lo && value <= hi) return;
+  const std::string saved = ctx.field;
+  ctx.field = saved.empty() ? field : saved + "." + field;
+  ctx.Fail("must lie within " + std::to_string(lo) + ".." + std::to_string(hi) + " (is " + std::to_string(value) + ")");
+}
+
 template <class T> void ReadRecord(T& record, const Json& j, ReadContext& ctx) {
   if (!j.is_object()) ctx.Fail("expected an object");
   JsonFieldReader reader(j, ctx);
   record.Fields(reader);
   reader.Finish();
+  if constexpr (HasRangeCheck<T>) record.CheckRanges(ctx);
 }
 
 template <class T> Json WriteRecord(const T& record) {
@@ -176,23 +193,67 @@ template <class T> Json WriteRecord(const T& record) {
   return out;
 }
 
-// Overwrites exactly the members present in `j`; unknown members are ignored. This is how a
-// stored record written by an older or newer build is read back.
 namespace detail {
 struct LenientReader {
   const Json& obj;
+  std::vector<std::string>* notes;  // one line per member that could not be taken as stored
+  std::string at;                   // where `obj` sits in the stored text, for the notes
   template <class F> void operator()(const char* name, F& field);
 };
 }  // namespace detail
 
 // Overwrites exactly the members present in `j`; unknown members are ignored and a member of
-// the wrong kind keeps the value in memory. This is how a stored record written by an older
-// or newer build is read back.
-template <class T> void OverwriteRecordLenient(T& record, const Json& j) {
-  if (!j.is_object()) return;
-  detail::LenientReader visitor{j};
+// the wrong kind keeps the value in memory. Lists of records are read element by element, so
+// one odd element does not cost the rest; whole numbers beyond the field's range are clamped
+// to it. Each member not taken as it stood adds a line to `notes`. This is how a stored
+// record written by an older or newer build, or damaged on disk, is read back.
+template <class T>
+void OverwriteRecordLenient(T& record, const Json& j, std::vector<std::string>* notes = nullptr,
+                            const std::string& at = {}) {
+  if (!j.is_object()) {
+    if (notes) notes->push_back((at.empty() ? std::string("record") : at) + ": not an object; kept as it was");
+    return;
+  }
+  detail::LenientReader visitor{j, notes, at};
   record.Fields(visitor);
 }
+
+// A content number as a float: finite and inside float's range, or the read fails.
+inline float ReadFiniteFloat(const Json& j, ReadContext& ctx);
+
+namespace detail {
+// A JSON number as a whole T. False when it is no number or has a fraction; `clamped` says
+// whether it lay outside T's range and was brought to the nearest end.
+template <class T> bool WholeNumber(const Json& j, T& out, bool& clamped) {
+  clamped = false;
+  using L = std::numeric_limits<T>;
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    clamped = v > static_cast<std::uint64_t>(L::max());
+    out = clamped ? L::max() : static_cast<T>(v);
+    return true;
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.get<std::int64_t>();
+    if constexpr (std::is_signed_v<T>) {
+      clamped = v < static_cast<std::int64_t>(L::min()) || v > static_cast<std::int64_t>(L::max());
+      out = v < static_cast<std::int64_t>(L::min()) ? L::min() : v > static_cast<std::int64_t>(L::max()) ? L::max() : static_cast<T>(v);
+    } else {
+      clamped = v < 0 || static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(L::max());
+      out = v < 0 ? T(0) : clamped ? L::max() : static_cast<T>(v);
+    }
+    return true;
+  }
+  if (!j.is_number_float()) return false;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::floor(d) != d) return false;
+  // max() + 1 is a power of two, so the upper bound is exact as a double.
+  const double lo = static_cast<double>(L::min()), hi = static_cast<double>(L::max()) + 1.0;
+  clamped = d < lo || d >= hi;
+  out = d < lo ? L::min() : d >= hi ? L::max() : static_cast<T>(d);
+  return true;
+}
+}  // namespace detail
 
 // ---- field kinds ----------------------------------------------------------------------
 
@@ -210,13 +271,14 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr const char* kKind = "int";
   static void Read(T& f, const Json& j, ReadContext& ctx) {
-    if (j.is_number_integer() || j.is_number_unsigned()) {
-      f = j.get<T>();
-    } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-      f = static_cast<T>(j.get<double>());
-    } else {
-      ctx.Fail("expected a whole number");
+    T v{};
+    bool clamped = false;
+    if (!detail::WholeNumber(j, v, clamped)) ctx.Fail("expected a whole number");
+    if (clamped) {
+      ctx.Fail("number out of range (" + j.dump() + "; the field holds " + std::to_string(std::numeric_limits<T>::min()) +
+               ".." + std::to_string(std::numeric_limits<T>::max()) + ")");
     }
+    f = v;
   }
   static Json Write(const T& f) { return f; }
   static void Copy(T& d, const T& s, CloneContext&) { d = s; }
@@ -225,8 +287,13 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
 template <class T> struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static constexpr const char* kKind = "number";
   static void Read(T& f, const Json& j, ReadContext& ctx) {
-    if (!j.is_number()) ctx.Fail("expected a number");
-    f = j.get<T>();
+    if constexpr (std::is_same_v<T, float>) {
+      f = ReadFiniteFloat(j, ctx);
+    } else {
+      if (!j.is_number()) ctx.Fail("expected a number");
+      f = static_cast<T>(j.get<double>());
+      if (!std::isfinite(f)) ctx.Fail("number out of range");
+    }
   }
   // A float is written in its shortest form (0.1, not 0.10000000149011612).
   static Json Write(const T& f) {
@@ -287,7 +354,7 @@ template <int N> void ReadFloats(float* out, const Json& j, ReadContext& ctx) {
   if (!j.is_array() || j.size() != N) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
   for (int i = 0; i < N; ++i) {
     if (!j[i].is_number()) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
-    out[i] = j[i].get<float>();
+    out[i] = ReadFiniteFloat(j[i], ctx);
   }
 }
 }  // namespace detail
@@ -412,20 +479,62 @@ template <class T> struct FieldTraits<Ref<T>> {
 
 namespace df {
 
+namespace detail {
+template <class T> struct IsRecordList : std::false_type {};
+template <class T> struct IsRecordList<std::vector<T>> : std::bool_constant<HasFields<T>> {};
+
+template <class F> void ReadLenient(F& field, const Json& j, std::vector<std::string>* notes, const std::string& at) {
+  auto note = [&](const std::string& what) {
+    if (notes) notes->push_back(at + ": " + what);
+  };
+  if constexpr (HasFields<F>) {
+    OverwriteRecordLenient(field, j, notes, at);
+  } else if constexpr (IsRecordList<F>::value) {
+    if (!j.is_array()) {
+      note("not a list; kept as it was");
+      return;
+    }
+    F out(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (i < field.size()) out[i] = field[i];
+      ReadLenient(out[i], j[i], notes, at + "[" + std::to_string(i) + "]");
+    }
+    field = std::move(out);
+  } else if constexpr (std::is_integral_v<F> && !std::is_same_v<F, bool>) {
+    F v{};
+    bool clamped = false;
+    if (!WholeNumber(j, v, clamped)) {
+      note("expected a whole number, found " + j.dump() + "; kept " + std::to_string(field));
+      return;
+    }
+    if (clamped) note(j.dump() + " is out of range; set to " + std::to_string(v));
+    field = v;
+  } else {
+    ReadContext ctx;
+    try {
+      F value = field;
+      FieldTraits<F>::Read(value, j, ctx);
+      field = std::move(value);
+    } catch (const ContentError& e) {
+      note(e.detail + "; kept the value it had");
+    }
+  }
+}
+}  // namespace detail
+
 template <class F> void detail::LenientReader::operator()(const char* name, F& field) {
   auto it = obj.find(name);
   if (it == obj.end()) return;
-  ReadContext ctx;
-  try {
-    F value = field;
-    if constexpr (HasFields<F>) {
-      OverwriteRecordLenient(value, *it);
-    } else {
-      FieldTraits<F>::Read(value, *it, ctx);
-    }
-    field = std::move(value);
-  } catch (const ContentError&) {
+  ReadLenient(field, *it, notes, at.empty() ? std::string(name) : at + "." + name);
+}
+
+inline float ReadFiniteFloat(const Json& j, ReadContext& ctx) {
+  if (!j.is_number()) ctx.Fail("expected a number");
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    ctx.Fail("number out of range (" + j.dump() + ")");
   }
+  return static_cast<float>(d);
 }
 
 template <class T> bool FieldTraits<Ref<T>>::Bind(Ref<T>& f, GameObject* go) {

@@ -1,10 +1,9 @@
 #include "engine/core/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Layers.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
@@ -69,17 +68,11 @@ std::string Resources::DisplayName(const fs::path& file) const {
 }
 
 Json Resources::LoadJson(const fs::path& file) const {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ContentError(DisplayName(file), "", "", "cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return Json::parse(text.str(), nullptr, true, true);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-    throw ContentError(DisplayName(file), "", "", "malformed JSON: " + what);
-  }
+  std::string text, error;
+  if (!ReadTextFile(file.string(), text, error)) throw ContentError(DisplayName(file), "", "", error);
+  Json j;
+  if (!ParseJsonText(text, j, error)) throw ContentError(DisplayName(file), "", "", error);
+  return j;
 }
 
 void Resources::ReadTransform(GameObject& go, const Json& j, ReadContext& ctx) {
@@ -101,7 +94,7 @@ void Resources::ReadTransform(GameObject& go, const Json& j, ReadContext& ctx) {
     ctx.field = "scale";
     Vec3 s;
     if (it->is_number()) {
-      s = Vec3(it->get<float>());
+      s = Vec3(ReadFiniteFloat(*it, ctx));
     } else {
       FieldTraits<Vec3>::Read(s, *it, ctx);
     }
@@ -168,7 +161,14 @@ void Resources::ApplyOverrides(GameObject& go, const Json& list, ReadContext& ct
     if (!o.is_object() || !o.contains("component") || !o["component"].is_string()) {
       ctx.Fail("each override needs a \"component\" type name");
     }
-    const std::string path = o.value("path", std::string("."));
+    std::string path = ".";
+    if (auto p = o.find("path"); p != o.end()) {
+      if (!p->is_string()) {
+        ctx.field = "overrides.path";
+        ctx.Fail("expected an object path");
+      }
+      path = p->get<std::string>();
+    }
     Transform* t = go.transform().Find(path);
     if (!t) ctx.Fail("override names a missing object \"" + path + "\"");
     const std::string typeName = o["component"].get<std::string>();
@@ -193,9 +193,20 @@ GameObject* Resources::ReadObject(const Json& j, Transform* parent, ReadContext&
   if (!j.is_object()) ctx.Fail("expected an object");
   static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                 "components", "children", "template", "overrides"};
-  const std::string name = j.value("name", std::string("GameObject"));
+  std::string name = "GameObject";
+  if (auto it = j.find("name"); it != j.end()) {
+    if (!it->is_string()) {
+      ctx.field = "name";
+      ctx.Fail("expected a string");
+    }
+    name = it->get<std::string>();
+  }
   const std::string savedPath = ctx.objectPath;
   ctx.objectPath = savedPath.empty() ? name : savedPath + "/" + name;
+  if (++ctx.objectDepth > kMaxObjectDepth) {
+    ctx.field.clear();
+    ctx.Fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+  }
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys)) {
       ctx.field = it.key();
@@ -207,15 +218,19 @@ GameObject* Resources::ReadObject(const Json& j, Transform* parent, ReadContext&
     ctx.field = "template";
     if (!it->is_string()) ctx.Fail("expected a template path");
     GameObject* proto = nullptr;
+    const std::string nested = it->get<std::string>();
     try {
-      proto = &LoadTemplate(it->get<std::string>());
+      proto = &LoadTemplate(nested);
     } catch (const ContentError& e) {
       ctx.Fail(std::string("nested template: ") + e.what());
     }
+    // Counted before the copy is made: templates nesting templates multiply.
+    CountObjects(ctx, _templateSizes[nested]);
     go = _world.ClonePrototype(*proto, parent);
     if (j.contains("name")) go->name = name;
     ctx.field.clear();
   } else {
+    CountObjects(ctx, 1);
     go = _world.CreatePrototype(name, parent);
   }
   ReadTransform(*go, j, ctx);
@@ -228,7 +243,16 @@ GameObject* Resources::ReadObject(const Json& j, Transform* parent, ReadContext&
     for (const Json& child : *it) ReadObject(child, &go->transform(), ctx);
   }
   ctx.objectPath = savedPath;
+  --ctx.objectDepth;
   return go;
+}
+
+void Resources::CountObjects(ReadContext& ctx, std::size_t added) const {
+  ctx.objectCount += added;
+  if (ctx.objectCount > kMaxObjectsPerFile) {
+    ctx.field.clear();
+    ctx.Fail("more than " + std::to_string(kMaxObjectsPerFile) + " objects, nested templates included");
+  }
 }
 
 void Resources::ResolveReferences(ReadContext& ctx, GameObject* fileRoot, const std::vector<GameObject*>& sceneRoots) {
@@ -267,6 +291,10 @@ GameObject& Resources::LoadTemplate(std::string_view path) {
   if (std::find(_loading.begin(), _loading.end(), path) != _loading.end()) {
     throw ContentError("templates/" + std::string(path) + ".json", "", "template", "template nests itself");
   }
+  if (_loading.size() >= kMaxTemplateNesting) {
+    throw ContentError("templates/" + std::string(path) + ".json", "", "template",
+                       "templates nested more than " + std::to_string(kMaxTemplateNesting) + " deep");
+  }
   const fs::path file = Resolve("templates", path);
   const Json j = LoadJson(file);
   ReadContext ctx;
@@ -284,6 +312,7 @@ GameObject& Resources::LoadTemplate(std::string_view path) {
   }
   _loading.pop_back();
   _templates.emplace(std::string(path), root);
+  _templateSizes[std::string(path)] = ctx.objectCount;
   return *root;
 }
 

@@ -21,6 +21,13 @@ class TypeRegistry;
 class GameObject;
 class Transform;
 
+// Limits on one content file, nested templates included: far above what the game ships
+// (about 1,000 objects and 10 levels in the largest level), low enough that a broken or hostile
+// file fails with a message instead of exhausting memory or the stack.
+inline constexpr std::size_t kMaxObjectsPerFile = 200000;
+inline constexpr int kMaxObjectDepth = 128;
+inline constexpr std::size_t kMaxTemplateNesting = 32;
+
 class Resources {
  public:
   Resources(World& world, const TypeRegistry& types);
@@ -63,11 +70,13 @@ class Resources {
   void ApplyOverrides(GameObject& go, const Json& list, ReadContext& ctx);
   void ReadComponents(GameObject& go, const Json& list, ReadContext& ctx);
   void ReadTransform(GameObject& go, const Json& j, ReadContext& ctx);
+  void CountObjects(ReadContext& ctx, std::size_t added) const;
 
   World& _world;
   const TypeRegistry& _types;
   std::filesystem::path _root;
   std::map<std::string, GameObject*, std::less<>> _templates;
+  std::map<std::string, std::size_t, std::less<>> _templateSizes;  // objects in each, nested ones included
   std::vector<std::string> _loading;  // template paths being read, to refuse cycles
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> _assets;
 };

@@ -9,6 +9,9 @@
 
 namespace df {
 
+// Far beyond any level, and small enough that volumes and Bullet's margins stay finite.
+inline constexpr float kMaxExtent = 100000.0f;
+
 struct Extent {
   float value = 0.0f;
   constexpr Extent() = default;
@@ -33,9 +36,9 @@ struct Extent3 : Vec3 {
 template <> struct FieldTraits<Extent> {
   static constexpr const char* kKind = "number";
   static void Read(Extent& f, const Json& j, ReadContext& ctx) {
-    if (!j.is_number()) ctx.Fail("expected a number");
-    const float v = j.get<float>();
+    const float v = ReadFiniteFloat(j, ctx);
     if (!(v >= 0.0f)) ctx.Fail("must not be negative (is " + std::to_string(v) + ")");
+    if (v > kMaxExtent) ctx.Fail("too large (is " + std::to_string(v) + ", at most " + std::to_string(kMaxExtent) + ")");
     f.value = v;
   }
   static Json Write(const Extent& f) { return f.value; }
@@ -50,6 +53,8 @@ template <> struct FieldTraits<Extent3> {
     if (!(v.x >= 0.0f && v.y >= 0.0f && v.z >= 0.0f))
       ctx.Fail("must not be negative (is [" + std::to_string(v.x) + ", " + std::to_string(v.y) +
                ", " + std::to_string(v.z) + "])");
+    if (v.x > kMaxExtent || v.y > kMaxExtent || v.z > kMaxExtent)
+      ctx.Fail("too large (at most " + std::to_string(kMaxExtent) + " on each axis)");
     f = v;
   }
   static Json Write(const Extent3& f) { return FieldTraits<Vec3>::Write(f); }

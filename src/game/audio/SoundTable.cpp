@@ -1,8 +1,13 @@
 #include "game/audio/SoundTable.h"
 
-#include <fstream>
+#include <cmath>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/Fields.h"
+#include "engine/core/JsonText.h"
+#include "engine/core/Log.h"
 
 #include "engine/audio/AudioBank.h"
 #include "engine/core/Engine.h"
@@ -23,12 +28,29 @@ df::AudioClipPtr Clip(const std::string& name) {
   return c;
 }
 
+// A whole number that fits an int; the library's own conversion of 1e300 is undefined.
+int WholeInt(const json& j, const std::string& at) {
+  int v = 0;
+  bool clamped = false;
+  if (!df::detail::WholeNumber(j, v, clamped) || clamped) throw Fail{at + ": expected a whole number in int's range"};
+  return v;
+}
+
 template <class T> T Get(const json& j, const char* key, const std::string& at) {
   if (!j.is_object() || !j.contains(key)) throw Fail{at + "." + key + ": missing"};
-  try {
-    return j.at(key).get<T>();
-  } catch (const json::exception&) {
-    throw Fail{at + "." + key + ": wrong type"};
+  if constexpr (std::is_same_v<T, int>) {
+    return WholeInt(j.at(key), at + "." + key);
+  } else if constexpr (std::is_same_v<T, float>) {
+    const json& v = j.at(key);
+    if (!v.is_number() || !std::isfinite(static_cast<float>(v.get<double>())))
+      throw Fail{at + "." + key + ": expected a number in float's range"};
+    return v.get<float>();
+  } else {
+    try {
+      return j.at(key).get<T>();
+    } catch (const json::exception&) {
+      throw Fail{at + "." + key + ": wrong type"};
+    }
   }
 }
 
@@ -46,14 +68,10 @@ AudioClips Entry(const json& e, const std::string& at) {
 
 df::SoundBankStatus SoundTable::Load(const std::string& path) {
   try {
-    std::ifstream f(path);
-    if (!f) throw Fail{"cannot open"};
+    std::string text, error;
+    if (!df::ReadTextFile(path, text, error)) throw Fail{"cannot open"};
     json j;
-    try {
-      j = json::parse(f, nullptr, true, true);
-    } catch (const json::parse_error& e) {
-      throw Fail{std::string("not valid JSON: ") + e.what()};
-    }
+    if (!df::ParseJsonText(text, j, error)) throw Fail{error};
     const json& sfx = j.at("sfx");
     for (size_t i = 0; i < sfx.size(); ++i) {
       std::string at = "sfx[" + std::to_string(i) + "]";
@@ -78,7 +96,7 @@ df::SoundBankStatus SoundTable::Load(const std::string& path) {
       w.shootVolume = Get<float>(def, "shootVolume", "weapons.families." + fam);
       w.pitch = Get<float>(def, "pitch", "weapons.families." + fam);
       for (auto& [part, n] : def.at("parts").items())
-        for (int v = 0; v < n.get<int>(); ++v)
+        for (int v = 0, count = WholeInt(n, "weapons.families." + fam + ".parts." + part); v < count; ++v)
           w.parts[part].push_back(Clip("weapon/" + fam + "/" + part + "/" + std::to_string(v)));
       families[fam] = std::move(w);
     }
@@ -120,7 +138,10 @@ const SoundTable& SoundTable::Shared() {
       root = df::Engine::Current().resources.dataRoot().string();
     gSharedStatus = table.Load(root + "/audio/sounds.json");
     // A half-read table is worse than none: every list is complete or empty.
-    if (!gSharedStatus.ok) table = SoundTable();
+    if (!gSharedStatus.ok) {
+      table = SoundTable();
+      df::LogWarn(gSharedStatus.detail + "; the game plays without sound effects and music");
+    }
   }
   return table;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Fields.h"
@@ -57,5 +58,20 @@ struct DynamicConfig {
     v("EnemyHeadShotShotCC", EnemyHeadShotShotCC);
     v("ZombieDeadCC", ZombieDeadCC);
     v("EnemyDeadCC", EnemyDeadCC);
+  }
+  // The first-run balance is six times the four boost prices; coin rewards add up all level.
+  void CheckRanges(df::ReadContext& ctx) const {
+    for (auto [name, value] : {std::pair{"speedCoinCount", speedCoinCount}, std::pair{"staminaCoinCount", staminaCoinCount},
+                               std::pair{"accuracyCoinCount", accuracyCoinCount}, std::pair{"armorCoinCount", armorCoinCount}})
+      df::RequireRange(ctx, name, value, 0, kMaxContentPrice);
+    for (size_t i = 0; i < weaponMenuWeaponPrices.size(); ++i)
+      df::RequireRange(ctx, ("weaponMenuWeaponPrices[" + std::to_string(i) + "]").c_str(), weaponMenuWeaponPrices[i], 0,
+                       kMaxContentPrice);
+    for (auto [name, value] : {std::pair{"ZombieAccurateShotCC", ZombieAccurateShotCC},
+                               std::pair{"EnemyAccurateShotCC", EnemyAccurateShotCC},
+                               std::pair{"ZombieHeadShotShotCC", ZombieHeadShotShotCC},
+                               std::pair{"EnemyHeadShotShotCC", EnemyHeadShotShotCC}, std::pair{"ZombieDeadCC", ZombieDeadCC},
+                               std::pair{"EnemyDeadCC", EnemyDeadCC}})
+      df::RequireRange(ctx, name, value, 0, kMaxContentCount);
   }
 };

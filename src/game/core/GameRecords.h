@@ -7,6 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "game/core/GameEnums.h"
 
+// Bounds on content numbers that gameplay adds up or multiplies.
+inline constexpr int kMaxContentPrice = 1000000;
+inline constexpr int kMaxContentCount = 10000;
+
 struct characterInfos {
   int price = 0;  // coins; 0 = free
   bool speedFree = false;
@@ -20,6 +24,7 @@ struct characterInfos {
     v("accuracyFree", accuracyFree);
     v("armorFree", armorFree);
   }
+  void CheckRanges(df::ReadContext& ctx) const { df::RequireRange(ctx, "price", price, 0, kMaxContentPrice); }
 };
 
 struct characterUnlocks {
@@ -36,6 +41,10 @@ struct checkinDay {
     v("coinCount", coinCount);
     v("grenadeCount", grenadeCount);
   }
+  void CheckRanges(df::ReadContext& ctx) const {
+    df::RequireRange(ctx, "coinCount", coinCount, 0, kMaxContentPrice);
+    df::RequireRange(ctx, "grenadeCount", grenadeCount, 0, kMaxContentCount);
+  }
 };
 
 struct WpType {
@@ -48,6 +57,10 @@ struct WpType {
     v("damage", damage);
     v("capacity", capacity);
     v("melee", melee);
+  }
+  void CheckRanges(df::ReadContext& ctx) const {
+    df::RequireRange(ctx, "damage", damage, 0, kMaxContentCount);
+    df::RequireRange(ctx, "capacity", capacity, 0, kMaxContentCount);
   }
 };
 
@@ -74,5 +87,11 @@ struct PickedWpType {
     v("capacity", capacity);
     v("magazineCount", magazineCount);
     v("dontUseClearShotOnly", dontUseClearShotOnly);
+  }
+  // Rounds are capacity × magazineCount: both bounded so the product stays an int.
+  void CheckRanges(df::ReadContext& ctx) const {
+    df::RequireRange(ctx, "damage", damage, 0, kMaxContentCount);
+    df::RequireRange(ctx, "capacity", capacity, 0, kMaxContentCount);
+    df::RequireRange(ctx, "magazineCount", magazineCount, 0.0f, 1000.0f);
   }
 };
