@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -18,11 +19,11 @@ template <class T> bool ParseNumber(const std::string& text, T& out) {
 std::string UsageText() {
   return "usage: dayfall [options]\n"
          "  --headless          run without a window or sound (tests, bots, benchmarks)\n"
-         "  --level N           start level N through the weapons menu's default choice\n"
+         "  --level N           start level N (within the level order) through the weapons menu's default choice\n"
          "  --seed S            seed of the game's random generator (default 1)\n"
          "  --fixed-dt          advance exactly 1/60 s per frame, whatever the clock says\n"
          "  --frames N          stop after N frames\n"
-         "  --seconds S         stop after S seconds of game time\n"
+         "  --seconds S         stop after S seconds of game time (S > 0)\n"
          "  --screenshot FILE   write a PNG of the last frame (with --frames)\n"
          "  --autoplay          a bot plays the level through the player's controls\n"
          "  --days N            with --autoplay: play N days in a row, then quit; prints one\n"
@@ -92,37 +93,46 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     } else if (a == "--frames") {
       std::int64_t n = 0;
       if (!value(v)) break;
-      if (!ParseNumber(v, n) || n < 0) { r.error = "--frames takes a whole number"; break; }
+      if (!ParseNumber(v, n) || n < 1) { r.error = "--frames takes a whole number of frames, 1 or more"; break; }
       o.frames = n;
     } else if (a == "--seconds") {
       if (!value(v)) break;
       char* end = nullptr;
-      const double s = std::strtod(v.c_str(), &end);
-      if (!end || *end || s < 0) { r.error = "--seconds takes a number of seconds"; break; }
+      const double s = v.empty() ? 0.0 : std::strtod(v.c_str(), &end);
+      // nan, inf and 1e999 (which reads as infinity) would never stop the game.
+      if (v.empty() || !end || *end || !std::isfinite(s) || !(s > 0)) {
+        r.error = "--seconds takes a positive number of seconds";
+        break;
+      }
       o.seconds = s;
     } else if (a == "--seed") {
       if (!value(v)) break;
       if (!ParseNumber(v, o.seed)) { r.error = "--seed takes a whole number"; break; }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) break;
+      if (o.screenshot.empty()) { r.error = "--screenshot needs a file name"; break; }
     } else if (a == "--size") {
       if (!value(v)) break;
       const size_t x = v.find('x');
       if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) || !ParseNumber(v.substr(x + 1), o.height) ||
-          o.width < 64 || o.height < 64) {
-        r.error = "--size takes WIDTHxHEIGHT";
+          o.width < 64 || o.height < 64 || o.width > 16384 || o.height > 16384) {
+        r.error = "--size takes WIDTHxHEIGHT, each 64..16384";
         break;
       }
     } else if (a == "--scene") {
       if (!value(o.scene)) break;
+      if (o.scene.empty()) { r.error = "--scene needs a scene name"; break; }
     } else if (a == "--press") {
       if (!value(v)) break;
       o.presses.push_back(v);
     } else if (a == "--data") {
       if (!value(v)) break;
+      if (v.empty()) { r.error = "--data needs a folder"; break; }
       o.dataDir = v;
     } else if (a == "--save-dir") {
+      // An empty folder would quietly mean the real save folder.
       if (!value(v)) break;
+      if (v.empty()) { r.error = "--save-dir needs a folder"; break; }
       o.saveDir = v;
     } else if (a == "--console") {
       o.console = true;

@@ -15,6 +15,8 @@
 #include "app/Automation.h"
 #include "app/AppSettings.h"
 #include "app/GameRuntime.h"
+#include "app/QuitSignals.h"
+#include "app/StartChecks.h"
 #include "engine/audio/AudioBank.h"
 #include "engine/core/ContentError.h"
 #include "engine/input/SdlInputSource.h"
@@ -30,13 +32,16 @@
 namespace {
 
 // The window pumps SDL's queue once a frame; input events go on to the SDL input source.
+// A minimised window is the desktop's paused application: the game saves then.
 class WindowInputSource : public df::InputSource {
  public:
-  explicit WindowInputSource(df::Window& window, df::InputSource* replay = nullptr) : _window(window), _replay(replay) {}
+  WindowInputSource(df::Window& window, df::Engine& engine, df::InputSource* replay = nullptr)
+      : _window(window), _engine(engine), _replay(replay) {}
   void Poll(df::Input& input) override {
     _window.SetEventHandler([&](const SDL_Event& e) {
       // Pads plugged in or out also matter to rumble.
       df::Haptics::Get().HandleEvent(e);
+      Pause(e);
       // A replay's input comes from its recording; the window's is only pumped.
       if (!_replay) _sdl.Handle(e, input);
     });
@@ -45,9 +50,22 @@ class WindowInputSource : public df::InputSource {
   }
 
  private:
+  void Pause(const SDL_Event& e) {
+    const bool hidden = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) ||
+                        e.type == SDL_APP_DIDENTERBACKGROUND;
+    const bool shown = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED) ||
+                       e.type == SDL_APP_DIDENTERFOREGROUND;
+    if ((hidden && !_paused) || (shown && _paused)) {
+      _paused = hidden;
+      _engine.Pause(_paused);
+    }
+  }
+
   df::Window& _window;
+  df::Engine& _engine;
   df::InputSource* _replay;
   df::SdlInputSource _sdl;
+  bool _paused = false;
 };
 
 // An installed game keeps its content in <prefix>/share/dayfall beside <prefix>/bin.
@@ -162,7 +180,7 @@ int RunFrames(const AppOptions& options, df::Engine& engine, df::Window* window,
     ++frames;
     automation.AfterFrame();
     presses.AfterFrame(engine, frames);
-    if (window && window->quitRequested()) engine.Quit();
+    if ((window && window->quitRequested()) || QuitSignals::Received()) engine.Quit();
     const bool limitReached = (frameLimit && frames >= *frameLimit) ||
                               (options.seconds && engine.time.time >= *options.seconds);
     // The back buffer is what the screenshot reads: take it before the swap.
@@ -212,6 +230,8 @@ int PrintNotifications(const AppOptions& options) {
 }
 
 int RunGame(const AppOptions& launchOptions) {
+  // Before SDL starts anything, so its handlers never replace ours.
+  QuitSignals quitSignals;
   AppOptions options = launchOptions;
   Automation automation;
   std::string prepareError;
@@ -273,7 +293,7 @@ int RunGame(const AppOptions& launchOptions) {
   }
   std::unique_ptr<WindowInputSource> windowInput;
   df::InputSource* replay = automation.ReplaySource(engine);
-  if (window) windowInput = std::make_unique<WindowInputSource>(*window, replay);
+  if (window) windowInput = std::make_unique<WindowInputSource>(*window, engine, replay);
   df::InputSource* input = windowInput ? windowInput.get() : replay;
 
   // Bad content anywhere stops the game with one line naming the place.
@@ -298,6 +318,10 @@ int RunGame(const AppOptions& launchOptions) {
         w->PollEvents();
         return !w->quitRequested();
       });
+    }
+    if (const std::string problem = CheckLaunch(options, engine.resources); !problem.empty()) {
+      Fail(problem.c_str());
+      return 2;
     }
     int botExit = 0;
     if (runtime.autoplay && options.autoplayDays) {

@@ -8,6 +8,7 @@
 #include "game/core/DoNotDestroy.h"
 #include "game/core/ExitScript.h"
 #include "game/core/GameLayers.h"
+#include "game/core/SaveNotice.h"
 #include "game/menus/ChapterDay.h"
 #include "game/menus/CheckinDayUI.h"
 #include "game/menus/CoinUI.h"
@@ -113,6 +114,7 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<WeaponMenuManager>();
   types.Add<StandOnScreenSpot>();
   types.Add<WeaponMenuUI>();
+  types.Add<SaveNotice>();
   types.Add<GamePlayManager>();
   types.Add<LevelManager>();
   types.Add<StageSetup>();

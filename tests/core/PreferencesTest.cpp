@@ -47,21 +47,26 @@ TEST(Preferences, KeysOfEachKindSurviveASave) {
 
 TEST(Preferences, AWriteInterruptedBeforeTheRenameLeavesTheOldFileWhole) {
   const fs::path dir = Scratch("interrupted");
-  df::Preferences p;
-  p.Open(dir);
-  p.SetInt("coins", 100);
-  ASSERT_TRUE(p.Save());
-  const std::string before = Read(p.file());
-
-  p.SetInt("coins", 5);
-  ASSERT_TRUE(p.WriteTemporary());  // the process dies here, before the rename
-  EXPECT_EQ(Read(p.file()), before);
+  std::string before;
+  fs::path stale;
+  {
+    df::Preferences p;
+    p.Open(dir);
+    p.SetInt("coins", 100);
+    ASSERT_TRUE(p.Save());
+    before = Read(p.file());
+    p.SetInt("coins", 5);
+    ASSERT_TRUE(p.WriteTemporary());  // the process dies here, before the rename
+    stale = p.temporaryFile();
+    EXPECT_EQ(Read(p.file()), before);
+  }  // and its lock goes with it
 
   df::Preferences after;
   after.Open(dir);
   EXPECT_EQ(after.GetInt("coins"), 100);
   EXPECT_TRUE(after.movedAside().empty());
-  // The next save replaces the stale temporary file.
+  EXPECT_TRUE(after.readOnlyReason().empty());
+  EXPECT_FALSE(fs::exists(stale));  // the next game to hold the folder clears what the dead one left
   after.SetInt("coins", 6);
   ASSERT_TRUE(after.Save());
   EXPECT_FALSE(fs::exists(after.temporaryFile()));

@@ -6,6 +6,7 @@
 // and that one list serves loading from JSON, writing JSON, copying on instantiation (with
 // references remapped into the copy) and the level checker. FieldTraits<T> says how one
 // field kind reads, writes and copies; modules specialise it for their own resource kinds.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -509,6 +510,14 @@ template <class F> void ReadLenient(F& field, const Json& j, std::vector<std::st
     }
     if (clamped) note(j.dump() + " is out of range; set to " + std::to_string(v));
     field = v;
+  } else if constexpr (std::is_floating_point_v<F>) {
+    if (!j.is_number()) {
+      note("expected a number, found " + j.dump() + "; kept " + std::to_string(field));
+      return;
+    }
+    const double d = j.get<double>(), top = static_cast<double>(std::numeric_limits<F>::max());
+    field = static_cast<F>(std::clamp(d, -top, top));
+    if (std::fabs(d) > top) note(j.dump() + " is out of range; set to " + std::to_string(field));
   } else {
     ReadContext ctx;
     try {

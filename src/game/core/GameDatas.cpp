@@ -1,15 +1,22 @@
 #include "game/core/GameDatas.h"
 
-std::string GameDatas::ToJson() const { return df::WriteRecord(*this).dump(); }
+#include "engine/core/JsonText.h"
 
-bool GameDatas::OverwriteFromJson(const std::string& text) {
+std::string GameDatas::ToJson() const {
+  return df::WriteRecord(*this).dump(-1, ' ', false, df::Json::error_handler_t::replace);
+}
+
+bool GameDatas::OverwriteFromJson(const std::string& text, std::vector<std::string>* notes, std::string* error) {
   df::Json j;
-  try {
-    j = df::Json::parse(text);
-  } catch (const df::Json::parse_error&) {
+  std::string why;
+  if (!df::ParseJsonText(text, j, why, {.allowComments = false})) {
+    if (error) *error = why;
     return false;
   }
-  if (!j.is_object()) return false;
-  df::OverwriteRecordLenient(*this, j);
+  if (!j.is_object()) {
+    if (error) *error = "not a JSON object";
+    return false;
+  }
+  df::OverwriteRecordLenient(*this, j, notes);
   return true;
 }

@@ -71,6 +71,9 @@ struct GameDatas {
   // The stored text: one JSON object, members in declaration order.
   std::string ToJson() const;
   // Overwrites exactly the members present; unknown members are ignored. A text that does
-  // not parse leaves the record as it was and returns false.
-  bool OverwriteFromJson(const std::string& text);
+  // not parse leaves the record as it was and returns false, with the reason in `error`.
+  // Members that parse but could not be taken as stored (wrong kind, out of range) add one
+  // line each to `notes`.
+  bool OverwriteFromJson(const std::string& text, std::vector<std::string>* notes = nullptr,
+                         std::string* error = nullptr);
 };

@@ -1,12 +1,16 @@
 #include "game/core/StartOperations.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "game/core/GlobalVars.h"
+#include "game/core/SaveRecordRepair.h"
 
 DF_COMPONENT_IMPL(StartOperations)
 
@@ -30,7 +34,10 @@ void StartOperations::SetFirstRunDefaults(GameDatas& d, const GameConfig& config
   const DynamicConfig& dc = config.dynamicConfig;
   d.year = 2038;
   d.levelInd = 1;
-  d.coinCount = 6 * (dc.speedCoinCount + dc.staminaCoinCount + dc.accuracyCoinCount + dc.armorCoinCount);
+  // Summed wide: prices are bounded when content loads, but a configuration built in code is not.
+  const long long prices = static_cast<long long>(dc.speedCoinCount) + dc.staminaCoinCount + dc.accuracyCoinCount +
+                           dc.armorCoinCount;
+  d.coinCount = static_cast<int>(std::clamp(6 * prices, 0LL, static_cast<long long>(kMaxSavedCoins)));
   d.difficulty = 0;
   d.speedProgress = 0;
   d.staminaProgress = 0;
@@ -60,12 +67,39 @@ void StartOperations::Awake() { LoadData(); }
 void StartOperations::LoadData() {
   if (!gameData) return;
   df::Engine& e = df::Engine::Current();
-  if (e.prefs.HasKey(kSaveKey)) {
-    // A text that cannot be parsed leaves the record as the asset made it.
-    gameData->OverwriteFromJson(e.prefs.GetString(kSaveKey));
+  if (!e.prefs.readOnlyReason().empty()) {
+    _saveProblem = e.prefs.readOnlyReason();
+    df::LogLine(_saveProblem + ": this copy reads the saved progress but will not save it");
+  }
+  if (!e.prefs.HasKey(kSaveKey)) {
+    StartFresh();
     return;
   }
-  const df::Application* app = e.GetService<df::Application>();
+  std::vector<std::string> notes;
+  std::string error;
+  if (!gameData->OverwriteFromJson(e.prefs.GetString(kSaveKey), &notes, &error)) {
+    // Kept before anything can be saved over it, as an unreadable file is.
+    const std::filesystem::path copy = e.prefs.KeepCopyAside();
+    if (copy.empty()) {
+      _saveProblem = e.prefs.readOnlyReason();
+      df::LogLine("the saved progress could not be read (" + error + ") and no copy of it could be kept (" +
+                  e.prefs.lastError() + "); the game starts fresh and will not save over it");
+    } else {
+      df::LogLine("the saved progress could not be read (" + error + "); it was kept as " + copy.string() +
+                  " and the game starts fresh");
+    }
+    StartFresh();
+    return;
+  }
+  static const GameConfig kNoConfig;
+  for (const std::string& n : notes) df::LogLine("save record: " + n);
+  for (const std::string& n : RepairSaveRecord(*gameData, gameConfig ? *gameConfig : kNoConfig)) {
+    df::LogLine("save record: " + n);
+  }
+}
+
+void StartOperations::StartFresh() {
+  const df::Application* app = df::Engine::Current().GetService<df::Application>();
   static const GameConfig kNoConfig;
   SetFirstRunDefaults(*gameData, gameConfig ? *gameConfig : kNoConfig, app ? app->screenWidth : 1280,
                       app && app->softwareRasteriser);
@@ -75,7 +109,14 @@ void StartOperations::SaveData() {
   if (!gameData) return;
   df::Engine& e = df::Engine::Current();
   e.prefs.SetString(kSaveKey, gameData->ToJson());
-  e.prefs.Save();
+  if (e.prefs.Save()) {
+    if (!_saveProblem.empty()) df::LogLine("progress saved again");
+    _saveProblem.clear();
+    return;
+  }
+  // The record stays in memory; the next pause or the quit tries again.
+  _saveProblem = e.prefs.lastError();
+  df::LogLine("could not save progress: " + _saveProblem);
 }
 
 void StartOperations::OnApplicationPause(bool paused) {
@@ -94,6 +135,7 @@ void StartOperations::OnApplicationQuit() {
   if (!e.prefs.HasKey(kFirstQuitKey)) {
     analytics->LogEvent("fopl_" + std::to_string(g->levelPlayedCount));
     e.prefs.SetInt(kFirstQuitKey, 1);
-    e.prefs.Save();
+    // A failure here was already reported by the save just before, unless that one worked.
+    if (!e.prefs.Save() && _saveProblem.empty()) df::LogLine("could not save progress: " + e.prefs.lastError());
   }
 }

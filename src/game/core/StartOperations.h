@@ -1,6 +1,8 @@
 #pragma once
 // Loads the save record when created (or sets the first-run defaults) and writes it when the
 // application is paused or quits. Lives on a persistent object from the splash scene on.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Resources.h"
 #include "game/core/GameConfig.h"
@@ -24,6 +26,10 @@ class StartOperations : public df::Component {
   void LoadData();
   void SaveData();
 
+  // Why progress is not being saved, in words for the player; empty while saves work. Set when
+  // a save fails or the store cannot be written at all, cleared by the next save that works.
+  const std::string& saveProblem() const { return _saveProblem; }
+
   // First-run quality from the screen width in pixels.
   static int QualityForScreenWidth(int width);
   // First-run quality: by screen width, but a software rasteriser starts at the pipeline it
@@ -32,4 +38,8 @@ class StartOperations : public df::Component {
   // The first-run defaults, in the order they are set.
   static void SetFirstRunDefaults(GameDatas& data, const GameConfig& config, int screenWidth,
                                   bool softwareRasteriser = false);
+
+ private:
+  void StartFresh();
+  std::string _saveProblem;
 };

@@ -1,0 +1,30 @@
+#include "game/core/SaveNotice.h"
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
+#include "game/core/StartOperations.h"
+
+DF_COMPONENT_IMPL(SaveNotice)
+
+void SaveNotice::Awake() {
+  if (panel) panel->SetActive(false);
+}
+
+std::string SaveNotice::Message(const std::string& problem) {
+  return "Progress could not be saved: " + problem;
+}
+
+void SaveNotice::Update() {
+  df::Engine& e = df::Engine::Current();
+  const double now = e.time.realtimeSinceStartup();
+  if (_shown) {
+    if (panel && panel->activeSelf() && now >= _hideAt) panel->SetActive(false);
+    return;
+  }
+  const StartOperations* saves = e.world.FindObjectOfType<StartOperations>(true);
+  if (!saves || saves->saveProblem().empty()) return;
+  _shown = true;  // once: the log has every later failure
+  _hideAt = now + showSeconds;
+  if (label) label->text = Message(saves->saveProblem());
+  if (panel) panel->SetActive(true);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Tells the player, once a run and for a few seconds, that progress is not being saved (a
+// full disk, a read-only folder, another copy of the game holding the save folder). The log
+// says the same with the details; this is for whoever only looks at the screen.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Text.h"
+
+class SaveNotice : public df::Component {
+  DF_COMPONENT(SaveNotice)
+ public:
+  df::Ref<df::GameObject> panel;
+  df::Ref<df::Text> label;
+  float showSeconds = 6.0f;
+
+  template <class V> void Fields(V& v) {
+    v("panel", panel);
+    v("label", label);
+    v("showSeconds", showSeconds);
+  }
+
+  void Awake() override;
+  void Update() override;
+
+  // The words shown for a reason given by the save.
+  static std::string Message(const std::string& problem);
+
+ private:
+  bool _shown = false;
+  double _hideAt = 0.0;
+};
