@@ -206,7 +206,8 @@ struct LenientReader {
 // Overwrites exactly the members present in `j`; unknown members are ignored and a member of
 // the wrong kind keeps the value in memory. Lists of records are read element by element, so
 // one odd element does not cost the rest; whole numbers beyond the field's range are clamped
-// to it. Each member not taken as it stood adds a line to `notes`. This is how a stored
+// to it, and numbers beyond a float's read as infinity for the record's own checks to bound.
+// Each member not taken as it stood adds a line to `notes`. This is how a stored
 // record written by an older or newer build, or damaged on disk, is read back.
 template <class T>
 void OverwriteRecordLenient(T& record, const Json& j, std::vector<std::string>* notes = nullptr,
@@ -503,21 +504,22 @@ template <class F> void ReadLenient(F& field, const Json& j, std::vector<std::st
     field = std::move(out);
   } else if constexpr (std::is_integral_v<F> && !std::is_same_v<F, bool>) {
     F v{};
-    bool clamped = false;
+    bool clamped = false;  // reported by the record's own check, which knows the field's bounds
     if (!WholeNumber(j, v, clamped)) {
       note("expected a whole number, found " + j.dump() + "; kept " + std::to_string(field));
       return;
     }
-    if (clamped) note(j.dump() + " is out of range; set to " + std::to_string(v));
-    field = v;
+    field = v;  // clamped to the type's range if need be; the record's check bounds it further
   } else if constexpr (std::is_floating_point_v<F>) {
     if (!j.is_number()) {
       note("expected a number, found " + j.dump() + "; kept " + std::to_string(field));
       return;
     }
+    // Beyond the type's range reads as infinity: the record's own range check (which knows
+    // the field's bounds) reports and corrects it once, instead of twice here and there.
     const double d = j.get<double>(), top = static_cast<double>(std::numeric_limits<F>::max());
-    field = static_cast<F>(std::clamp(d, -top, top));
-    if (std::fabs(d) > top) note(j.dump() + " is out of range; set to " + std::to_string(field));
+    field = std::fabs(d) > top ? (d > 0 ? std::numeric_limits<F>::infinity() : -std::numeric_limits<F>::infinity())
+                               : static_cast<F>(d);
   } else {
     ReadContext ctx;
     try {

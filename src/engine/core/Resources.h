@@ -24,7 +24,7 @@ class Transform;
 // Limits on one content file, nested templates included: far above what the game ships
 // (about 1,000 objects and 10 levels in the largest level), low enough that a broken or hostile
 // file fails with a message instead of exhausting memory or the stack.
-inline constexpr std::size_t kMaxObjectsPerFile = 200000;
+inline constexpr std::size_t kMaxObjectsPerFile = 100000;
 inline constexpr int kMaxObjectDepth = 128;
 inline constexpr std::size_t kMaxTemplateNesting = 32;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -22,7 +23,7 @@ class Repairs {
   void Float(const char* field, float& v, float lo, float hi, float ifNotANumber) {
     const float fixed = std::isnan(v) ? ifNotANumber : std::clamp(v, lo, hi);
     if (fixed == v) return;
-    _out.push_back(std::string(field) + " " + std::to_string(v) + " is outside " + Short(lo) + ".." + Short(hi) +
+    _out.push_back(std::string(field) + " " + Short(v) + " is outside " + Short(lo) + ".." + Short(hi) +
                    "; set to " + Short(fixed));
     v = fixed;
   }
@@ -41,11 +42,9 @@ class Repairs {
 
  private:
   static std::string Short(float f) {
-    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
-    std::string s = std::to_string(f);
-    while (s.size() > 1 && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
+    return buf;
   }
   std::vector<std::string>& _out;
 };
