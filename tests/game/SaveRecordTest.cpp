@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/core/GameConfig.h"
 #include "game/core/GameDatas.h"
+#include "game/core/SaveRecordRepair.h"
 #include "game/core/StartOperations.h"
 
 namespace {
@@ -81,6 +84,138 @@ TEST(SaveRecord, FirstRunDefaults) {
   EXPECT_EQ(d.qualityInd, 0);
   EXPECT_EQ(d.characterUnlocks.size(), 1u);  // the asset's own value stays
   EXPECT_EQ(GameConfig().levelEndEventTokenList.size(), 20u);
+}
+
+}  // namespace
+
+namespace {
+
+// Shaped like the shipped configuration: 36 levels, 3 difficulties, 5 skins (the first free),
+// 7 check-in gifts.
+GameConfig ShippedShape() {
+  GameConfig c;
+  c.levelOrder.assign(36, 1);
+  c.difficultySetups.resize(3);
+  c.dynamicConfig.characterInfos.resize(5);
+  for (size_t i = 1; i < 5; ++i) c.dynamicConfig.characterInfos[i].price = 100;
+  c.dynamicConfig.checkinDays.resize(7);
+  return c;
+}
+
+GameDatas FiveSkins() {
+  GameDatas d;
+  d.characterUnlocks = {{true}, {false}, {false}, {false}, {false}};
+  return d;
+}
+
+TEST(SaveRecord, OutOfRangeFieldsAreClampedWithOneLineEach) {
+  struct Case {
+    const char* member;
+    const char* stored;  // JSON value as stored
+    std::function<double(const GameDatas&)> read;
+    double expected;
+  };
+  const Case cases[] = {
+      {"coinCount", "2147483647", [](const GameDatas& d) { return d.coinCount; }, 999999999},
+      {"coinCount", "-40", [](const GameDatas& d) { return d.coinCount; }, 0},
+      {"coinCount", "1e300", [](const GameDatas& d) { return d.coinCount; }, 999999999},
+      {"qualityInd", "-2147483648", [](const GameDatas& d) { return d.qualityInd; }, 0},
+      {"qualityInd", "7", [](const GameDatas& d) { return d.qualityInd; }, 2},
+      {"difficulty", "3", [](const GameDatas& d) { return d.difficulty; }, 2},
+      {"year", "-2147483648", [](const GameDatas& d) { return d.year; }, 1},
+      {"levelInd", "0", [](const GameDatas& d) { return d.levelInd; }, 1},
+      {"levelInd", "-7", [](const GameDatas& d) { return d.levelInd; }, 1},
+      {"levelInd", "366", [](const GameDatas& d) { return d.levelInd; }, 36},
+      {"lastPlayedLevelInd", "-2147483648", [](const GameDatas& d) { return d.lastPlayedLevelInd; }, 0},
+      {"checkinDay", "99", [](const GameDatas& d) { return d.checkinDay; }, 7},
+      {"characterSkinId", "5", [](const GameDatas& d) { return d.characterSkinId; }, 4},
+      {"speedProgress", "1e39", [](const GameDatas& d) { return d.speedProgress; }, 1},
+      {"staminaProgress", "2147483648", [](const GameDatas& d) { return d.staminaProgress; }, 1},
+      {"accuracyProgress", "-0.5", [](const GameDatas& d) { return d.accuracyProgress; }, 0},
+      {"armorProgress", "-1e39", [](const GameDatas& d) { return d.armorProgress; }, 0},
+      {"grenadeCount", "1000000000000", [](const GameDatas& d) { return d.grenadeCount; }, 9999},
+      {"totalSeconds", "-3", [](const GameDatas& d) { return d.totalSeconds; }, 0},
+  };
+  const GameConfig config = ShippedShape();
+  for (const Case& c : cases) {
+    GameDatas d = FiveSkins();
+    std::vector<std::string> notes;
+    ASSERT_TRUE(d.OverwriteFromJson(std::string("{\"") + c.member + "\": " + c.stored + "}", &notes)) << c.member;
+    EXPECT_TRUE(notes.empty()) << notes.front();
+    const std::vector<std::string> fixes = RepairSaveRecord(d, config);
+    EXPECT_EQ(c.read(d), c.expected) << c.member << " = " << c.stored;
+    ASSERT_EQ(fixes.size(), 1u) << c.member << " = " << c.stored;
+    EXPECT_EQ(fixes[0].rfind(c.member, 0), 0u) << fixes[0];
+  }
+
+  // In range, nothing is said or changed; a record without configuration keeps its indices.
+  GameDatas d = FiveSkins();
+  d.levelInd = 36;
+  d.speedProgress = 1;
+  d.checkinActivationDate = "20380105120000";
+  EXPECT_TRUE(RepairSaveRecord(d, config).empty());
+  d.levelInd = 200;
+  EXPECT_TRUE(RepairSaveRecord(d, GameConfig()).empty());
+  EXPECT_EQ(d.levelInd, 200);
+
+  // Dates are "yyyyMMddHHmmss" or empty; skins added since the save are filled in.
+  d = FiveSkins();
+  d.checkinActivationEndDate = "tomorrow";
+  d.characterUnlocks = {{true}, {true}};
+  const auto fixes = RepairSaveRecord(d, config);
+  EXPECT_EQ(fixes.size(), 2u);
+  EXPECT_EQ(d.checkinActivationEndDate, "");
+  ASSERT_EQ(d.characterUnlocks.size(), 5u);
+  EXPECT_TRUE(d.characterUnlocks[1].unlocked);   // as saved
+  EXPECT_FALSE(d.characterUnlocks[4].unlocked);  // priced: locked
+}
+
+TEST(SaveRecord, ListsOfRecordsAreReadElementByElement) {
+  GameDatas d = FiveSkins();
+  std::vector<std::string> notes;
+  // A newer build's member, an element of the wrong kind, a member of the wrong kind.
+  ASSERT_TRUE(d.OverwriteFromJson(
+      R"({"characterUnlocks": [{"unlocked": true, "colour": "red"}, 5, {"unlocked": "yes"}, {"unlocked": true}]})",
+      &notes));
+  ASSERT_EQ(d.characterUnlocks.size(), 4u);
+  EXPECT_TRUE(d.characterUnlocks[0].unlocked);
+  EXPECT_FALSE(d.characterUnlocks[1].unlocked);  // kept what that element held
+  EXPECT_FALSE(d.characterUnlocks[2].unlocked);
+  EXPECT_TRUE(d.characterUnlocks[3].unlocked);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].rfind("characterUnlocks[1]", 0), 0u) << notes[0];
+  EXPECT_EQ(notes[1].rfind("characterUnlocks[2].unlocked", 0), 0u) << notes[1];
+}
+
+TEST(SaveRecord, TextThatCannotBeReadSaysWhyAndChangesNothing) {
+  struct Case {
+    std::string text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {R"({"coinCount": 1e400})", "number out of range"},
+      {R"({"coinCount": 5)", "malformed JSON"},
+      {"[1, 2]", "not a JSON object"},
+      {std::string(5000, '[') + std::string(5000, ']'), "nested deeper"},
+      {"{\"coinCount\": 5} // no comments in a save", "malformed JSON"},
+  };
+  for (const Case& c : cases) {
+    GameDatas d = FiveSkins();
+    d.coinCount = 12;
+    std::string error;
+    EXPECT_FALSE(d.OverwriteFromJson(c.text, nullptr, &error)) << c.why;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    EXPECT_EQ(d.coinCount, 12);
+  }
+}
+
+TEST(SaveRecord, FirstRunCoinsCannotOverflow) {
+  GameConfig config;
+  config.dynamicConfig.speedCoinCount = 2147483647;
+  config.dynamicConfig.armorCoinCount = 2147483647;
+  GameDatas d;
+  StartOperations::SetFirstRunDefaults(d, config, 1280);
+  EXPECT_EQ(d.coinCount, kMaxSavedCoins);
 }
 
 }  // namespace
