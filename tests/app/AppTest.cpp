@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AppOptions.h"
 
 namespace {
@@ -52,10 +54,41 @@ TEST(AppOptions, ParsesFlagsAndRefusesNonsense) {
   EXPECT_TRUE(services.options.noAnalytics);
   EXPECT_TRUE(services.options.notifications);
   for (auto bad : std::vector<std::vector<std::string>>{
-           {"--frames"}, {"--frames", "-3"}, {"--level", "0"}, {"--level", "400"}, {"--nope"},
-           {"--screenshot", "a.png"}, {"--size", "10x10"}, {"--seconds", "abc"}}) {
-    EXPECT_FALSE(ParseArguments(bad).error.empty()) << bad[0];
+           {"--frames"}, {"--frames", "-3"}, {"--frames", "0"}, {"--level", "0"}, {"--level", "400"}, {"--nope"},
+           {"--screenshot", "a.png"}, {"--size", "10x10"}, {"--size", "99999x720"}, {"--seconds", "abc"},
+           // Never-ending or silently zero: refused.
+           {"--seconds", "nan"}, {"--seconds", "inf"}, {"--seconds", "1e999"}, {"--seconds", ""}, {"--seconds", "0"},
+           {"--seconds", "-2"},
+           // An empty folder would quietly mean the real save folder or the build's data.
+           {"--save-dir", ""}, {"--data", ""}, {"--scene", ""}, {"--screenshot", "", "--frames", "1"}}) {
+    const ParseResult r = ParseArguments(bad);
+    EXPECT_FALSE(r.error.empty()) << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
   }
+  ParseResult half = ParseArguments({"--seconds", "0.5"});
+  ASSERT_TRUE(half.error.empty()) << half.error;
+  EXPECT_DOUBLE_EQ(*half.options.seconds, 0.5);
+}
+
+TEST(App, LevelsOutsideTheOrderStopTheStartWithOneLine) {
+  const fs::path save = Scratch("order");
+  RunResult beyond = RunGame("--headless --fixed-dt --frames 30 --level 37 --save-dir " + save.string());
+  EXPECT_EQ(beyond.exitCode, 2);
+  EXPECT_EQ(beyond.output, "dayfall: --level 37: the level order has 36 levels\n");
+
+  // An order naming a template that does not exist is found before any level starts.
+  const fs::path data = Scratch("order-data");
+  fs::copy(fs::path(DAYFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+  const fs::path config = data / "assets/Config/GameConfig.json";
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(std::ifstream(config), nullptr, true, true);
+  j["levelOrder"][4] = 99;
+  std::ofstream(config) << j.dump(1);
+  RunResult missing = RunGame("--headless --fixed-dt --frames 30 --data " + data.string() + " --save-dir " + save.string());
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.output.find("levelOrder[4]': level 5 names a missing template \"Levels/Level99\""), std::string::npos)
+      << missing.output;
+  fs::remove_all(data);
+  fs::remove_all(save);
 }
 
 TEST(App, HeadlessBootSavesAndASecondRunKeepsTheRecord) {
@@ -81,12 +114,26 @@ TEST(App, HeadlessBootSavesAndASecondRunKeepsTheRecord) {
   EXPECT_NE(help.output.find("--headless"), std::string::npos);
 }
 
+TEST(App, ABrokenSoundTableIsSaidAndTheGamePlaysSilent) {
+  const fs::path data = Scratch("sounds");
+  fs::copy(fs::path(DAYFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+  std::ofstream(data / "audio/sounds.json") << R"({"sfx": [{"name": "x", "id": 1e300}]})";
+  RunResult r = RunGame("--headless --fixed-dt --frames 120 --data " + data.string() + " --save-dir " +
+                        (data / "save").string());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("audio/sounds.json: sfx[0].id: expected a whole number in int's range; the game plays without"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  fs::remove_all(data);
+}
+
 TEST(App, BadContentStopsWithOneLineNamingThePlace) {
   const fs::path data = Scratch("data");
   fs::copy(fs::path(DAYFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
   struct Case {
     const char* file;
-    const char* text;
+    std::string text;
     const char* expect;
   };
   const Case cases[] = {
@@ -104,6 +151,32 @@ TEST(App, BadContentStopsWithOneLineNamingThePlace) {
       {"templates/Levels/Level1.json",
        R"({"name": "Level", "children": [{"name": "Crate", "components": [{"component": "BoxCollider", "size": [1, -2, 1]}]}]})",
        "data/templates/Levels/Level1.json: Level/Crate: field 'BoxCollider.size': must not be negative"},
+      // Numbers beyond a double, a float or an int.
+      {"scenes/Splash.json", R"({"objects": [{"name": "Boot", "position": [1e400, 0, 0]}]})",
+       "data/scenes/Splash.json: number out of range"},
+      {"scenes/Splash.json", R"({"objects": [{"name": "Boot", "scale": 1e39}]})",
+       "data/scenes/Splash.json: Boot: field 'scale': number out of range"},
+      {"scenes/Splash.json", R"({"objects": [{"name": "Boot", "components": [{"component": "Canvas", "sortingOrder": 1e300}]}]})",
+       "data/scenes/Splash.json: Boot: field 'Canvas.sortingOrder': number out of range"},
+      {"templates/Levels/Level1.json",
+       R"({"name": "Level", "children": [{"name": "Crate", "components": [{"component": "BoxCollider", "size": [1e30, 1, 1]}]}]})",
+       "data/templates/Levels/Level1.json: Level/Crate: field 'BoxCollider.size': too large"},
+      {"assets/Config/GameConfig.json", R"({"dynamicConfig": {"speedCoinCount": 2147483647}})",
+       "data/assets/Config/GameConfig.json: field 'dynamicConfig.speedCoinCount': must lie within 0..1000000"},
+      // Members of the wrong kind where the loader once asked the library for a default.
+      {"scenes/Splash.json", R"({"objects": [{"name": 5}]})", "data/scenes/Splash.json: field 'name': expected a string"},
+      {"scenes/Splash.json",
+       R"({"objects": [{"name": "Boot", "template": "AmmoPick", "overrides": [{"path": 3, "component": "BoxCollider", "fields": {}}]}]})",
+       "data/scenes/Splash.json: Boot: field 'overrides.path': expected an object path"},
+      // Nesting and fan-out without end.
+      {"scenes/Splash.json", "{\"objects\": [" + std::string(30000, '[') + std::string(30000, ']') + "]}",
+       "data/scenes/Splash.json: nested deeper than 256 levels"},
+      {"scenes/Splash.json", [] {
+         std::string s = R"({"objects": [{"name": "Many", "children": [)";
+         for (int i = 0; i < 1100; ++i) s += std::string(i ? "," : "") + R"({"template": "Enemy"})";
+         return s + "]}]}";
+       }(),
+       "more than 100000 objects, nested templates included"},
   };
   for (const Case& c : cases) {
     fs::copy(fs::path(DAYFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
