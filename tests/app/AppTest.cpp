@@ -147,7 +147,7 @@ TEST(App, BadContentStopsWithOneLineNamingThePlace) {
       {"assets/Config/GameConfig.json", R"({"levelOrder": "many"})", "data/assets/Config/GameConfig.json"},
       // Reached only once the first level starts, a few seconds in.
       {"templates/Levels/Level1.json", R"({"name": "Level", "components": [{"component": "LevelManager"}]})",
-       "Level: navigation mesh"},
+       "data/templates/Levels/Level1.json: Level: navigation mesh"},
       {"templates/Levels/Level1.json",
        R"({"name": "Level", "children": [{"name": "Crate", "components": [{"component": "BoxCollider", "size": [1, -2, 1]}]}]})",
        "data/templates/Levels/Level1.json: Level/Crate: field 'BoxCollider.size': must not be negative"},

@@ -108,7 +108,7 @@ TEST(SaveFailure, AFailedSaveIsReportedOnceOnScreenAndRetriedAtTheNextSavePoint)
   EXPECT_TRUE(log.Has("the save folder is not a folder"));
   h.Frames(2);
   EXPECT_TRUE(notice->panel->activeSelf());
-  EXPECT_EQ(notice->label->text.rfind("Progress could not be saved: ", 0), 0u) << notice->label->text;
+  EXPECT_EQ(notice->label->text, "Progress could not be saved: the save folder is not a folder");
   EXPECT_EQ(Record(h).coinCount, 4321);  // the record lives on in memory
 
   // The folder comes back: the next save point writes what was kept.
@@ -152,6 +152,7 @@ TEST(SaveFailure, ASecondCopyOfTheGameReadsTheFolderButDoesNotWriteIt) {
   SaveNotice* notice = h.engine->world.FindObjectOfType<SaveNotice>(true);
   ASSERT_NE(notice, nullptr);
   EXPECT_TRUE(notice->panel->activeSelf());
+  EXPECT_EQ(notice->label->text, "Progress is not saved: the game is already running");
   fs::remove_all(dir);
 }
 

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     json j;
     try {
       j = json::parse(f, nullptr, true, true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // 406 (1e400) as well as syntax errors
       throw TableError{std::string("not valid JSON: ") + e.what()};
     }
     uint64_t seed = Get<uint64_t>(j, "seed", "");
@@ -200,6 +200,9 @@ int main(int argc, char** argv) {
     baseSeed = seed;
   } catch (const TableError& e) {
     std::fprintf(stderr, "%s: %s\n", table.c_str(), e.what.c_str());
+    return 1;
+  } catch (const json::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", table.c_str(), e.what());
     return 1;
   }
 

@@ -78,7 +78,7 @@ int WriteNewFile(const fs::path& path, const std::string& text) {
 enum class ReadResult { Ok, Missing, NotRegular, Failed };
 ReadResult ReadRegularFile(const fs::path& path, std::string& out) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -113,6 +113,7 @@ void Preferences::Open(const fs::path& dir) {
   _movedAside.clear();
   _lastError.clear();
   _readOnlyReason.clear();
+  _openProblem.clear();
   if (_lockFd >= 0) {
     ::close(_lockFd);
     _lockFd = -1;
@@ -127,6 +128,7 @@ void Preferences::Open(const fs::path& dir) {
   // lock file can be made cannot be saved to either, and Save will say why.
   const fs::path lockFile = dir / "prefs.json.lock";
   _lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (_lockFd < 0) _openProblem = "cannot write in the save folder " + dir.string() + ": " + Why(errno);
   if (_lockFd >= 0 && ::flock(_lockFd, LOCK_EX | LOCK_NB) != 0) {
     _readOnlyReason = "another copy of the game is using the save folder " + dir.string();
     ::close(_lockFd);

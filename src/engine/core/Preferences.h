@@ -58,6 +58,9 @@ class Preferences {
   // Non-empty when this process must not write the store at all (another copy of the game
   // holds the folder, or an unreadable store could not be kept).
   const std::string& readOnlyReason() const { return _readOnlyReason; }
+  // Non-empty when Open found it could not write in the save folder (not a folder, read-only,
+  // full): saves will fail until that changes. Each Save tries anyway.
+  const std::string& openProblem() const { return _openProblem; }
 
   // The two halves of Save, apart so a test can stop between them as a crash would.
   bool WriteTemporary();
@@ -76,6 +79,7 @@ class Preferences {
   std::filesystem::path _movedAside;
   std::string _lastError;
   std::string _readOnlyReason;
+  std::string _openProblem;
   std::string _tmpSuffix;
   int _lockFd = -1;
 };

@@ -10,8 +10,14 @@ void SaveNotice::Awake() {
   if (panel) panel->SetActive(false);
 }
 
+// The log has the paths; the screen gets the reason alone, which the save's messages put last
+// ("cannot write .../prefs.json.tmp-1-0: the disk is full").
 std::string SaveNotice::Message(const std::string& problem) {
-  return "Progress could not be saved: " + problem;
+  if (problem.find("another copy of the game") != std::string::npos) {
+    return "Progress is not saved: the game is already running";
+  }
+  const size_t colon = problem.rfind(": ");
+  return "Progress could not be saved: " + (colon == std::string::npos ? problem : problem.substr(colon + 2));
 }
 
 void SaveNotice::Update() {

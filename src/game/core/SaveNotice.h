@@ -23,7 +23,7 @@ class SaveNotice : public df::Component {
   void Awake() override;
   void Update() override;
 
-  // The words shown for a reason given by the save.
+  // The words shown for a reason given by the save: the reason without the paths.
   static std::string Message(const std::string& problem);
 
  private:

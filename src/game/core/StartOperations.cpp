@@ -70,6 +70,9 @@ void StartOperations::LoadData() {
   if (!e.prefs.readOnlyReason().empty()) {
     _saveProblem = e.prefs.readOnlyReason();
     df::LogLine(_saveProblem + ": this copy reads the saved progress but will not save it");
+  } else if (!e.prefs.openProblem().empty()) {
+    _saveProblem = e.prefs.openProblem();
+    df::LogLine(_saveProblem + "; progress will not be saved until that changes");
   }
   if (!e.prefs.HasKey(kSaveKey)) {
     StartFresh();

@@ -87,7 +87,11 @@ void GamePlayManager::BuildNavigation() {
   LevelManager* level = df::TheWorld().FindObjectOfType<LevelManager>(true);
   if (!level) return;
   const LevelNavMeshResult built = BuildLevelNavMesh(level->gameObject());
-  if (!built.ok) throw df::ContentError("", level->transform().Path(), "", built.detail);
+  if (!built.ok) {
+    const std::string file = _levelTemplate.empty() ? "" : "data/templates/" + _levelTemplate + ".json";
+    // The detail starts with the level root's name already.
+    throw df::ContentError(file, file.empty() ? level->transform().Path() : "", "", built.detail);
+  }
 }
 
 df::GameObject* GamePlayManager::Spawn(const std::string& path, df::Transform* parent) {
@@ -152,7 +156,8 @@ void GamePlayManager::Start() {
     data.lastPlayedLevelInd = g->currentLevelInd;
     const int order = g->currentLevelInd - 1;
     if (order >= 0 && order < static_cast<int>(config.levelOrder.size())) {
-      Spawn("Levels/Level" + std::to_string(config.levelOrder[static_cast<size_t>(order)]));
+      _levelTemplate = "Levels/Level" + std::to_string(config.levelOrder[static_cast<size_t>(order)]);
+      Spawn(_levelTemplate);
     }
     _analyticsLogger = world.FindObjectOfType<AnalyticsLogger>(true);
     if (_analyticsLogger) _analyticsLogger->LogEventSimple("LS_" + std::to_string(g->currentLevelInd));

@@ -156,6 +156,7 @@ class GamePlayManager : public df::Component, public LevelSession {
  private:
   int& CoinRef(CoinCounter counter);
   void BuildNavigation();
+  std::string _levelTemplate;  // resource path of the level played, for content errors
   df::GameObject* Spawn(const std::string& path, df::Transform* parent = nullptr);
   void SetupAtmosphere();
   void SetupWeather();
