@@ -138,12 +138,15 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       o.console = true;
     } else if (a == "--console-socket") {
       if (!value(v)) break;
+      if (v.empty()) { r.error = "--console-socket needs a file name"; break; }
       o.consoleSocket = v;
     } else if (a == "--record") {
       if (!value(v)) break;
+      if (v.empty()) { r.error = "--record needs a file name"; break; }
       o.record = v;
     } else if (a == "--replay") {
       if (!value(v)) break;
+      if (v.empty()) { r.error = "--replay needs a file name"; break; }
       o.replay = v;
     } else if (a == "--log-level") {
       if (!value(o.logLevel)) break;

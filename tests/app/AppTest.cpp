@@ -60,7 +60,8 @@ TEST(AppOptions, ParsesFlagsAndRefusesNonsense) {
            {"--seconds", "nan"}, {"--seconds", "inf"}, {"--seconds", "1e999"}, {"--seconds", ""}, {"--seconds", "0"},
            {"--seconds", "-2"},
            // An empty folder would quietly mean the real save folder or the build's data.
-           {"--save-dir", ""}, {"--data", ""}, {"--scene", ""}, {"--screenshot", "", "--frames", "1"}}) {
+           {"--save-dir", ""}, {"--data", ""}, {"--scene", ""}, {"--screenshot", "", "--frames", "1"}, {"--record", ""},
+           {"--replay", ""}, {"--console-socket", ""}}) {
     const ParseResult r = ParseArguments(bad);
     EXPECT_FALSE(r.error.empty()) << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
     EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
@@ -72,7 +73,7 @@ TEST(AppOptions, ParsesFlagsAndRefusesNonsense) {
 
 TEST(App, LevelsOutsideTheOrderStopTheStartWithOneLine) {
   const fs::path save = Scratch("order");
-  RunResult beyond = RunGame("--headless --fixed-dt --frames 30 --level 37 --save-dir " + save.string());
+  RunResult beyond = RunGame("--headless --fixed-dt --frames 30 --log-level warn --level 37 --save-dir " + save.string());
   EXPECT_EQ(beyond.exitCode, 2);
   EXPECT_EQ(beyond.output, "dayfall: --level 37: the level order has 36 levels\n");
 
@@ -83,7 +84,8 @@ TEST(App, LevelsOutsideTheOrderStopTheStartWithOneLine) {
   nlohmann::ordered_json j = nlohmann::ordered_json::parse(std::ifstream(config), nullptr, true, true);
   j["levelOrder"][4] = 99;
   std::ofstream(config) << j.dump(1);
-  RunResult missing = RunGame("--headless --fixed-dt --frames 30 --data " + data.string() + " --save-dir " + save.string());
+  RunResult missing =
+      RunGame("--headless --fixed-dt --frames 30 --log-level warn --data " + data.string() + " --save-dir " + save.string());
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_NE(missing.output.find("levelOrder[4]': level 5 names a missing template \"Levels/Level99\""), std::string::npos)
       << missing.output;
@@ -118,7 +120,7 @@ TEST(App, ABrokenSoundTableIsSaidAndTheGamePlaysSilent) {
   const fs::path data = Scratch("sounds");
   fs::copy(fs::path(DAYFALL_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
   std::ofstream(data / "audio/sounds.json") << R"({"sfx": [{"name": "x", "id": 1e300}]})";
-  RunResult r = RunGame("--headless --fixed-dt --frames 120 --data " + data.string() + " --save-dir " +
+  RunResult r = RunGame("--headless --fixed-dt --frames 120 --log-level warn --data " + data.string() + " --save-dir " +
                         (data / "save").string());
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("audio/sounds.json: sfx[0].id: expected a whole number in int's range; the game plays without"),

@@ -119,7 +119,8 @@ TEST(Process, QuitSignalsSaveAndExitCleanlyHeadless) {
   for (int sig : {SIGTERM, SIGINT}) {
     const fs::path dir = Scratch("signal" + std::to_string(sig));
     WriteStore(dir, 12, 3);
-    const pid_t pid = Spawn({"--headless", "--level", "7", "--save-dir", dir.string()}, dir / "log.txt");
+    const pid_t pid =
+        Spawn({"--headless", "--log-level", "warn", "--level", "7", "--save-dir", dir.string()}, dir / "log.txt");
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitForFile(dir, "prefs.json.lock", pid)) << Read(dir / "log.txt");
     ::kill(pid, sig);
@@ -198,7 +199,7 @@ TEST(Process, AFullDiskKeepsTheOldSaveReportsAndPlaysOn) {
   const pid_t pid = Spawn({"--headless", "--fixed-dt", "--level", "3", "--frames", "400", "--save-dir", dir.string()}, log);
   ASSERT_GT(pid, 0);
   EXPECT_EQ(Wait(pid), 0) << Read(log);  // the game went on and ended normally
-  EXPECT_NE(Read(log).find("could not save progress"), std::string::npos) << Read(log);
+  EXPECT_NE(Read(log).find("could not save: "), std::string::npos) << Read(log);
   EXPECT_NE(Read(log).find("the disk is full"), std::string::npos) << Read(log);
   EXPECT_EQ(Read(dir / "prefs.json"), before);
   ::umount(dir.c_str());

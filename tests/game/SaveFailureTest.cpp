@@ -27,16 +27,15 @@ std::string Read(const fs::path& p) {
 // Collects the log for the life of a test.
 struct CapturedLog {
   CapturedLog() {
-    previous = df::SetLogSink([this](std::string_view l) { lines.emplace_back(l); });
+    df::SetLogObserver([this](df::LogLevel, std::string_view l) { lines.emplace_back(l); });
   }
-  ~CapturedLog() { df::SetLogSink(previous); }
+  ~CapturedLog() { df::SetLogObserver(nullptr); }
   bool Has(std::string_view part) const {
     for (const auto& l : lines)
       if (l.find(part) != std::string::npos) return true;
     return false;
   }
   std::vector<std::string> lines;
-  df::LogSink previous;
 };
 
 fs::path FreshDir(const std::string& name) {
@@ -104,7 +103,7 @@ TEST(SaveFailure, AFailedSaveIsReportedOnceOnScreenAndRetriedAtTheNextSavePoint)
   std::ofstream(h.saveDir) << "not a folder";
   Record(h).coinCount = 4321;
   h.engine->Pause(true);
-  EXPECT_TRUE(log.Has("could not save progress: ")) << (log.lines.empty() ? "" : log.lines.back());
+  EXPECT_TRUE(log.Has("could not save: ")) << (log.lines.empty() ? "" : log.lines.back());
   EXPECT_TRUE(log.Has("the save folder is not a folder"));
   h.Frames(2);
   EXPECT_TRUE(notice->panel->activeSelf());

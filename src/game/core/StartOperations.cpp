@@ -69,10 +69,10 @@ void StartOperations::LoadData() {
   df::Engine& e = df::Engine::Current();
   if (!e.prefs.readOnlyReason().empty()) {
     _saveProblem = e.prefs.readOnlyReason();
-    df::LogLine(_saveProblem + ": this copy reads the saved progress but will not save it");
+    df::LogWarn(_saveProblem + ": this copy reads the saved progress but will not save it");
   } else if (!e.prefs.openProblem().empty()) {
     _saveProblem = e.prefs.openProblem();
-    df::LogLine(_saveProblem + "; progress will not be saved until that changes");
+    df::LogWarn(_saveProblem + "; progress will not be saved until that changes");
   }
   if (!e.prefs.HasKey(kSaveKey)) {
     StartFresh();
@@ -85,19 +85,19 @@ void StartOperations::LoadData() {
     const std::filesystem::path copy = e.prefs.KeepCopyAside();
     if (copy.empty()) {
       _saveProblem = e.prefs.readOnlyReason();
-      df::LogLine("the saved progress could not be read (" + error + ") and no copy of it could be kept (" +
+      df::LogError("the saved progress could not be read (" + error + ") and no copy of it could be kept (" +
                   e.prefs.lastError() + "); the game starts fresh and will not save over it");
     } else {
-      df::LogLine("the saved progress could not be read (" + error + "); it was kept as " + copy.string() +
+      df::LogWarn("the saved progress could not be read (" + error + "); it was kept as " + copy.string() +
                   " and the game starts fresh");
     }
     StartFresh();
     return;
   }
   static const GameConfig kNoConfig;
-  for (const std::string& n : notes) df::LogLine("save record: " + n);
+  for (const std::string& n : notes) df::LogWarn("save record: " + n);
   for (const std::string& n : RepairSaveRecord(*gameData, gameConfig ? *gameConfig : kNoConfig)) {
-    df::LogLine("save record: " + n);
+    df::LogWarn("save record: " + n);
   }
 }
 
@@ -113,13 +113,13 @@ void StartOperations::SaveData() {
   df::Engine& e = df::Engine::Current();
   e.prefs.SetString(kSaveKey, gameData->ToJson());
   if (e.prefs.Save()) {
-    if (!_saveProblem.empty()) df::LogLine("progress saved again");
+    if (!_saveProblem.empty()) df::LogInfo("progress saved again");
     _saveProblem.clear();
     return;
   }
-  // The record stays in memory; the next pause or the quit tries again.
+  // Said by the store ("could not save: ..."); the record stays in memory and the next pause
+  // or the quit tries again.
   _saveProblem = e.prefs.lastError();
-  df::LogLine("could not save progress: " + _saveProblem);
 }
 
 void StartOperations::OnApplicationPause(bool paused) {
@@ -138,7 +138,6 @@ void StartOperations::OnApplicationQuit() {
   if (!e.prefs.HasKey(kFirstQuitKey)) {
     analytics->LogEvent("fopl_" + std::to_string(g->levelPlayedCount));
     e.prefs.SetInt(kFirstQuitKey, 1);
-    // A failure here was already reported by the save just before, unless that one worked.
-    if (!e.prefs.Save() && _saveProblem.empty()) df::LogLine("could not save progress: " + e.prefs.lastError());
+    e.prefs.Save();  // a failure is said by the store
   }
 }
