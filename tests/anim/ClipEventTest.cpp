@@ -1,6 +1,8 @@
 // Clip events through the state machine: once per loop, at the frame the clip passes
 // them, scaled by playback speed and by the game's time scale.
 #include <cmath>
+#include <limits>
+
 #include "AnimTestUtil.h"
 
 using namespace animtest;
@@ -89,6 +91,42 @@ TEST(RootMotion, WalkClipMovesByItsDistanceAcrossLoops) {
   }
   EXPECT_NEAR(moved.z, 1.5f * 3.0f, 0.01f);
   EXPECT_NEAR(moved.x, 0.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// Play times a runaway speed produces (a boost of 1e39 once reached the animator): sampling
+// stays inside the keys and stepping through events ends, with a bounded number of calls.
+TEST(ClipEvents, RunawayAndNonFiniteTimesNeitherOverrunKeysNorLoopForEver) {
+  Rig rig;
+  rig.AddClips(df::Json::array({ClipJson("Loop", 1.0f, true, df::Json::array({{{"t", 0.5}, {"name", "Step"}}}))}));
+  const df::AnimationClip& clip = *rig.clips.Find("Loop");
+  const df::BoneTrack& track = clip.tracks.front();
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float from, to;
+    int maxEvents;
+  };
+  const Case cases[] = {{0.0f, 3.0f, 3},  {0.0f, 1e30f, static_cast<int>(df::kMaxCyclesPerStep) + 1},
+                        {0.0f, inf, 0},   {nan, 1.0f, 0},
+                        {0.0f, nan, 0},   {-inf, inf, 0}};
+  for (const Case& c : cases) {
+    int events = 0;
+    clip.ForEachEvent(c.from, c.to, true, [&](const df::ClipEvent&) { ++events; });
+    EXPECT_LE(events, c.maxEvents) << c.from << ".." << c.to;
+    clip.RootDelta(c.from, c.to);
+  }
+  for (float t : {nan, inf, -inf, 3e38f}) {
+    const glm::quat q = clip.SampleRotation(track, clip.LocalTime(t));
+    EXPECT_TRUE(std::isfinite(q.w) && std::isfinite(q.x)) << t;
+  }
+  df::ControllerInstance ci;
+  rig.Load(R"({"name": "t", "layers": [{"name": "Base", "states": [{"name": "Loop", "motion": "Loop"}]}]})");
+  ci.Init(&rig.controller);
+  ci.speed = 1e30f;
+  for (int i = 0; i < 3; ++i) EXPECT_LE(Count(Step(ci, 0.02f), "event:Step"), df::kMaxCyclesPerStep + 1);
 }
 
 }  // namespace

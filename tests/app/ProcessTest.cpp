@@ -178,8 +178,9 @@ TEST(Process, KillsDuringPlayAndSavesNeverLoseOrRewindProgress) {
   fs::remove_all(dir);
 }
 
-// A small tmpfs filled to the last byte; needs root (mount), skipped otherwise.
-TEST(Process, AFullDiskKeepsTheOldSaveReportsAndPlaysOn) {
+// A small tmpfs filled to the last byte, then made read-only; needs root (mount), skipped
+// otherwise.
+TEST(Process, AFullOrReadOnlyDiskKeepsTheOldSaveReportsAndPlaysOn) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs";
   const fs::path dir = Scratch("full");
   if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) {
@@ -201,6 +202,15 @@ TEST(Process, AFullDiskKeepsTheOldSaveReportsAndPlaysOn) {
   EXPECT_EQ(Wait(pid), 0) << Read(log);  // the game went on and ended normally
   EXPECT_NE(Read(log).find("could not save: "), std::string::npos) << Read(log);
   EXPECT_NE(Read(log).find("the disk is full"), std::string::npos) << Read(log);
+  EXPECT_EQ(Read(dir / "prefs.json"), before);
+
+  // The same folder made read-only: said as such, the old save stays, the game plays on.
+  ASSERT_EQ(::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0) << std::strerror(errno);
+  fs::remove(log);
+  const pid_t again = Spawn({"--headless", "--fixed-dt", "--level", "3", "--frames", "400", "--save-dir", dir.string()}, log);
+  ASSERT_GT(again, 0);
+  EXPECT_EQ(Wait(again), 0) << Read(log);
+  EXPECT_NE(Read(log).find("the save folder is read-only"), std::string::npos) << Read(log);
   EXPECT_EQ(Read(dir / "prefs.json"), before);
   ::umount(dir.c_str());
   fs::remove_all(dir);
