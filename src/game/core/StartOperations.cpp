@@ -138,6 +138,7 @@ void StartOperations::OnApplicationQuit() {
   if (!e.prefs.HasKey(kFirstQuitKey)) {
     analytics->LogEvent("fopl_" + std::to_string(g->levelPlayedCount));
     e.prefs.SetInt(kFirstQuitKey, 1);
-    e.prefs.Save();  // a failure is said by the store
+    // After a failed save this one would only fail and be said again.
+    if (_saveProblem.empty()) e.prefs.Save();
   }
 }
