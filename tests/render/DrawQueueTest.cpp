@@ -177,10 +177,13 @@ TEST(RenderPipelineSettings, SoftwareRasteriserCapsFillButKeepsShadows) {
   EXPECT_EQ(s.renderScale, RenderPipelineSettings::kSoftwareMaxRenderScale);
   EXPECT_EQ(s.msaaSampleCount, 1);
   EXPECT_TRUE(s.shadows);
-  EXPECT_EQ(s.shadowResolution, 2048);
+  EXPECT_EQ(s.shadowResolution, RenderPipelineSettings::kSoftwareMaxShadowResolution);
+  EXPECT_TRUE(s.softShadows);
   RenderPipelineSettings low;
   low.renderScale = 0.5f;
-  EXPECT_EQ(low.ForSoftwareRasteriser().renderScale, 0.5f);  // already below the cap
+  low.shadowResolution = 256;
+  EXPECT_EQ(low.ForSoftwareRasteriser().renderScale, 0.5f);  // already below the caps
+  EXPECT_EQ(low.ForSoftwareRasteriser().shadowResolution, 256);
 
   for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Google SwiftShader",
                            "Software Rasterizer"})

@@ -20,6 +20,9 @@ RenderPipelineSettings RenderPipelineSettings::ForSoftwareRasteriser() const {
   RenderPipelineSettings s = Sanitized();
   s.renderScale = std::min(s.renderScale, kSoftwareMaxRenderScale);
   s.msaaSampleCount = 1;
+  // Every caster fills the shadow map texel by texel; a quarter of the texels keeps the
+  // soft edges (filtered compare) and costs a third of the frame less on big levels.
+  s.shadowResolution = std::min(s.shadowResolution, kSoftwareMaxShadowResolution);
   return s;
 }
 

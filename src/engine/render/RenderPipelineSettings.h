@@ -32,6 +32,7 @@ struct RenderPipelineSettings {
   // per second: fill rate is all it has, and multisampling multiplies the fill.
   RenderPipelineSettings ForSoftwareRasteriser() const;
   static constexpr float kSoftwareMaxRenderScale = 0.6f;
+  static constexpr int kSoftwareMaxShadowResolution = 512;
 };
 
 // True for the GL_RENDERER strings of the CPU rasterisers Mesa and others ship.
