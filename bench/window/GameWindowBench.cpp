@@ -3,10 +3,12 @@
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 4,5 bench_window
 // Time is wall time per frame (game, submission and the rasteriser, overlapped as in play);
 // renderCpuMs is the renderer's own wall time on the main thread, waits on the driver
-// included.
+// included. processCpuMs is the CPU time of every thread of the process per frame, the
+// rasteriser's workers included: steadier than wall time on a loaded machine.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -64,6 +66,7 @@ void LevelWindowFrames(benchmark::State& state) {
   if (gl) gl->Finish();
   double renderCpu = 0.0;
   std::int64_t frames = 0;
+  const std::clock_t cpuStart = std::clock();
   for (auto _ : state) {
     applyQuality();
     engine.RunFrame(1.0f / 60.0f);
@@ -73,6 +76,8 @@ void LevelWindowFrames(benchmark::State& state) {
   // The rasteriser works on one frame while the game prepares the next, as in play; only
   // the last frame is waited for.
   if (gl) gl->Finish();
+  const double processCpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  state.counters["processCpuMs"] = frames ? processCpu * 1000.0 / double(frames) : 0.0;
   state.counters["renderCpuMs"] = frames ? renderCpu * 1000.0 / double(frames) : 0.0;
   state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
   state.counters["drawCalls"] = runtime.renderer->stats().drawCalls;
