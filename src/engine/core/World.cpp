@@ -75,9 +75,17 @@ void World::SetSceneRecursive(GameObject& go, Scene* scene) {
     for (auto& c : go._components) {
       c->_liveIndex = static_cast<int>(_liveComponents.size());
       _liveComponents.push_back(c.get());
+      ++_liveVersion;
     }
   }
   for (Transform* child : go._transform._children) SetSceneRecursive(child->gameObject(), scene);
+}
+
+World::TypeLookup& World::CachedLookup(const std::type_info& type) const {
+  for (TypeLookup& l : _typeLookups)
+    if (*l.type == type) return l;
+  _typeLookups.push_back({&type, 0, nullptr});
+  return _typeLookups.back();
 }
 
 void World::AttachComponent(GameObject& go, Component* c) {
@@ -85,6 +93,7 @@ void World::AttachComponent(GameObject& go, Component* c) {
   if (!go._scene) return;  // prototypes hold components that never run
   c->_liveIndex = static_cast<int>(_liveComponents.size());
   _liveComponents.push_back(c);
+  ++_liveVersion;
   if (go._activeInHierarchy) {
     c->_awoken = true;
     c->Awake();
@@ -375,6 +384,7 @@ void World::DestroyImmediate(GameObject* go) {
         _liveComponents[static_cast<size_t>(c->_liveIndex)] = last;
         last->_liveIndex = c->_liveIndex;
         _liveComponents.pop_back();
+        ++_liveVersion;
         c->_liveIndex = -1;
       }
       Delist(*c);
@@ -404,6 +414,7 @@ void World::DestroyImmediate(Component* c) {
     _liveComponents[static_cast<size_t>(c->_liveIndex)] = last;
     last->_liveIndex = c->_liveIndex;
     _liveComponents.pop_back();
+    ++_liveVersion;
   }
   auto& list = go._components;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });

@@ -1,9 +1,11 @@
 #pragma once
 // Owns every live object, runs activation and the lifecycle, and keeps the per-callback
 // lists the frame loop walks. Template prototypes live here too, outside every scene.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -79,6 +81,8 @@ class World {
 
   size_t liveObjectCount() const { return _objects.size(); }
   const std::vector<Component*>& liveComponents() const { return _liveComponents; }
+  // Changes whenever a component joins or leaves the live list.
+  std::uint64_t liveVersion() const { return _liveVersion; }
 
  private:
   friend class GameObject;
@@ -114,6 +118,15 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Component*> _liveComponents;
+  // Changes whenever _liveComponents does, so lookups over it can be remembered.
+  std::uint64_t _liveVersion = 1;
+  struct TypeLookup {
+    const std::type_info* type = nullptr;
+    std::uint64_t liveVersion = 0;
+    void* found = nullptr;
+  };
+  mutable std::vector<TypeLookup> _typeLookups;
+  TypeLookup& CachedLookup(const std::type_info& type) const;
   CallbackList _lists[3];
   std::vector<Ref<Component>> _pendingStarts;
   struct PendingDestroy {
@@ -130,6 +143,18 @@ class World {
 };
 
 template <class T> T* World::FindObjectOfType(bool includeInactive) const {
+  // Looked up by the game every frame, per character: the answer for hidden objects too
+  // stands until a component joins or leaves the live list.
+  if (includeInactive) {
+    TypeLookup& cached = CachedLookup(typeid(T));
+    if (cached.liveVersion == _liveVersion) return static_cast<T*>(cached.found);
+    T* found = nullptr;
+    for (Component* c : _liveComponents)
+      if ((found = dynamic_cast<T*>(c))) break;
+    cached.liveVersion = _liveVersion;
+    cached.found = found;
+    return found;
+  }
   for (Component* c : _liveComponents) {
     if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
     if (auto* t = dynamic_cast<T*>(c)) return t;
