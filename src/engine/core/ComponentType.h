@@ -33,6 +33,7 @@ struct ComponentType {
   Component* (*create)() = nullptr;  // nullptr for abstract types
   std::uint32_t callbacks = 0;
   bool hasRootMotionCallback = false;
+  bool hasTriggerCallbacks = false;  // overrides OnTriggerEnter, Stay or Exit
   std::vector<HandlerInfo> handlers;
   std::vector<FieldInfo> fields;
   void (*readFields)(Component&, JsonFieldReader&) = nullptr;
@@ -115,6 +116,8 @@ template <class T> ComponentType MakeComponentType() {
   if constexpr (DF_OVERRIDES(T, Update)) t.callbacks |= kCallbackUpdate;
   if constexpr (DF_OVERRIDES(T, LateUpdate)) t.callbacks |= kCallbackLateUpdate;
   t.hasRootMotionCallback = DF_OVERRIDES(T, OnAnimatorMove);
+  t.hasTriggerCallbacks = DF_OVERRIDES(T, OnTriggerEnter) || DF_OVERRIDES(T, OnTriggerStay) ||
+                          DF_OVERRIDES(T, OnTriggerExit);
   // Handlers and fields are listed from a throwaway instance; component constructors are
   // cheap and touch nothing outside the object.
   if constexpr (!std::is_abstract_v<T>) {

@@ -48,6 +48,7 @@ class Collider : public Component {
   PhysicsPose _pushedPose;
   int _pushedLayer = 0;
   bool _pushedTrigger = false;
+  bool _pushedHears = true;
 };
 
 }  // namespace df

@@ -140,6 +140,8 @@ void PhysicsSystem::CreateWorldCollider(Collider& c) {
   c._pushedPose = d.pose;
   c._pushedLayer = d.layer;
   c._pushedTrigger = d.isTrigger;
+  c._pushedHears = true;
+  _listenersDirty = true;
 }
 
 void PhysicsSystem::Register(Collider& c) {
@@ -241,6 +243,7 @@ void PhysicsSystem::ResolveBody(Collider& c) {
   c._body = body;
   c._pushedPose = PoseFor(c, body);
   _world.AttachCollider(c._id, want, c._pushedPose);
+  _listenersDirty = true;
 }
 
 // ---- per step --------------------------------------------------------------------------
@@ -283,6 +286,31 @@ void PhysicsSystem::SyncTransforms() {
   for (Rigidbody* b : _bodies) PushBody(*b);
   for (Collider* c : _colliders) PushCollider(*c);
   _attachmentsDirty = false;
+  if (_listenersDirty || _listenersVersion != _scene.liveVersion()) RefreshTriggerListeners();
+}
+
+namespace {
+bool HasTriggerListener(const GameObject& go) {
+  for (const auto& c : go.components())
+    if (c->Type().hasTriggerCallbacks) return true;
+  return false;
+}
+}  // namespace
+
+// Only when components came or went, or a collider changed hands: listeners are a property
+// of classes, so enabling or disabling one changes nothing here.
+void PhysicsSystem::RefreshTriggerListeners() {
+  auto update = [&](Collider& c) {
+    if (!c._id) return;
+    const Rigidbody* body = c._body.Get();
+    const bool hears = HasTriggerListener(c.gameObject()) ||
+                       (body && HasTriggerListener(body->gameObject()));
+    if (hears != c._pushedHears) _world.SetHearsTriggers(c._id, c._pushedHears = hears);
+  };
+  for (Collider* c : _colliders) update(*c);
+  for (Collider* c : _disabled) update(*c);
+  _listenersDirty = false;
+  _listenersVersion = _scene.liveVersion();
 }
 
 void PhysicsSystem::WriteBack() {

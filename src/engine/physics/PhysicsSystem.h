@@ -91,6 +91,8 @@ class PhysicsSystem : public EngineSystem {
   // Re-homes a collider under the body it should move with now.
   void ResolveBody(Collider& c);
   void CreateWorldCollider(Collider& c);
+  // Tells the world which colliders have a trigger listener on their object or their body's.
+  void RefreshTriggerListeners();
   Rigidbody* FindBody(const Collider& c) const;
   PhysicsPose PoseFor(const Collider& c, const Rigidbody* body) const;
   // Delivers the Exits of a disable at once, unless a delivery is already under way (which
@@ -110,6 +112,8 @@ class PhysicsSystem : public EngineSystem {
   std::vector<Rigidbody*> _bodies;          // registered (enabled) bodies
   std::vector<Rigidbody*> _disabledBodies;  // disabled but alive: still own a world body
   bool _attachmentsDirty = false;
+  bool _listenersDirty = true;
+  std::uint64_t _listenersVersion = 0;  // the world's live list they were worked out for
   bool _delivering = false;
   std::vector<TriggerEvent> _queue;  // being delivered
   size_t _cursor = 0;

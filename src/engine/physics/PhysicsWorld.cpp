@@ -44,11 +44,17 @@ bool ValidateShape(const ShapeDesc& s, ShapeError* error) {
 
 void PhysicsWorld::Impl::TouchTrigger(const btCollisionObject& trigger, const btCollisionObject& other) {
   const int t = trigger.getUserIndex();
+  if (t <= 0) return;
+  const bool triggerHears = colliders[t].hearsTriggers;
+  // A pair nobody listens to is left untracked (in a crowd, most are volumes brushing
+  // neighbours' limbs).
+  if (!triggerHears && other.getUserIndex() > 0 && !colliders[other.getUserIndex()].hearsTriggers) return;
   WorldShape ts;
-  if (t <= 0 || !DescribeShape(*trigger.getCollisionShape(), trigger.getWorldTransform(), ts)) return;
+  if (!DescribeShape(*trigger.getCollisionShape(), trigger.getWorldTransform(), ts)) return;
   auto test = [&](int o, const btCollisionShape& shape, const btTransform& frame) {
     WorldShape os;
-    if (o <= 0 || !DescribeShape(shape, frame, os) || !ShapesTouch(ts, os)) return;
+    if (o <= 0 || (!triggerHears && !colliders[o].hearsTriggers)) return;
+    if (!DescribeShape(shape, frame, os) || !ShapesTouch(ts, os)) return;
     // Lower slot first whatever is the trigger, so two triggers meet once and a pair survives
     // either side turning into a trigger or back (a capsule passing a vault).
     const auto a = static_cast<std::uint32_t>(t), b = static_cast<std::uint32_t>(o);
@@ -384,6 +390,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc, ShapeError* er
   Impl::ColliderSlot& c = m.colliders[slot];
   c.alive = true;
   c.desc = desc;
+  c.hearsTriggers = true;
   c.layerBit = 1u << std::clamp(desc.layer, 0, Layers::kCount - 1);
   c.shape = m.BuildShape(desc.shape, desc.scale, slot);
   c.placed = false;
@@ -568,6 +575,10 @@ void PhysicsWorld::Step(float dt) {
     m.FollowBody(b);
   }
   m.TrackTriggers(_events);
+}
+
+void PhysicsWorld::SetHearsTriggers(ColliderId id, bool hears) {
+  if (Impl::ColliderSlot* c = _impl->Get(id)) c->hearsTriggers = hears;
 }
 
 bool PhysicsWorld::AreTouching(ColliderId a, ColliderId b) const {

@@ -75,6 +75,9 @@ class PhysicsWorld {
   void SetScale(ColliderId id, const glm::vec3& scale);
   void SetLayer(ColliderId id, int layer);
   void SetTrigger(ColliderId id, bool isTrigger);
+  // Whether anything reacts to the collider's trigger events (default yes). A trigger pair
+  // where neither side does is not tracked, reports no events and does not read as touching.
+  void SetHearsTriggers(ColliderId id, bool hears);
   // World pose for a collider under no body, pose relative to the body otherwise.
   void SetColliderPose(ColliderId id, const PhysicsPose& pose);
   PhysicsPose ColliderWorldPose(ColliderId id) const;

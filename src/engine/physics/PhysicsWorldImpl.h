@@ -114,6 +114,9 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // a collider under no body, or a trigger
     bool placed = false;  // in the Bullet world, or a child of its body's compound
+    // Something on the collider's side reacts to trigger events. A trigger pair where
+    // neither side does is not tracked: its events would reach no one.
+    bool hearsTriggers = true;
   };
   struct BodySlot {
     std::uint32_t generation = 1;
