@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "engine/physics/PhysicsWorld.h"
 
 namespace df {
@@ -201,6 +203,67 @@ TEST(QueryRecord, RaysAndTriggerContactsMatchTheRecordedAnswers) {
   // The yard is dense enough that the record says something about most rays.
   EXPECT_GT(hits, static_cast<int>(rays.size()) / 4);
   EXPECT_GT(wantPairs.size(), 100u);
+}
+
+// What OverlapSphere answered before it went closed form: Bullet's contact test of a sphere,
+// touching (distance <= 0) colliders of the mask's layers, triggers included.
+struct ContactTestReference : btCollisionWorld::ContactResultCallback {
+  const Yard* yard = nullptr;
+  const btCollisionObject* probe = nullptr;
+  std::uint32_t mask = 0;
+  std::vector<int> found;  // yard indices
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return proxy->m_clientObject != probe &&
+           (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (cp.getDistance() > 0.0f) return 0;
+    const btCollisionObjectWrapper* other = w0->getCollisionObject() == probe ? w1 : w0;
+    const int slot = other->getCollisionShape()->getUserIndex();
+    auto it = yard->indexOfSlot.find(static_cast<std::uint32_t>(slot));
+    if (slot <= 0 || it == yard->indexOfSlot.end()) return 0;
+    const ColliderId id = yard->colliders[static_cast<std::size_t>(it->second)];
+    if (((1u << yard->world.ColliderLayer(id)) & mask) == 0) return 0;
+    if (std::find(found.begin(), found.end(), it->second) == found.end()) found.push_back(it->second);
+    return 0;
+  }
+};
+
+TEST(QueryRecord, SphereOverlapsMatchBulletsContactTest) {
+  Yard yard;
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(-22.0f, 22.0f), unit(0.0f, 1.0f);
+  const std::uint32_t masks[] = {Layers::kEverything, 0x0Fu, 0xF0u, 0x55u, 0x01u};
+  std::vector<ColliderId> got;
+  int nonEmpty = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const glm::vec3 centre(pos(rng), 4.0f * unit(rng), pos(rng));
+    const float radius = i % 10 == 0 ? 0.0f : 0.05f + 4.0f * unit(rng);
+    const std::uint32_t mask = masks[i % 5];
+
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(centre.x, centre.y, centre.z)));
+    ContactTestReference want;
+    want.yard = &yard;
+    want.probe = &probe;
+    want.mask = mask;
+    yard.world.bullet().contactTest(&probe, want);
+    std::sort(want.found.begin(), want.found.end());
+
+    yard.world.OverlapSphere(centre, radius, mask, got);
+    std::vector<int> gotIndices;
+    for (const ColliderId& id : got) gotIndices.push_back(yard.IndexOf(id));
+    std::sort(gotIndices.begin(), gotIndices.end());
+    EXPECT_EQ(gotIndices, want.found) << "sphere " << i << " at " << centre.x << ' ' << centre.y << ' '
+                                      << centre.z << " radius " << radius << " mask " << mask;
+    nonEmpty += !want.found.empty();
+  }
+  // Most probes find something, so the comparison is not of empty answers.
+  EXPECT_GT(nonEmpty, 1000);
 }
 
 }  // namespace

@@ -8,25 +8,37 @@ namespace df {
 
 namespace {
 
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-  const PhysicsWorld::Impl* impl;
-  const btCollisionObject* self;
-  std::uint32_t mask;
-  std::vector<ColliderId>* out;
+// Gathers every collider a sphere touches from the broadphase's candidates, answered in
+// closed form child by child, like rays: Bullet's contact test would allocate collision
+// algorithms and solve for penetration only to be told yes or no.
+struct ClosedFormOverlap : btBroadphaseAabbCallback {
+  const PhysicsWorld::Impl* impl = nullptr;
+  std::uint32_t mask = 0;
+  WorldShape probe;
+  std::vector<ColliderId>* out = nullptr;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return proxy->m_clientObject != self &&
-           (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0;
-  }
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                           const btCollisionObjectWrapper* w1, int, int) override {
-    if (cp.getDistance() > 0.0f) return 0;
-    const btCollisionObjectWrapper* other = w0->getCollisionObject() == self ? w1 : w0;
-    const int slot = other->getCollisionShape()->getUserIndex();
-    if (slot <= 0 || (impl->colliders[slot].layerBit & mask) == 0) return 0;
+  void Test(int slot, const btCollisionShape& shape, const btTransform& frame) {
+    if (slot <= 0 || (impl->colliders[slot].layerBit & mask) == 0) return;
+    WorldShape s;
+    if (!DescribeShape(shape, frame, s) || !ShapesTouch(probe, s)) return;
     const ColliderId id = impl->IdOf(static_cast<std::uint32_t>(slot));
     if (std::find(out->begin(), out->end(), id) == out->end()) out->push_back(id);
-    return 0;
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) == 0) return true;
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btTransform& t = obj->getWorldTransform();
+    if (obj->getUserIndex() > 0) {
+      Test(obj->getUserIndex(), *obj->getCollisionShape(), t);
+      return true;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(obj->getCollisionShape());
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+      const btCollisionShape* child = compound->getChildShape(i);
+      Test(child->getUserIndex(), *child, t * compound->getChildTransform(i));
+    }
+    return true;
   }
 };
 
@@ -192,16 +204,15 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::uint
                                 std::vector<ColliderId>& out) const {
   out.clear();
   if (!(radius >= 0.0f) || !Finite(center)) return 0;
-  btSphereShape sphere(std::max(radius, 1e-4f));
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  OverlapCallback cb;
+  const btScalar r = std::max(radius, 1e-4f);
+  const btSphereShape sphere(r);
+  ClosedFormOverlap cb;
   cb.impl = _impl.get();
-  cb.self = &probe;
   cb.mask = mask;
   cb.out = &out;
-  _impl->world.contactTest(&probe, cb);
+  const btVector3 c = ToBt(center);
+  if (!DescribeShape(sphere, btTransform(btQuaternion::getIdentity(), c), cb.probe)) return 0;
+  _impl->broadphase.aabbTest(c - btVector3(r, r, r), c + btVector3(r, r, r), cb);
   std::sort(out.begin(), out.end(),
             [](const ColliderId& a, const ColliderId& b) { return a.index < b.index; });
   return static_cast<int>(out.size());
