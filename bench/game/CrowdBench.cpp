@@ -84,7 +84,8 @@ void AddCrowd(dfbench::GameSession& session, Kind kind, int count, Spread spread
   }
 }
 
-double StageMicros(Kind kind, int count, Spread spread, dfbench::FrameFigures* figures = nullptr) {
+double StageMicros(Kind kind, int count, Spread spread, dfbench::FrameFigures* figures = nullptr,
+                   int* agents = nullptr) {
   dfbench::GameSession session(1, 1, false);
   if (!session.StartLevel()) return -1.0;
   session.Run(60);
@@ -92,6 +93,8 @@ double StageMicros(Kind kind, int count, Spread spread, dfbench::FrameFigures* f
   session.Run(kSettleFrames);
   const dfbench::FrameFigures f = session.Run(kTimedFrames);
   if (figures) *figures = f;
+  if (agents)
+    if (df::NavMeshSystem* nav = df::NavMeshSystem::Find()) *agents = nav->crowd().AgentCount();
   return f.medianMicros;
 }
 
@@ -109,7 +112,8 @@ void Crowd(benchmark::State& state) {
   const int count = static_cast<int>(state.range(1));
   const Spread spread = state.range(2) == 0 ? Spread::Ring : Spread::Packed;
   dfbench::FrameFigures f;
-  for (auto _ : state) StageMicros(kind, count, spread, &f);
+  int agents = 0;
+  for (auto _ : state) StageMicros(kind, count, spread, &f, &agents);
   const double base = Reference(kind, 0, spread);
   const double ten = Reference(kind, 10, spread);
   const double extra = f.medianMicros - base;
@@ -118,6 +122,8 @@ void Crowd(benchmark::State& state) {
   state.counters["us_each"] = count ? extra / count : 0.0;
   state.counters["vs10"] = ten - base > 0.0 ? extra / (ten - base) : 0.0;
   state.counters["allocs_per_frame"] = f.AllocationsPerFrame();
+  // Characters walking on the navigation mesh at the end: all of them, if the crowd fits.
+  state.counters["nav_agents"] = agents;
 }
 // kind (0 armed enemies, 1 zombies), count, spread (0 ring, 1 packed)
 BENCHMARK(Crowd)
