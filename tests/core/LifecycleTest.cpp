@@ -153,4 +153,30 @@ TEST_F(Lifecycle, ReparentingUnderHiddenParentHidesAndKeepsOrResetsPose) {
   EXPECT_TRUE(go->activeInHierarchy());
 }
 
+// Single-instance lookups over hidden objects are remembered; every change to the live
+// components must show in the next answer.
+TEST_F(Lifecycle, LookupOfATypeFollowsComponentsComingAndGoing) {
+  df::GameObject* hidden = world().CreateGameObject("hidden");
+  hidden->SetActive(false);
+  EXPECT_EQ(world().FindObjectOfType<Spawner>(true), nullptr);
+  auto* first = hidden->AddComponent<Spawner>();
+  EXPECT_EQ(world().FindObjectOfType<Spawner>(true), first);
+  EXPECT_EQ(world().FindObjectOfType<Spawner>(), nullptr);  // active objects only
+  EXPECT_EQ(world().FindObjectOfType<Spawner>(true), first);
+
+  df::GameObject* other = world().CreateGameObject("other");
+  auto* second = other->AddComponent<Spawner>();
+  world().DestroyImmediate(first);
+  EXPECT_EQ(world().FindObjectOfType<Spawner>(true), second);
+  world().DestroyImmediate(other);
+  EXPECT_EQ(world().FindObjectOfType<Spawner>(true), nullptr);
+  // A whole object carrying one, created hidden and then destroyed at the end of a frame.
+  df::GameObject* third = world().CreateGameObject("third");
+  auto* late = third->AddComponent<Spawner>();
+  EXPECT_EQ(world().FindObjectOfType<Spawner>(true), late);
+  world().Destroy(third);
+  Frames(1);
+  EXPECT_EQ(world().FindObjectOfType<Spawner>(true), nullptr);
+}
+
 }  // namespace

@@ -106,6 +106,36 @@ TEST_F(PhysicsComponentsTest, WalkingThroughAVolumeCallsBothSidesAfterTheStep) {
   EXPECT_EQ(*(enter - 1), "Player:fixed");
 }
 
+// Pairs nobody listens to are not tracked; a listener on either side, on the collider's own
+// object or on its body's, brings the pair (and both sides' callbacks) back.
+TEST_F(PhysicsComponentsTest, TriggerPairsAreTrackedWhileEitherSideListens) {
+  GameObject* volume = Box("Volume", {0, 1, 0}, {4, 4, 4}, true);
+  GameObject* body = Player({0, 0, 0});
+  GameObject* limb = Box("Limb", {0, 1, 0}, {0.3f, 0.3f, 0.3f});
+  limb->transform().SetParent(&body->transform(), true);
+  Steps(2);
+  EXPECT_FALSE(physics.world().AreTouching(volume->GetComponent<Collider>()->physicsId(),
+                                           limb->GetComponent<Collider>()->physicsId()));
+
+  // A listener on the body's object hears what its limb touches.
+  auto* bodyLog = body->AddComponent<TriggerLog>();
+  Steps(2);
+  EXPECT_EQ(bodyLog->enter, 2);  // the capsule and the limb
+  EXPECT_TRUE(physics.world().AreTouching(volume->GetComponent<Collider>()->physicsId(),
+                                          limb->GetComponent<Collider>()->physicsId()));
+
+  // Gone again: the pairs are dropped, with nobody left to hear the leave.
+  world().DestroyImmediate(bodyLog);
+  Steps(1);
+  EXPECT_FALSE(physics.world().AreTouching(volume->GetComponent<Collider>()->physicsId(),
+                                           limb->GetComponent<Collider>()->physicsId()));
+
+  // A listener on the volume hears everything in it.
+  auto* volumeLog = volume->AddComponent<TriggerLog>();
+  Steps(1);
+  EXPECT_EQ(volumeLog->enter, 2);
+}
+
 TEST_F(PhysicsComponentsTest, HidingOrDestroyingReportsLeaveToTheOtherSide) {
   GameObject* volume = Box("Volume", {0, 1, 0}, {4, 4, 4}, true);
   auto* volumeLog = volume->AddComponent<TriggerLog>();
