@@ -14,6 +14,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/RoutineFrames.h"
+
 namespace df {
 
 enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, Until, Routine };
@@ -30,6 +32,11 @@ class Routine {
   struct promise_type {
     RoutineWait wait;
     std::exception_ptr error;
+
+    static void* operator new(std::size_t size) { return routine_frames::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      routine_frames::Release(frame, size);
+    }
 
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
