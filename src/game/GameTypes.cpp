@@ -47,6 +47,7 @@
 #include "game/hud/PickPointerIndicator.h"
 #include "game/hud/UnlemIndicator.h"
 #include "game/hud/ZombieOffScreenIndicator.h"
+#include "game/hud/CoinHit.h"
 #include "game/level/ActivateObject.h"
 #include "game/level/AmmoSetup.h"
 #include "game/level/DeactivateMe.h"
@@ -148,6 +149,7 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<UnlemIndicator>();
   types.Add<PickPointerIndicator>();
   types.Add<ZombieOffScreenIndicator>();
+  types.Add<CoinHit>();
   types.Add<EnemyOffScreenIndicator>();
   types.Add<RewardGate>();
   types.Add<AnalyticsLogger>();

@@ -3,6 +3,8 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "game/core/GlobalVars.h"
+#include "game/hud/GameUIManager.h"
+#include "game/level/LevelSession.h"
 
 DF_COMPONENT_IMPL(CamSlowMotionDelay)
 
@@ -28,7 +30,18 @@ void CamSlowMotionDelay::SlowMotionEffect(float duration) {
 void CamSlowMotionDelay::EndMotionEffect() {
   StopAllCoroutines();
   if (GlobalVars* g = Globals()) g->slowMotionEffect = false;
-  df::GameTime().timeScale = 1.0f;
+  SetScale(1.0f);
+}
+
+void CamSlowMotionDelay::SetScale(float scale) {
+  LevelSession* session = LevelSession::Current();
+  GameUIManager* hud = session ? session->Hud() : nullptr;
+  // Under the pause panel the game stays stopped: the new scale is what resuming restores.
+  if (hud && hud->Paused()) {
+    hud->SetScaleAfterPause(scale);
+    return;
+  }
+  df::GameTime().timeScale = scale;
 }
 
 df::Routine CamSlowMotionDelay::HitStop(float duration) {
@@ -37,7 +50,7 @@ df::Routine CamSlowMotionDelay::HitStop(float duration) {
   const double startTime = time.realtimeSinceStartup();
   // Real time: a pause does not hold the hit-stop's clock.
   while (time.realtimeSinceStartup() < startTime + duration) co_await df::NextFrame();
-  time.timeScale = 1.0f;
+  SetScale(1.0f);
 }
 
 df::Routine CamSlowMotionDelay::SlowMotion(float duration) {
@@ -55,6 +68,6 @@ df::Routine CamSlowMotionDelay::SlowMotion(float duration) {
     }
     if (time.realtimeSinceStartup() >= startTime + duration) break;
   }
-  time.timeScale = 1.0f;
+  SetScale(1.0f);
   if (GlobalVars* g = Globals()) g->slowMotionEffect = false;
 }

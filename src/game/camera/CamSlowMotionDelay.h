@@ -27,6 +27,8 @@ class CamSlowMotionDelay : public df::Component {
 
  private:
   GlobalVars* Globals();
+  // Sets the time scale, or while the game is paused the one resuming gives back.
+  void SetScale(float scale);
   df::Routine HitStop(float duration);
   df::Routine SlowMotion(float duration);
 };

@@ -19,6 +19,7 @@
 #include "game/enemies/EnemyVoices.h"
 #include "game/enemies/FOVScript.h"
 #include "game/enemies/HeavyWeapon.h"
+#include "game/hud/CoinHit.h"
 #include "game/hud/EnemyOffScreenIndicator.h"
 #include "game/hud/GameUIManager.h"
 #include "game/hud/UnlemIndicator.h"
@@ -98,6 +99,7 @@ void EnemyController::Setup() {
   }
 
   _enemyOffScreenIndicator = GetComponent<EnemyOffScreenIndicator>();
+  _coinHit = GetComponent<CoinHit>();
   _aimIK = GetComponentInChildren<df::AimIK>(true);
   _agent = GetComponent<df::NavMeshAgent>();
   if (_agent) {
@@ -994,6 +996,7 @@ void EnemyController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool 
     if (session) session->PlaySFX(SoundId::EnemyHit, v);
     return;
   }
+  if (_coinHit) _coinHit->CoinHitParticle(transform().position());
   _deathIndex = entry == EnemyState::Covered ? 0 : Rnd().Range(1, 9);
   float delay = 0.25f;
   if (heavyHit) {
@@ -1006,6 +1009,7 @@ void EnemyController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool 
   Invoke("HitEnd", delay);
   const SoundId cry = _deathIndex == 3 ? SoundId::EnemyDeathLong : SoundId::EnemyDeath;
   if (session) session->PlaySFX(stealth ? SoundId::EnemyHit : cry, v);
+  if (headShot && session && session->Hud()) session->Hud()->HeadShot(1);
   if (session && session->PlayerCanSpeak()) {
     if (headShot) {
       session->PlayerSpeech(7);

@@ -62,6 +62,7 @@ void GameUIManager::OnEnable() {
   _analyticsLogger = df::TheWorld().FindObjectOfType<AnalyticsLogger>(true);
   Show(outOffAmmoWarning, false);
   Show(headShotInfo, false);
+  _paused = false;
   if (pauseAnimator) {
     // Shown and hidden again so the panel starts from its first state next time.
     pauseAnimator->gameObject().SetActive(true);
@@ -370,15 +371,29 @@ void GameUIManager::Pause() {
   if (!pauseAnimator) return;
   std::vector<Shooting*> weapons;
   df::TheWorld().FindObjectsOfType<Shooting>(weapons);
-  if (pauseAnimator->gameObject().activeSelf()) {
+  df::Time& time = df::GameTime();
+  if (_paused) {
     pauseAnimator->SetTrigger("Out");
     for (Shooting* w : weapons) w->ImmediateSoundsVolumeChange(1.0f);
-    df::GameTime().timeScale = 1.0f;
+    // A hit-stop or slow motion still running goes on where it was.
+    _paused = false;
+    time.timeScale = _scaleAfterPause;
   } else {
+    // Shown afresh, even while its closing animation still plays.
+    pauseAnimator->gameObject().SetActive(false);
     pauseAnimator->gameObject().SetActive(true);
     for (Shooting* w : weapons) w->ImmediateSoundsVolumeChange(0.0f);
-    df::GameTime().timeScale = 0.0f;
+    _paused = true;
+    _scaleAfterPause = time.timeScale > 0.0f ? time.timeScale : 1.0f;
+    time.timeScale = 0.0f;
   }
+}
+
+void GameUIManager::SetScaleAfterPause(float timeScale) { _scaleAfterPause = timeScale; }
+
+void GameUIManager::NormalTime() {
+  _paused = false;
+  df::GameTime().timeScale = 1.0f;
 }
 
 void GameUIManager::Rewarded(const std::string& handler) {
@@ -429,7 +444,7 @@ void GameUIManager::NextLevelBtn() {
 }
 
 void GameUIManager::MenuBtn() {
-  df::GameTime().timeScale = 1.0f;
+  NormalTime();
   Interstitial("MenuBtnExecute");
 }
 
@@ -515,7 +530,7 @@ void GameUIManager::LeaveLevel(SceneNames scene) {
 void GameUIManager::RestartExecute() {
   GlobalVars* g = Globals();
   if (!g) return;
-  df::GameTime().timeScale = 1.0f;
+  NormalTime();
   g->restartLevel = true;
   SceneNames to = SceneNames::Weapons;
   if (WantsUpgrade()) {
@@ -528,7 +543,7 @@ void GameUIManager::RestartExecute() {
 void GameUIManager::NextLevelExecute() {
   GlobalVars* g = Globals();
   if (!g || !g->gameData || !g->gameConfig) return;
-  df::GameTime().timeScale = 1.0f;
+  NormalTime();
   const GameDatas& data = *g->gameData;
   const GameConfig& config = *g->gameConfig;
   if (data.randomizeLevel) {

@@ -198,6 +198,9 @@ class GameUIManager : public df::Component {
   void SetBloodEffect(float health);
   void HeadShot(int headShotType);
   void Pause();
+  // The pause panel holds the game stopped; time-scale changes meanwhile wait for resuming.
+  bool Paused() const { return _paused; }
+  void SetScaleAfterPause(float timeScale);
   void BlackAnim(const std::string& animTrigger);
   void ClearIndicators();
 
@@ -277,4 +280,9 @@ class GameUIManager : public df::Component {
 
   float _hitCueLeft = 0.0f;  // real seconds the hit cue stays up
   static constexpr float kHitCueSeconds = 0.9f;
+  // Leaving the level or its pause: normal time, nothing paused.
+  void NormalTime();
+
+  bool _paused = false;
+  float _scaleAfterPause = 1.0f;  // what resuming gives back
 };

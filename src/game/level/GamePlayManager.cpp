@@ -147,10 +147,7 @@ void GamePlayManager::Start() {
   }
 
   // A reward asked for just before the scene changed is dropped.
-  if (RewardGate* gate = world.FindObjectOfType<RewardGate>(true)) {
-    gate->_callBackFunction.clear();
-    gate->_callBackObject.Reset();
-  }
+  if (RewardGate* gate = world.FindObjectOfType<RewardGate>(true)) gate->ClearPending();
 
   if (!test) {
     data.lastPlayedLevelInd = g->currentLevelInd;

@@ -145,6 +145,8 @@ class GamePlayManager : public df::Component, public LevelSession {
   const std::vector<df::Vec3>& ZombieSpawnPoints() const { return _zombieSpawnPoints; }
   const std::vector<df::Vec3>& EnemySpawnPoints() const { return _enemySpawnPoints; }
   const std::vector<df::Ref<df::GameObject>>& CoinHitParticles() const { return _coinHitParticles; }
+  // The coin burst to show next, advancing round the pool; null when there is none.
+  df::GameObject* NextCoinHitParticle();
   // The level start finds the scene's player or makes one; a test may hand its own.
   void SetPlayer(PlayerController* player);
   void EndSlowMotion();

@@ -119,6 +119,15 @@ df::GameObject* GamePlayManager::NextZombieBlowFX() {
   return fx;
 }
 
+df::GameObject* GamePlayManager::NextCoinHitParticle() {
+  if (_coinHitParticles.empty()) return nullptr;
+  const int count = static_cast<int>(_coinHitParticles.size());
+  if (_coinHitParticleIndex < 0 || _coinHitParticleIndex >= count) _coinHitParticleIndex = 0;
+  df::GameObject* fx = _coinHitParticles[static_cast<size_t>(_coinHitParticleIndex)].Get();
+  _coinHitParticleIndex = (_coinHitParticleIndex + 1) % count;
+  return fx;
+}
+
 df::GameObject* GamePlayManager::Ammo() { return _ammo.Get(); }
 df::GameObject* GamePlayManager::Rain() { return rain.Get(); }
 int GamePlayManager::DoubleMagazine() { return doubleMagazine; }

@@ -168,6 +168,13 @@ void Shooting::SetWeapon() {
   }
   if (_ANIMATOR) _ANIMATOR->SetInteger("WeaponType", w->_weaponType);
   SetShootAnimationState("Shoot", w->_shootAnimation.get(), w->_shootAnimSpeed);
+  ShowAmmoCount();
+}
+
+void Shooting::ShowAmmoCount() {
+  if (!isPlayer()) return;
+  LevelSession* session = LevelSession::Current();
+  if (session && session->Hud()) session->Hud()->UpdateBulletCount(_currentWeapon.Get(), _weaponPicked);
 }
 
 void Shooting::SetShootAnimationState(const std::string& stateName, const df::AnimationClip* animClip, float speed) {
@@ -464,7 +471,7 @@ void Shooting::ShootRAY(df::Transform* target) {
       Reload();
     }
   }
-  if (player && session && session->Hud()) session->Hud()->UpdateBulletCount(_currentWeapon.Get(), _weaponPicked);
+  ShowAmmoCount();
 }
 
 bool Shooting::InCollisionCheck() {
@@ -585,6 +592,7 @@ void Shooting::ReloadDone() {
   AnimShootLockFalse();
   LevelSession* session = LevelSession::Current();
   if (isPlayer() && Rnd().Range(0, 6) == 0 && session) session->PlayerSpeech(2);
+  ShowAmmoCount();
   _reloading = false;
 }
 
@@ -609,9 +617,8 @@ void Shooting::PickAmmo() {
   }
   GameUIManager* hud = session ? session->Hud() : nullptr;
   if (hud) hud->ShowOutOfAmmo(false);
-  if (isPlayer() && hud && _currentWeapon && _currentWeapon->_loadedBulletCount >= _currentWeapon->_capacity) {
-    hud->UpdateBulletCount(_currentWeapon.Get(), _weaponPicked);
-  }
+  // The reserve changed even when the reload below has to wait for the shot in progress.
+  ShowAmmoCount();
   Reload();
 }
 
@@ -641,9 +648,13 @@ void Shooting::PickWeapon(WeaponPicker* weaponPicker) {
   if (weaponPicker->makePrimaryWeapon) {
     DropWeapon();
     EquipPickWeapon(type);
-    if (type.magazineCount > 0.0f && session && session->Ammo()) session->Ammo()->SetActive(false);
+    if (type.magazineCount > 0.0f && session) {
+      if (session->Hud()) session->Hud()->ShowOutOfAmmo(false);
+      if (session->Ammo()) session->Ammo()->SetActive(false);
+    }
     return;
   }
+  if (session && session->Hud()) session->Hud()->ShowOutOfAmmo(false);
   if (session && session->Ammo()) session->Ammo()->SetActive(false);
   if (_weaponPicked) {
     DropWeapon();
@@ -748,6 +759,7 @@ void Shooting::EquipWeapon() {
     AnimShootLockFalse();
     return;
   }
+  ShowAmmoCount();
   if (_ANIMATOR) _ANIMATOR->SetTrigger("Equip");
 }
 

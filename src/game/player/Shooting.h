@@ -127,6 +127,8 @@ class Shooting : public df::Component {
   bool isPlayer() const;
 
  private:
+  // The player's weapon on the HUD's ammunition counter, after any change of its rounds.
+  void ShowAmmoCount();
   // Parents a weapon piece to `holder` at zero local position and rotation, unit scale.
   static void Attach(df::GameObject& piece, df::GameObject* holder);
 };

@@ -18,6 +18,8 @@
 #include "game/enemies/EnemyController.h"
 #include "game/level/DeactivateMe.h"
 #include "game/level/EventingScript.h"
+#include "game/hud/CoinHit.h"
+#include "game/hud/GameUIManager.h"
 #include "game/hud/ZombieOffScreenIndicator.h"
 #include "game/player/Grenade.h"
 #include "game/player/PlayerController.h"
@@ -58,6 +60,7 @@ void ZombieController::Awake() {
   }
   _damageController = GetComponent<ZombieDamageController>();
   _zombieOffScreenIndicator = GetComponent<ZombieOffScreenIndicator>();
+  _coinHit = GetComponent<CoinHit>();
   _myTransform = &transform();
 }
 
@@ -466,6 +469,10 @@ void ZombieController::GetHit(bool player, float angle, float damage, bool kill,
   }
   const float yPos = _collider ? _collider->center.y : 1.0f;
   if (_health <= 0.0f || caughtAttacking || effectiveHead) {
+    if (player) {
+      if (_coinHit) _coinHit->CoinHitParticle(transform().position());
+      if (headShot && session && session->Hud()) session->Hud()->HeadShot(0);
+    }
     if (player && session && session->PlayerCanSpeak()) {
       if (headShot) {
         session->PlayerSpeech(7);
@@ -571,6 +578,7 @@ void ZombieController::Blow(bool player) {
   for (auto& s : _zombiBossSkins) {
     if (s) s->gameObject().SetActive(false);
   }
+  if (player && _coinHit) _coinHit->CoinHitParticle(transform().position());
   if (_damageController) _damageController->BlowFX();
   Death(player);
 }

@@ -322,7 +322,7 @@ def zombie(template, body_name, fat):
          "_maxSpeed": 1.8, "_attackRange": 1.6 if fat else 1.5},
     ]
     for optional in OPTIONAL_ZOMBIE:
-        comps.append({"component": optional})
+        comps.append(dict({"component": optional}, **OPTIONAL_FIELDS.get(optional, {})))
     body = obj("ZombieBody", None, None, None, comps, [hips], tag="Zombie", layer="Zombie")
     root = group(template, (0, 0, 0), [body] + loose)
     # References are paths from the template's root: fix the ones written relative to the body.
@@ -355,6 +355,8 @@ def _fix(v, prefix):
 OPTIONAL_PLAYER = []
 OPTIONAL_ENEMY = []
 OPTIONAL_ZOMBIE = []
+# The marker of a chasing zombie fades in over the last 30 m.
+OPTIONAL_FIELDS = {"ZombieOffScreenIndicator": {"distance": 30}}
 
 
 def menu_stage():
