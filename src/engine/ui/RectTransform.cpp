@@ -32,13 +32,24 @@ UiRect RectTransform::ScreenRect() const {
 Vec2 RectTransform::ScreenPosition() const { return _toScreen.Apply(_rect.min + _rect.size * pivot); }
 
 void RectTransform::SetScreenPosition(Vec2 pixels) {
-  if (std::abs(_parentToScreen.Determinant()) < 1e-12f) return;
-  Vec2 local = _parentToScreen.Inverse().Apply(pixels);
+  UiAffine parentToScreen = _parentToScreen;
+  UiRect parentRect = _parentRect;
+  // Not laid out yet (a marker shown this frame): its parent's layout places it all the same.
+  if (!_laidOut) {
+    const Transform* parent = transform().parent();
+    const RectTransform* p = parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (p && p->_laidOut) {
+      parentToScreen = p->_toScreen;
+      parentRect = p->_rect;
+    }
+  }
+  if (std::abs(parentToScreen.Determinant()) < 1e-12f) return;
+  Vec2 local = parentToScreen.Inverse().Apply(pixels);
   RectLayoutData d;
   d.anchorMin = anchorMin;
   d.anchorMax = anchorMax;
   d.pivot = pivot;
-  anchoredPosition = local - AnchorReference(d, _parentRect) - animOffset;
+  anchoredPosition = local - AnchorReference(d, parentRect) - animOffset;
 }
 
 }  // namespace df

@@ -45,7 +45,7 @@ class RectTransform : public Component {
   UiRect ScreenRect() const;
   Vec2 ScreenPosition() const;
   // Moves the pivot to a screen position by changing anchoredPosition (for markers that
-  // follow world points); uses the parent's last layout.
+  // follow world points); uses the parent's last layout, also before its own first one.
   void SetScreenPosition(Vec2 pixels);
   // The layout fields with the animation offsets and the Transform's scale and z rotation.
   RectLayoutData LayoutData() const;
