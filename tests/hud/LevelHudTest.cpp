@@ -178,7 +178,9 @@ TEST(LevelHud, EarlyDaysCompleteWithoutTheMultiplyingOffer) {
   LevelRun run("early", 2, 2);
   LevelManager& lm = *run.gpm->Level();
   lm.stageIndex = static_cast<int>(lm.stages.size());
+  const int breaks = run.gate->interstitialCount;
   run.gpm->StageSetup(true);
+  EXPECT_EQ(run.gate->interstitialCount, breaks + 1) << "a break point stands in for the offer";
   run.Seconds(0.5f);
   EXPECT_EQ(run.hud->levelCompletedAnimator->stateName(), "NoOfferShown");
   EXPECT_FALSE(run.hud->doubleCoinText->gameObject().activeInHierarchy());

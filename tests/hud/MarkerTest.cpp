@@ -121,5 +121,21 @@ TEST(Markers, HeadShotsShowTheBannerAndPayingKillsBurstCoins) {
   EXPECT_FALSE(run.hud->headShotInfo->activeSelf());
 }
 
+TEST(Markers, AnEnemyHeadShotShowsTheEnemyBanner) {
+  LevelRun run("enemyheadshot", 2, 2);
+  run.Seconds(1.0f);
+  ASSERT_FALSE(run.gpm->Enemies().empty()) << "the first stage has armed enemies";
+  EnemyController* enemy = run.gpm->Enemies().front().Get();
+  ASSERT_NE(enemy, nullptr);
+  run.hud->headShotInfo->SetActive(false);
+  enemy->GetHit(10.0f, enemy->transform().position() + df::Vec3(0, 1.7f, 0), false, false, false, true);
+  EXPECT_TRUE(run.hud->headShotInfo->activeSelf());
+  EXPECT_TRUE(run.hud->headShotTypes[1]->activeSelf()) << "the armed-enemy variant";
+  EXPECT_FALSE(run.hud->headShotTypes[0]->activeSelf());
+  int bursts = 0;
+  for (const auto& b : run.gpm->CoinHitParticles()) bursts += b->activeSelf() ? 1 : 0;
+  EXPECT_EQ(bursts, 1) << "the kill pays and bursts";
+}
+
 }  // namespace
 }  // namespace hudtest

@@ -220,8 +220,11 @@ void GameUIManager::LevelCompleted() {
   UpdateCoinStatTexts();
   if (levelCompletedAnimator) {
     levelCompletedAnimator->gameObject().SetActive(true);
-    // No multiplying offer during the first levels.
-    if (data.levelInd <= 5) levelCompletedAnimator->SetTrigger("NO");
+    // No multiplying offer during the first levels: a plain break point stands in for it.
+    if (data.levelInd <= 5) {
+      levelCompletedAnimator->SetTrigger("NO");
+      PassBreakPoint();
+    }
   }
 
   ReportLevelEnd(true);
@@ -315,7 +318,14 @@ df::Routine GameUIManager::GameOverPanel(bool noOfferPanel) {
   gameOverAnimator->gameObject().SetActive(true);
   GlobalVars* g = Globals();
   const int progress = g && g->gameData ? g->gameData->levelInd : 0;
-  if (progress < 5 || noOfferPanel) gameOverAnimator->SetTrigger("NO");
+  if (progress < 5 || noOfferPanel) {
+    gameOverAnimator->SetTrigger("NO");
+    PassBreakPoint();
+  }
+}
+
+void GameUIManager::PassBreakPoint() {
+  if (RewardGate* gate = df::TheWorld().FindObjectOfType<RewardGate>(true)) gate->ShowInterstatial(&gameObject(), "");
 }
 
 void GameUIManager::UpdateBulletCount(Weapon* weapon, bool weaponPicked) {

@@ -280,6 +280,8 @@ class GameUIManager : public df::Component {
 
   float _hitCueLeft = 0.0f;  // real seconds the hit cue stays up
   static constexpr float kHitCueSeconds = 0.9f;
+  // A panel without an offer passes a break point that calls nothing.
+  void PassBreakPoint();
   // Leaving the level or its pause: normal time, nothing paused.
   void NormalTime();
 
