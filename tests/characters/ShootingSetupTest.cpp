@@ -7,6 +7,9 @@
 #include "game/player/PlayerController.h"
 #include "game/player/Shooting.h"
 #include "game/player/Weapon.h"
+#include "game/player/WeaponPicker.h"
+#include "engine/ui/Text.h"
+#include "game/hud/GameUIManager.h"
 
 namespace chartest {
 namespace {
@@ -70,6 +73,33 @@ TEST_F(ShootingSetup, StartingAmmunitionFollowsTheLevelsMagazineCount) {
     EXPECT_EQ(w._loadedBulletCount, c.loaded) << c.magazines << " magazines";
     EXPECT_EQ(w._totalBulletCount, c.reserve) << c.magazines << " magazines";
     EXPECT_EQ(s->firsOutOffAmmoWarning, c.outOfAmmoWarningDue);
+  }
+}
+
+TEST_F(ShootingSetup, PickingUpALoadedWeaponClearsTheWarningAndShowsItsRounds) {
+  GameUIManager* hud = Make("HUD")->AddComponent<GameUIManager>();
+  hud->outOffAmmoWarning = Make("Warning");
+  hud->bulletLoadedCount = Make("Loaded")->AddComponent<df::Text>();
+  hud->bulletTotalCount = Make("Total")->AddComponent<df::Text>();
+  hud->bulletColors = {df::Color{1, 1, 1, 1}, df::Color{1, 0, 0, 1}, df::Color{0, 0.5f, 1, 1}};
+  session->hud = hud;
+  for (bool primary : {false, true}) {
+    level->playerStartMagazineCount = 0.0f;  // empty-handed
+    Shooting* s = MakeShooter();
+    s->Setup();
+    hud->ShowOutOfAmmo(true);
+    WeaponPicker* picker = Make("Picker")->AddComponent<WeaponPicker>();
+    picker->makePrimaryWeapon = primary;
+    PickedWpType type;
+    type.weaponObj = df::Engine::Current().resources.Instantiate("Weapons/Pistol1");
+    type.capacity = 10;
+    type.magazineCount = 2.0f;
+    picker->weaponTypes.push_back(type);
+    s->PickWeapon(picker);
+    EXPECT_FALSE(hud->OutOfAmmoShown()) << (primary ? "primary" : "picked");
+    EXPECT_EQ(hud->bulletLoadedCount->text, "10");
+    EXPECT_EQ(hud->bulletTotalCount->text, "10");
+    EXPECT_EQ(hud->bulletLoadedCount->color, hud->bulletColors[primary ? 0 : 2]) << "a picked-up weapon shows in its colour";
   }
 }
 

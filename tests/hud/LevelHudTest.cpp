@@ -34,6 +34,13 @@ TEST(LevelHud, AmmunitionCounterFollowsShotsReloadsAndPickUps) {
   EXPECT_GT(run.CurrentWeapon()._totalBulletCount, reserve);
   ExpectCounter(run, "after an ammunition pick-up");
 
+  // A reserve above 10000 rounds is unlimited.
+  for (const auto& [reserve, shown] : {std::pair{10000, "10000"}, std::pair{10001, "\u221e"}}) {
+    run.CurrentWeapon()._totalBulletCount = reserve;
+    run.hud->UpdateBulletCount(&run.CurrentWeapon(), false);
+    EXPECT_EQ(run.hud->bulletTotalCount->text, shown);
+  }
+
   // Spent out: the counter turns to the empty colour.
   run.CurrentWeapon()._loadedBulletCount = 1;
   run.CurrentWeapon()._totalBulletCount = 0;
