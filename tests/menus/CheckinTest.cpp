@@ -88,6 +88,7 @@ TEST(CheckinPanel, AFreshStreakOpensByItselfAndCountsTheDaysAhead) {
 
   // Doubling pays the day once more, once.
   h.Tap(Cell(1, "Multiply"));
+  h.WatchRewardOffer();
   EXPECT_EQ(d.coinCount, 100);
   EXPECT_TRUE(d.multiplyOfferAccepted);
   EXPECT_EQ(h.TextAt(Cell(1, "Claim/Label")), "Claimed");

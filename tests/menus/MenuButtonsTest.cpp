@@ -226,7 +226,8 @@ TEST(MenuButtons, TheGrenadeButtonGivesOneAndHidesAtTwo) {
   h.CloseCheckin();
   EXPECT_TRUE(h.Shown("Boosts/GrenadeInventory"));  // grenades show from the ninth day
   EXPECT_EQ(h.TextAt("Boosts/GrenadeInventory/Count"), "1");
-  h.Tap("Boosts/GrenadeInventory/VideoBtn", 30);
+  h.Tap("Boosts/GrenadeInventory/VideoBtn");
+  h.WatchRewardOffer();
   EXPECT_EQ(h.data().grenadeCount, 2);
   EXPECT_TRUE(h.Shown("Feedback/GrenadePanel"));
   EXPECT_FALSE(h.Shown("Boosts/GrenadeInventory/VideoBtn"));

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GlobalVars.h"
 #include "game/menus/MenuUI.h"
+#include "game/services/RewardGate.h"
 
 namespace dftest {
 
@@ -55,6 +56,16 @@ struct MenuHarness : GameHarness {
     df::GameObject* o = At(path);
     ASSERT_NE(o, nullptr);
     TapObject(*o, settle);
+  }
+  // A rewarded offer: the gate's panel counts down, the player closes it, the reward follows
+  // 0.2 s later.
+  void WatchRewardOffer() {
+    RewardGate* gate = engine->world.FindObjectOfType<RewardGate>(true);
+    ASSERT_TRUE(gate && gate->OfferShown());
+    Frames(190);
+    ASSERT_TRUE(gate->skipButton && gate->skipButton->activeInHierarchy());
+    TapObject(*gate->skipButton, 20);
+    EXPECT_FALSE(gate->OfferShown());
   }
   void Key(df::Key k, int settle = 3) {
     df::Input& in = *engine->GetService<df::Input>();
