@@ -9,6 +9,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/enemies/EnemyController.h"
+#include "game/hud/CoinHit.h"
+#include "game/hud/UnlemIndicator.h"
 #include "game/hud/ZombieOffScreenIndicator.h"
 #include "game/zombies/ZombieController.h"
 
@@ -119,6 +121,14 @@ TEST(Markers, HeadShotsShowTheBannerAndPayingKillsBurstCoins) {
   // The banner plays out and goes.
   run.Seconds(2.0f);
   EXPECT_FALSE(run.hud->headShotInfo->activeSelf());
+
+  // Ten more bursts go round the pool: the eleventh restarts the oldest where it lands.
+  CoinHit* coins = z->GetComponent<CoinHit>();
+  ASSERT_NE(coins, nullptr);
+  for (int i = 1; i <= 10; ++i) coins->CoinHitParticle(df::Vec3(static_cast<float>(i), 0.0f, 0.0f));
+  for (const auto& b : bursts) EXPECT_TRUE(b->activeSelf());
+  EXPECT_NEAR(bursts[0]->transform().position().x, 10.0f, 1e-4f);
+  EXPECT_NEAR(bursts[1]->transform().position().x, 1.0f, 1e-4f);
 }
 
 TEST(Markers, AnEnemyHeadShotShowsTheEnemyBanner) {
@@ -135,6 +145,22 @@ TEST(Markers, AnEnemyHeadShotShowsTheEnemyBanner) {
   int bursts = 0;
   for (const auto& b : run.gpm->CoinHitParticles()) bursts += b->activeSelf() ? 1 : 0;
   EXPECT_EQ(bursts, 1) << "the kill pays and bursts";
+}
+
+TEST(Markers, TheAlertMarkBlinksOverTheEnemyThenLetsGo) {
+  LevelRun run("alert", 2, 2);
+  UnlemIndicator* alert = run.hud->unlemIndicator.Get();
+  ASSERT_TRUE(alert && alert->Indicator && alert->Indicators.size() == 2);
+  df::Transform& head = run.player->transform();  // any followed point will do
+  run.hud->ShowUnlem(1, &head);
+  EXPECT_TRUE(alert->Indicators[1]->activeSelf()) << "spotted";
+  EXPECT_FALSE(alert->Indicators[0]->activeSelf());
+  EXPECT_EQ(alert->followObject.Get(), &head.gameObject());
+  run.Seconds(0.5f);
+  EXPECT_GT(alert->Indicator->animAlpha, 0.0f) << "blinking";
+  run.Seconds(1.5f);
+  EXPECT_FALSE(alert->followObject) << "its animation lets go";
+  EXPECT_FLOAT_EQ(alert->Indicator->animAlpha, 0.0f);
 }
 
 }  // namespace
