@@ -163,5 +163,24 @@ TEST(Markers, TheAlertMarkBlinksOverTheEnemyThenLetsGo) {
   EXPECT_FLOAT_EQ(alert->Indicator->animAlpha, 0.0f);
 }
 
+TEST(Markers, ThePickUpHintPointsAtTheAmmunitionCrate) {
+  LevelRun run("pickpointer", 2, 2);
+  df::GameObject* ammo = run.gpm->Ammo();
+  ASSERT_NE(ammo, nullptr);
+  run.hud->ShowPickAmmoInfo(true);
+  ASSERT_TRUE(run.hud->pickAmmoInfo && run.hud->pickAmmoInfo->activeSelf());
+  df::Transform* pointer = run.hud->pickAmmoInfo->transform().Find("Pointer");
+  ASSERT_NE(pointer, nullptr);
+  ammo->SetActive(true);
+  const df::Vec3 at = run.player->transform().position() + run.player->transform().forward() * 4.0f;
+  ammo->transform().SetPosition(at);
+  run.h.Frames(2);
+  df::Camera* cam = df::Camera::main();
+  const df::Vec3 expected = cam->WorldToScreenPoint(ammo->transform().position() + df::Vec3(1.0f, 0.0f, 0.0f));
+  const df::Vec2 shown = pointer->gameObject().GetComponent<df::RectTransform>()->ScreenPosition();
+  EXPECT_NEAR(shown.x, expected.x, 4.0f);
+  EXPECT_NEAR(shown.y, expected.y, 4.0f);
+}
+
 }  // namespace
 }  // namespace hudtest
