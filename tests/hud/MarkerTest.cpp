@@ -182,5 +182,17 @@ TEST(Markers, ThePickUpHintPointsAtTheAmmunitionCrate) {
   EXPECT_NEAR(shown.y, expected.y, 4.0f);
 }
 
+TEST(Markers, RestartingALevelLeavesNoMarkersBehindInTheHud) {
+  LevelRun run("markerpile", 2, 2);
+  df::Transform& holder = run.hud->zombieIndicatorHolder->transform();
+  const size_t first = holder.childCount();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    run.hud->RestartExecute();
+    ASSERT_TRUE(run.h.RunUntilScene("Weapons", 200));
+    run.Enter();
+    EXPECT_EQ(holder.childCount(), first) << "after restart " << attempt + 1;
+  }
+}
+
 }  // namespace
 }  // namespace hudtest

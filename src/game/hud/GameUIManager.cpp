@@ -593,7 +593,7 @@ void GameUIManager::MenuBtnExecute() {
 void GameUIManager::ClearIndicators() {
   GamePlayManager* gpm = gamePlayManager.Get();
   if (!gpm) return;
-  // Zombie markers live in the persistent HUD: they go with the level scene instead.
+  // Character markers live in the persistent HUD: they go with the level scene instead.
   df::Transform* level = &gpm->transform();
   std::vector<ZombieOffScreenIndicator*> indicators;
   df::TheWorld().FindObjectsOfType<ZombieOffScreenIndicator>(indicators, true);
@@ -601,6 +601,10 @@ void GameUIManager::ClearIndicators() {
     if (z->indicator) z->indicator->transform().SetParent(level, true);
   }
   for (const auto& marker : gpm->ZombieIndicators()) {
+    if (marker) marker->transform().SetParent(level, true);
+  }
+  // The enemies' markers too: left in the HUD, every level would add its own to the pile.
+  for (const auto& marker : gpm->EnemyIndicators()) {
     if (marker) marker->transform().SetParent(level, true);
   }
 }
