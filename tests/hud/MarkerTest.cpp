@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiAnimator.h"
 #include "game/enemies/EnemyController.h"
 #include "game/hud/CoinHit.h"
 #include "game/hud/UnlemIndicator.h"
@@ -191,6 +192,11 @@ TEST(Markers, RestartingALevelLeavesNoMarkersBehindInTheHud) {
     ASSERT_TRUE(run.h.RunUntilScene("Weapons", 200));
     run.Enter();
     EXPECT_EQ(holder.childCount(), first) << "after restart " << attempt + 1;
+    // The HUD's cover came up again with the level and lifts once it is revealed.
+    ASSERT_TRUE(run.hud->blackAnimator);
+    EXPECT_TRUE(run.hud->blackAnimator->gameObject().activeSelf());
+    run.Seconds(1.0f);
+    EXPECT_FALSE(run.hud->blackAnimator->gameObject().activeSelf());
   }
 }
 

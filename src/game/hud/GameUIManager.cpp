@@ -74,6 +74,8 @@ void GameUIManager::OnEnable() {
   SetPlayerHealth(100.0f);
   _hitCueLeft = 0.0f;
   if (hitDirectionCue) hitDirectionCue->alpha = 0.0f;
+  // The HUD's own cover is up until the level reveals itself.
+  if (blackAnimator) blackAnimator->gameObject().SetActive(true);
   ShowAll(boosters, false);
   Show(armourInventory, false);
   Show(handPointerMovement, false);
