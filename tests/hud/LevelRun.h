@@ -32,14 +32,22 @@ struct LevelRun {
     data.levelInd = progress;
     // Boosted enough that leaving a level never detours through the upgrade request.
     data.speedProgress = 1.0f;
-    Enter();
+    Enter(false);
   }
-  // Waits for the level scene and its first frames, then finds what the tests read.
-  void Enter() {
+  // Waits for the level scene and its first frames, then finds what the tests read. Coming
+  // back through the weapons menu (`throughWeapons`), the player takes the first card again.
+  void Enter(bool throughWeapons = true) {
     gpm = nullptr;
+    bool cardTaken = !throughWeapons;
     for (int i = 0; i < 1200 && !gpm; ++i) {
       h.Frames(1);
-      if (h.engine->world.activeScene().name == "Level") gpm = h.engine->world.FindObjectOfType<GamePlayManager>();
+      const std::string scene = h.engine->world.activeScene().name;
+      if (scene == "Weapons" && !cardTaken && h.engine->world.FindObjectOfType<WeaponMenuManager>()) {
+        h.Frames(5);
+        h.TapWeaponCard(0);
+        cardTaken = true;
+      }
+      if (scene == "Level") gpm = h.engine->world.FindObjectOfType<GamePlayManager>();
     }
     ASSERT_NE(gpm, nullptr) << "the level never started";
     h.Frames(3);
