@@ -281,6 +281,18 @@ void AutoplayBot::LateUpdate(float dt) {
     return;
   }
 
+  // The grenade lesson holds the player still until a grenade is thrown: tap the button.
+  if (LevelSession* session = _engine.GetService<LevelSession>(); session && session->Hud() &&
+                                                                 session->Hud()->GrenadeHintShown()) {
+    _lesson += _engine.time.unscaledDeltaTime;
+    GlobalVars* g = _engine.world.FindObjectOfType<GlobalVars>(true);
+    df::Transform* button = g && g->gameUI ? g->gameUI->transform().Find("Grenade") : nullptr;
+    if (_lesson > 1.0f && button && button->gameObject().activeInHierarchy()) {
+      Tap(*input, button->gameObject());
+      _lesson = 0.0f;
+    }
+  }
+
   // On a rail the stick moves the crosshair instead of the player.
   if (LevelSession* session = _engine.GetService<LevelSession>()) {
     if (PlayerController* player = session->Player(); player && player->fpsMode) {

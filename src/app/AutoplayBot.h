@@ -77,6 +77,7 @@ class AutoplayBot final : public df::EngineSystem {
   float _sinceEnd = 0.0f;     // real seconds on the end panel
   int _taps = 0;
   float _atMenu = 0.0f;       // real seconds the main menu has been waiting
+  float _lesson = 0.0f;       // real seconds the grenade lesson has been waiting
   df::Vec3 _stallGoal{0.0f};  // the goal the stall clock measures progress toward
   float _bestDistance = 0.0f;
   float _stalled = 0.0f;      // seconds without getting nearer to the goal

@@ -362,7 +362,7 @@ void GameUIManager::SetBloodEffect(float health) {
 
 void GameUIManager::HeadShot(int headShotType) {
   if (!headShotInfo) return;
-  const int r = df::Engine::Current().random.Range(-6, 6);
+  const int r = _bannerTilt.Range(-6, 6);
   headShotInfo->transform().SetLocalEulerAngles(df::Vec3(0.0f, 0.0f, static_cast<float>(r)));
   headShotInfo->SetActive(false);
   ShowAll(headShotTypes, false);

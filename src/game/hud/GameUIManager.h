@@ -8,6 +8,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Random.h"
 #include "game/core/GameEnums.h"
 
 namespace df {
@@ -285,6 +286,9 @@ class GameUIManager : public df::Component {
   // Leaving the level or its pause: normal time, nothing paused.
   void NormalTime();
 
+  // The banner's tilt draws from its own generator, so showing feedback never shifts what
+  // the game's own draws decide.
+  df::Random _bannerTilt{0x4853u};
   bool _paused = false;
   float _scaleAfterPause = 1.0f;  // what resuming gives back
 };
