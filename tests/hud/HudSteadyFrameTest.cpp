@@ -67,6 +67,8 @@ TEST(HudSteadyFrame, CountersAndMarkersAllocateNothing) {
     run.hud->UpdatePlayerStats();
     run.hud->SetGrenadeButton();
     run.hud->SetBloodEffect(60.0f);
+    run.hud->SetPlayerHealth(60.0f);
+    run.hud->Update();
   };
   for (int i = 0; i < 5; ++i) frame(i);
   ASSERT_TRUE(zombieMarker->indicator->gameObject().activeSelf());
