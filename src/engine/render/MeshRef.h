@@ -1,6 +1,7 @@
 #pragma once
 // A mesh held by a field: a built-in shape by name ("Cube", "Sphere", "Capsule",
-// "Cylinder", "Plane", "Quad", "Cone"), or a mesh built by code.
+// "Cylinder", "Plane", "Quad", "Cone"), a generated mesh file under assets/ (a path with a
+// "/", see MeshAsset.h), or a mesh built by code.
 #include <memory>
 #include <string>
 

@@ -16,25 +16,20 @@ def add(nodes, bone, *children):
     nodes[bone]["children"].extend(children)
 
 
-def costume(name, parts, material_of):
-    """A skin variant: the first part carries the variant's renderer, the rest hang under it."""
+def costume(name, parts, material_of, mesh_dir):
+    """A skin variant: the first part carries the variant's renderer, the rest hang under it.
+    Pieces are meshes in the bone's space, so children sit at their parent unscaled."""
     first, rest = parts[0], parts[1:]
-    o = piece_object(dict(first, name=name), material_of(first["color"]))
-    o["children"] = [piece_object(p, material_of(p["color"])) for p in rest]
-    # Children of a scaled piece would inherit its scale: undo it for them.
-    sx, sy, sz = o.get("scale", [1, 1, 1])
-    ox, oy, oz = o.get("position", [0, 0, 0])
-    for c in o["children"]:
-        px, py, pz = c.get("position", [0, 0, 0])
-        c["position"] = [round((px - ox) / sx, 4), round((py - oy) / sy, 4), round((pz - oz) / sz, 4)]
-        c["scale"] = [round(c["scale"][0] / sx, 4), round(c["scale"][1] / sy, 4), round(c["scale"][2] / sz, 4)]
+    o = piece_object(dict(first, name=first["name"]), material_of(first["color"]), mesh_dir)
+    o["name"] = name
+    o["children"] = [piece_object(p, material_of(p["color"]), mesh_dir) for p in rest]
     o["active"] = False
     return o
 
 
-def P(name, shape, size, center, color, euler=(0, 0, 0)):
-    return {"name": name, "shape": shape, "size": list(size), "center": list(center), "color": color,
-            "euler": list(euler)}
+def P(name, shape, size, center, color, euler=(0, 0, 0), **form):
+    return dict({"name": name, "shape": shape, "size": list(size), "center": list(center), "color": color,
+                 "euler": list(euler)}, **form)
 
 
 def mats_for(body_name, palette):
@@ -46,6 +41,11 @@ def mats_for(body_name, palette):
         return cache[color]
     return m
 
+
+# Between the parent limb's end ball and the child's start ball (bodies.py), so a stump is
+# hidden while the limb is on.
+WOUND_ELBOW = 0.0405
+WOUND_SHOULDER = 0.0515
 
 # Head sits ~0.32 above the chest bone (neck 0.24 + head 0.08), its top ~0.56.
 HEAD_Y = 0.43
@@ -62,24 +62,29 @@ def enemy_costumes():
         "armor": [0.25, 0.25, 0.3],
     }
     m = mats_for("EnemySkins", pal)
-    looter = [[P("Coat", "Cube", (0.4, 0.34, 0.27), (0, 0.09, 0), c),
-               P("Hood", "Cube", (0.26, 0.24, 0.28), (0, HEAD_Y + 0.06, -0.03), "hood"),
-               P("Bandana", "Cube", (0.22, 0.08, 0.06), (0, HEAD_Y - 0.07, 0.11), "rag"),  # nose and mouth, under the eyes
-               P("Bag", "Cube", (0.22, 0.26, 0.12), (0.05, 0.02, -0.19), "hood")] for c in ("looterA", "looterB", "looterC")]
-    hazmat = [[P("Suit", "Cube", (0.44, 0.36, 0.3), (0, 0.09, 0), c),
+    looter = [[P("Coat", "Cube", (0.41, 0.44, 0.27), (0, 0.04, 0), c, form="shell"),
+               P("Hood", "Sphere", (0.235, 0.27, 0.26), (0, HEAD_Y + 0.015, -0.012), "hood", form="cap", rise=0.9,
+                 rim=0.05),
+               # Over nose and mouth, under the eyes.
+               P("Bandana", "Sphere", (0.21, 0.085, 0.235), (0, HEAD_Y - 0.05, 0.012), "rag", squareness=2.6),
+               P("Bag", "Cube", (0.22, 0.26, 0.12), (0.05, 0.02, -0.17), "hood", squareness=4.0)]
+              for c in ("looterA", "looterB", "looterC")]
+    hazmat = [[P("Suit", "Cube", (0.46, 0.48, 0.31), (0, 0.04, 0), c, form="shell"),
                P("Hood", "Sphere", (0.29, 0.3, 0.3), (0, HEAD_Y + 0.02, 0), c),
                P("Mask", "Cylinder", (0.1, 0.1, 0.1), (0, HEAD_Y - 0.04, 0.15), "mask", (90, 0, 0)),
-               P("Visor", "Cube", (0.19, 0.08, 0.03), (0, HEAD_Y + 0.05, 0.145), "glass"),
-               P("Tank", "Capsule", (0.14, 0.42, 0.14), (0, 0.08, -0.22), "mask")] for c in ("hazmat", "hazmatB")]
-    soldier = [[P("Vest", "Cube", (0.42, 0.32, 0.3), (0, 0.1, 0), c),
-                P("Helmet", "Sphere", (0.27, 0.2, 0.29), (0, HEAD_Y + 0.12, -0.01), "gear"),
-                P("PadL", "Cube", (0.12, 0.06, 0.14), (-0.24, 0.2, 0), "gear"),
-                P("PadR", "Cube", (0.12, 0.06, 0.14), (0.24, 0.2, 0), "gear"),
-                P("Pouches", "Cube", (0.3, 0.08, 0.06), (0, -0.02, 0.17), "gear")] for c in ("soldier", "soldierB")]
-    expert = [[P("Armor", "Cube", (0.44, 0.34, 0.3), (0, 0.1, 0), "armor"),
-               P("Helmet", "Cube", (0.26, 0.16, 0.28), (0, HEAD_Y + 0.12, -0.01), "expert"),
-               P("Visor", "Cube", (0.21, 0.06, 0.04), (0, HEAD_Y + 0.05, 0.13), v),
-               P("Pack", "Cube", (0.3, 0.32, 0.14), (0, 0.08, -0.22), "expert"),
+               P("Visor", "Cube", (0.19, 0.08, 0.04), (0, HEAD_Y + 0.05, 0.135), "glass", squareness=3.0),
+               P("Tank", "Capsule", (0.14, 0.42, 0.14), (0, 0.08, -0.21), "mask")] for c in ("hazmat", "hazmatB")]
+    soldier = [[P("Vest", "Cube", (0.43, 0.36, 0.3), (0, 0.08, 0), c, form="shell"),
+                P("Helmet", "Sphere", (0.25, 0.2, 0.275), (0, HEAD_Y + 0.07, -0.008), "gear", form="cap", rise=0.15,
+                  rim=0.15),
+                P("PadL", "Cube", (0.12, 0.06, 0.14), (-0.22, 0.2, 0), "gear"),
+                P("PadR", "Cube", (0.12, 0.06, 0.14), (0.22, 0.2, 0), "gear"),
+                P("Pouches", "Cube", (0.3, 0.08, 0.06), (0, -0.02, 0.16), "gear")] for c in ("soldier", "soldierB")]
+    expert = [[P("Armor", "Cube", (0.45, 0.38, 0.31), (0, 0.08, 0), "armor", form="shell"),
+               P("Helmet", "Sphere", (0.25, 0.21, 0.28), (0, HEAD_Y + 0.07, -0.01), "expert", form="cap", rise=0.05,
+                 rim=0.2, squareness=3.0),
+               P("Visor", "Cube", (0.2, 0.06, 0.05), (0, HEAD_Y + 0.035, 0.115), v, squareness=3.0),
+               P("Pack", "Cube", (0.3, 0.32, 0.14), (0, 0.08, -0.2), "expert"),
                P("Antenna", "Cylinder", (0.015, 0.3, 0.015), (0.1, 0.3, -0.24), "expert")] for v in ("visor", "visorB")]
     return {"Looter": looter, "Hazmat": hazmat, "Soldier": soldier, "Expert": expert}, m
 
@@ -171,7 +176,7 @@ def enemy():
         refs = []
         for i, parts in enumerate(variants):
             name = "%s%d" % (kind, i)
-            skin_objects.append(costume(name, parts, m))
+            skin_objects.append(costume(name, parts, m, "EnemySkins/" + kind))
             refs.append(bone_path("Chest") + "/Skins/" + name)
         setups[kind] = {"skinRenderers": refs}
     add(nodes, "Chest", group("Skins", (0, 0, 0), skin_objects))
@@ -237,19 +242,22 @@ def zombie_costumes(kind):
     if kind == "normal":
         sk = []
         for shirt, hair in (("shirtA", "hair"), ("shirtB", "hairB"), ("shirtC", "hair"), ("shirtD", "hairB")):
-            sk.append([P("Shirt", "Cube", (0.39, 0.3, 0.25), (0, 0.1, 0), shirt),
-                       P("Hair", "Cube", (0.21, 0.07, 0.22), (0, HEAD_Y + 0.12, -0.01), hair),
-                       P("Stain", "Cube", (0.14, 0.1, 0.02), (-0.06, 0.05, 0.13), "blood")])
-        boss = [[P("Hulk", "Cube", (0.5, 0.36, 0.32), (0, 0.11, 0), "boss"),
+            sk.append([P("Shirt", "Cube", (0.39, 0.4, 0.25), (0, 0.06, 0), shirt, form="torn"),
+                       P("Hair", "Sphere", (0.205, 0.2, 0.225), (0, HEAD_Y + 0.04, 0.0), hair, form="cap", rise=0.5,
+                         rim=0.1),
+                       P("Stain", "Sphere", (0.13, 0.11, 0.03), (-0.06, 0.04, 0.118), "blood", (0, 0, 20)),
+                       P("Rip", "Sphere", (0.06, 0.1, 0.02), (0.09, 0.0, 0.116), "blood", (0, 0, -30))])
+        boss = [[P("Hulk", "Cube", (0.5, 0.44, 0.32), (0, 0.05, 0), "boss", form="torn"),
                  P("SpikeL", "Cone", (0.08, 0.18, 0.08), (-0.2, 0.3, -0.08), "bone"),
                  P("SpikeR", "Cone", (0.08, 0.18, 0.08), (0.2, 0.3, -0.08), "bone"),
-                 P("Ribs", "Cube", (0.22, 0.12, 0.03), (0, 0.08, 0.17), "bone")]]
+                 P("Ribs", "Cube", (0.2, 0.12, 0.03), (0, 0.08, 0.155), "bone", squareness=3.0)]]
     else:
-        sk = [[P("Apron", "Cube", (0.54, 0.34, 0.5), (0, 0.06, 0.12), "apron"),
-               P("Stain", "Cube", (0.2, 0.14, 0.02), (0.05, 0.0, 0.38), "blood")],
-              [P("Vest", "Cube", (0.54, 0.34, 0.5), (0, 0.06, 0.12), "shirtC"),
-               P("Hair", "Cube", (0.22, 0.06, 0.22), (0, HEAD_Y + 0.14, -0.01), "hair")]]
-        boss = [[P("Hulk", "Cube", (0.6, 0.38, 0.54), (0, 0.06, 0.12), "boss"),
+        sk = [[P("Apron", "Cube", (0.56, 0.5, 0.52), (0, 0.02, 0.1), "apron", form="torn"),
+               P("Stain", "Sphere", (0.2, 0.14, 0.03), (0.05, 0.0, 0.36), "blood")],
+              [P("Vest", "Cube", (0.56, 0.5, 0.52), (0, 0.02, 0.1), "shirtC", form="torn"),
+               P("Hair", "Sphere", (0.225, 0.2, 0.245), (0, HEAD_Y + 0.07, 0.0), "hair", form="cap", rise=0.5,
+                 rim=0.1)]]
+        boss = [[P("Hulk", "Cube", (0.62, 0.5, 0.56), (0, 0.02, 0.1), "boss", form="torn"),
                  P("SpikeL", "Cone", (0.1, 0.22, 0.1), (-0.24, 0.3, -0.06), "bone"),
                  P("SpikeR", "Cone", (0.1, 0.22, 0.1), (0.24, 0.3, -0.06), "bone")]]
     return sk, boss, m
@@ -269,19 +277,23 @@ def loose_piece(name, parts_by_bone, nodes_mats, bones):
 def zombie(template, body_name, fat):
     hips, nodes, mats, d, rest = build(body_name)
     sk, boss, m = zombie_costumes("fat" if fat else "normal")
-    skins = group("Skins", (0, 0, 0), [costume("Skin%d" % i, parts, m) for i, parts in enumerate(sk)])
-    boss_skins = group("BossSkins", (0, 0, 0), [costume("Boss%d" % i, parts, m) for i, parts in enumerate(boss)])
+    mesh_dir = "ZombieSkins/" + body_name
+    skins = group("Skins", (0, 0, 0), [costume("Skin%d" % i, parts, m, mesh_dir) for i, parts in enumerate(sk)])
+    boss_skins = group("BossSkins", (0, 0, 0), [costume("Boss%d" % i, parts, m, mesh_dir) for i, parts in enumerate(boss)])
     add(nodes, "Chest", skins, boss_skins)
     add(nodes, "Head", obj("EatCheck0", (0, 0.08, 0.05)))
-    # Raw stumps where limbs come off: inside the next limb while it is on, bare once it is
-    # shot away (the loose piece flies off and the stump is what is left).
+    # Raw stumps where limbs come off: a wound ball at the joint, just inside the next limb's
+    # own joint ball while it is on, bare once the limb is shot away and its bone shrinks.
     wound = mats.get("wound") or region_material(body_name, "wound", [0.45, 0.05, 0.05])
-    for upper, lower in (("LeftUpperArm", "LeftLowerArm"), ("RightUpperArm", "RightLowerArm")):
-        ex, ey, ez = rest[lower]
-        add(nodes, upper, piece_object({"name": upper + "Stump", "shape": "Cube", "size": [0.03, 0.07, 0.07],
-                                        "center": [ex - 0.01 * (1 if ex > 0 else -1), ey, ez]}, wound))
-    add(nodes, "Neck", piece_object({"name": "NeckStump", "shape": "Cube", "size": [0.07, 0.03, 0.07],
-                                     "center": list(rest["Head"])}, wound))
+    g = d.get("girth", 1.0)
+    for upper, lower in (("LeftUpperArm", "LeftLowerArm"), ("RightUpperArm", "RightLowerArm"),
+                         ("LeftShoulder", "LeftUpperArm"), ("RightShoulder", "RightUpperArm")):
+        r = (WOUND_ELBOW if upper.endswith("UpperArm") else WOUND_SHOULDER) * g
+        add(nodes, upper, piece_object({"name": upper + "Stump", "shape": "Sphere", "size": [2 * r] * 3,
+                                        "center": list(rest[lower])}, wound, "Bodies/" + body_name))
+    h = d.get("height", 1.0)
+    add(nodes, "Neck", piece_object({"name": "NeckStump", "shape": "Sphere", "size": [0.09 * g] * 3,
+                                     "center": [0, rest["Head"][1] + 0.012 * h, 0]}, wound, "Bodies/" + body_name))
     add(nodes, "Chest", obj("EatCheck1", (0, 0.1, 0.1)), obj("EatCheck2", (0.15, 0.1, 0.1), (0, 12, 0)),
         obj("EatCheck3", (-0.15, 0.1, 0.1), (0, -12, 0)))
     hit_zones(nodes, rest, "zombieController", "ZombieBody", wide=1.3 if fat else 1.0)

@@ -24,14 +24,14 @@ ARMOUR_COLORS = {"Plate": [0.64, 0.68, 0.76], "Edge": [0.92, 0.7, 0.18]}
 TIERS = ["Shoulder", "Knee", "Ankle", "Thigh", "Head"]
 
 
-def P(name, shape, size, center, color, euler=(0, 0, 0)):
-    return {"name": name, "shape": shape, "size": list(size), "center": list(center), "color": color,
-            "euler": list(euler)}
+def P(name, shape, size, center, color, euler=(0, 0, 0), **form):
+    return dict({"name": name, "shape": shape, "size": list(size), "center": list(center), "color": color,
+                 "euler": list(euler)}, **form)
 
 
 def torso_parts(jacket, trim, extra):
-    parts = [P("Jacket", "Cube", (0.41, 0.33, 0.28), (0, 0.1, 0), jacket),
-             P("Collar", "Cube", (0.3, 0.06, 0.25), (0, 0.27, 0), trim)]
+    parts = [P("Jacket", "Cube", (0.41, 0.42, 0.28), (0, 0.05, 0), jacket, form="shell"),
+             P("Collar", "Cylinder", (0.17, 0.05, 0.15), (0, 0.255, -0.005), trim)]
     if extra == "backpack":
         parts += [P("Pack", "Cube", (0.28, 0.34, 0.16), (0, 0.08, -0.22), trim),
                   P("Roll", "Cylinder", (0.3, 0.08, 0.08), (0, 0.27, -0.22), jacket)]
@@ -43,31 +43,31 @@ def torso_parts(jacket, trim, extra):
                   P("CrossUp", "Cube", (0.05, 0.14, 0.02), (0, 0.14, 0.145), trim),
                   P("Kit", "Cube", (0.22, 0.16, 0.1), (0, 0.02, -0.19), trim)]
     elif extra == "poncho":
-        parts += [P("Poncho", "Cube", (0.56, 0.3, 0.34), (0, 0.08, 0), jacket),
-                  P("Fringe", "Cube", (0.58, 0.04, 0.36), (0, -0.08, 0), trim)]
+        parts += [P("Poncho", "Cube", (0.58, 0.36, 0.36), (0, 0.07, 0), jacket, form="torn"),
+                  P("Fringe", "Cube", (0.5, 0.04, 0.3), (0, -0.085, 0), trim, squareness=2.5)]
     else:
-        parts += [P("Chestplate", "Cube", (0.46, 0.36, 0.34), (0, 0.1, 0), jacket),
+        parts += [P("Chestplate", "Cube", (0.46, 0.38, 0.34), (0, 0.07, 0), jacket, form="shell"),
                   P("Light", "Cube", (0.16, 0.04, 0.02), (0, 0.18, 0.175), trim),
                   P("Tank", "Capsule", (0.12, 0.36, 0.12), (0, 0.08, -0.22), trim)]
     return parts
 
 
-# Head parts sit relative to the head bone: the head's box is 0.2 x 0.24 x 0.22 about y 0.11.
+# Head parts sit relative to the head bone: the head is about 0.19 x 0.24 x 0.21 about (0, 0.11, 0.01).
 def head_parts(jacket, trim, head):
     if head == "cap":
-        return [P("Cap", "Sphere", (0.24, 0.13, 0.25), (0, 0.21, 0), trim),
-                P("Peak", "Cube", (0.2, 0.03, 0.12), (0, 0.18, 0.15), trim)]
+        return [P("Cap", "Sphere", (0.215, 0.2, 0.235), (0, 0.15, 0.005), trim, form="cap", rise=0.05, rim=0.12),
+                P("Peak", "Sphere", (0.17, 0.025, 0.11), (0, 0.175, 0.13), trim, (-8, 0, 0))]
     if head == "helmet":
-        return [P("Helmet", "Sphere", (0.26, 0.2, 0.28), (0, 0.24, -0.02), trim),
-                P("Stripe", "Cube", (0.05, 0.05, 0.28), (0, 0.33, -0.02), jacket)]
+        return [P("Helmet", "Sphere", (0.24, 0.24, 0.265), (0, 0.15, -0.005), trim, form="cap", rise=0.35, rim=0.1),
+                P("Stripe", "Sphere", (0.05, 0.1, 0.27), (0, 0.225, -0.005), jacket)]
     if head == "band":
-        return [P("Band", "Cube", (0.23, 0.06, 0.25), (0, 0.19, 0), trim),
-                P("Knot", "Cube", (0.06, 0.1, 0.04), (0, 0.15, -0.13), trim)]
+        return [P("Band", "Sphere", (0.205, 0.05, 0.225), (0, 0.17, 0.012), trim, squareness=3.0),
+                P("Knot", "Sphere", (0.05, 0.09, 0.04), (0, 0.14, -0.1), trim, (20, 0, 0))]
     if head == "hat":
         return [P("Brim", "Cylinder", (0.46, 0.02, 0.46), (0, 0.22, 0), trim),
                 P("Crown", "Cylinder", (0.22, 0.12, 0.22), (0, 0.28, 0), trim)]
-    return [P("Hood", "Cube", (0.25, 0.2, 0.27), (0, 0.2, -0.01), jacket),
-            P("Visor", "Cube", (0.21, 0.06, 0.04), (0, 0.14, 0.125), trim)]
+    return [P("Hood", "Sphere", (0.235, 0.27, 0.26), (0, 0.115, -0.012), jacket, form="cap", rise=0.9, rim=0.05),
+            P("Visor", "Cube", (0.19, 0.05, 0.04), (0, 0.14, 0.105), trim, squareness=3.0)]
 
 
 # One plate per holder: (tier, bone, holder name, pivot on the bone, plate parts about the pivot).
@@ -108,8 +108,8 @@ def dress(nodes, add, costume, mats_for, prefix=""):
 
     skins, accessories = [], []
     for name, _, _, head, extra in PLAYER_SKINS:
-        skins.append(costume(name, torso_parts(name + "Jacket", name + "Trim", extra), skin_mat))
-        accessories.append(group(name, (0, 0, 0), [piece_object(p, skin_mat(p["color"]))
+        skins.append(costume(name, torso_parts(name + "Jacket", name + "Trim", extra), skin_mat, "PlayerSkins/" + name))
+        accessories.append(group(name, (0, 0, 0), [piece_object(p, skin_mat(p["color"]), "PlayerSkins/" + name)
                                                    for p in head_parts(name + "Jacket", name + "Trim", head)]))
         accessories[-1]["active"] = False
     # As written, the body wears the first skin and no armour: what a new player looks like
@@ -122,13 +122,14 @@ def dress(nodes, add, costume, mats_for, prefix=""):
     joints = {t: [] for t in TIERS}
     loose = {t: [] for t in TIERS}
     for tier, bone, name, pivot, parts in armour_plates():
-        meshes = [piece_object(p, armour_mat[p["color"]]) for p in parts]
+        meshes = [piece_object(p, armour_mat[p["color"]], "PlayerArmour/" + name) for p in parts]
         add(nodes, bone, obj(name, pivot, None, (0, 0, 0), None, meshes))
         thrown = obj(name + "Loose", pivot, None, None, [
             {"component": "Rigidbody", "mass": 1, "useGravity": True, "isKinematic": False},
             box_collider(tuple(parts[0]["size"])),
             {"component": "ArmourPieceFade", "lieTime": 3, "fadeTime": 0.8}],
-            [piece_object(p, armour_mat[p["color"]]) for p in parts], layer="Default", active=False)
+            [piece_object(p, armour_mat[p["color"]], "PlayerArmour/" + name) for p in parts], layer="Default",
+            active=False)
         add(nodes, bone, thrown)
         joints[tier].append(bone_path(bone, prefix) + "/" + name)
         loose[tier].append(bone_path(bone, prefix) + "/" + name + "Loose")
