@@ -81,6 +81,8 @@
 #include "game/player/PlayerVoice.h"
 #include "game/player/Grenade.h"
 #include "game/player/GrenadePick.h"
+#include "game/player/CharacterDisplay.h"
+#include "game/player/WeaponAim.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/CoverPoint.h"
 #include "game/enemies/FOVScript.h"
@@ -170,6 +172,8 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<PlayerVoice>();
   types.Add<Grenade>();
   types.Add<GrenadePick>();
+  types.Add<CharacterDisplay>();
+  types.Add<WeaponAim>();
   types.Add<EnemyController>();
   types.Add<CoverPoint>();
   types.Add<FOVScript>();

@@ -1,10 +1,13 @@
 // The shipped first level played headless with the player standing still and a noise raised:
 // the first stage's enemies come through cover and rush, the automatic fire finds them and
-// they fire back. The level's navigation mesh is built here from its scenery.
+// they fire back, every gun pointing along its shot. The level's navigation mesh is built
+// here from its scenery.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <filesystem>
 #include <memory>
@@ -21,11 +24,32 @@
 #include "game/player/PlayerController.h"
 #include "game/player/Shooting.h"
 #include "game/player/Weapon.h"
+#include "game/player/WeaponAim.h"
 
 namespace chartest {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Degrees between the gun's barrel and the line its shots fly along.
+float BarrelOffShot(const Shooting& s) {
+  const glm::vec3 barrel = s._currentWeapon->transform().forward();
+  const glm::vec3 shot = s._shootRay->transform().forward();
+  return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(barrel), glm::normalize(shot)), -1.0f, 1.0f)));
+}
+
+// The muzzle flash sits at the muzzle, the casings fly from the ejection port.
+void ExpectEffectsAtTheGun(const Shooting& s, const std::string& who) {
+  const Weapon& w = *s._currentWeapon;
+  if (s._muzzleParticlesTransform && w._muzzleParticlePosition) {
+    EXPECT_LT(glm::length(s._muzzleParticlesTransform->transform().position() -
+                          w._muzzleParticlePosition->transform().position()), 0.15f) << who;
+  }
+  if (s._bulletParticleTransform && w._bulletParticlePosition) {
+    EXPECT_LT(glm::length(s._bulletParticleTransform->transform().position() -
+                          w._bulletParticlePosition->transform().position()), 0.15f) << who;
+  }
+}
 
 TEST(LevelFight, FirstStageFightHappens) {
   const fs::path saveDir = fs::temp_directory_path() / ("dayfall-chars-fight-" + std::to_string(::getpid()));
@@ -67,14 +91,37 @@ TEST(LevelFight, FirstStageFightHappens) {
   }
   int shots = 0;
   int lastLoaded = -1;
+  int enemyShots = 0;
+  float worstPlayerAim = 0.0f, worstEnemyAim = 0.0f;
+  std::map<EnemyController*, int> enemyLoaded;
   for (int i = 0; i < 60 * 40 && !player->_death; ++i) {
     engine->RunFrame(1.0f / 60.0f);
     if (player->_shooting && player->_shooting->_currentWeapon) {
       const int loaded = player->_shooting->_currentWeapon->_loadedBulletCount;
-      if (lastLoaded >= 0 && loaded < lastLoaded) shots += lastLoaded - loaded;
+      if (lastLoaded >= 0 && loaded < lastLoaded) {
+        shots += lastLoaded - loaded;
+        worstPlayerAim = std::max(worstPlayerAim, BarrelOffShot(*player->_shooting));
+        ExpectEffectsAtTheGun(*player->_shooting, "player");
+      }
       lastLoaded = loaded;
     }
+    for (auto& e : gpm->Enemies()) {
+      Shooting* s = e ? e->GetComponent<Shooting>() : nullptr;
+      if (!s || !s->_currentWeapon || !s->_shootRay) continue;
+      const int loaded = s->_currentWeapon->_loadedBulletCount;
+      auto it = enemyLoaded.find(e.Get());
+      if (it != enemyLoaded.end() && loaded < it->second) {
+        ++enemyShots;
+        worstEnemyAim = std::max(worstEnemyAim, BarrelOffShot(*s));
+        ExpectEffectsAtTheGun(*s, e->gameObject().name);
+      }
+      enemyLoaded[e.Get()] = loaded;
+    }
   }
+  EXPECT_NE(player->GetComponent<WeaponAim>(), nullptr);
+  EXPECT_GT(enemyShots, 0) << "no enemy fired";
+  EXPECT_LT(worstPlayerAim, 4.0f) << "the player's gun points off its shots";
+  EXPECT_LT(worstEnemyAim, 4.0f) << "an enemy's gun points off its shots";
   // Everyone heard the noise and came for the player; bullets flew both ways or found a mark.
   EXPECT_GT(enemiesBefore, 0);
   for (auto& e : gpm->Enemies()) {

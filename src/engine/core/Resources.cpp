@@ -182,6 +182,15 @@ void Resources::ApplyOverrides(GameObject& go, const Json& list, ReadContext& ct
     if (!target) ctx.Fail("override names a missing component \"" + typeName + "\" on \"" + path + "\"");
     if (!o.contains("fields") || !o["fields"].is_object()) ctx.Fail("override needs \"fields\"");
     JsonFieldReader reader(o["fields"], ctx);
+    // As in a component's own record, "enabled" switches it on or off.
+    if (const Json& f = o["fields"]; f.contains("enabled")) {
+      reader.Reserve("enabled");
+      if (!f["enabled"].is_boolean()) {
+        ctx.field = typeName + ".enabled";
+        ctx.Fail("expected true or false");
+      }
+      target->SetEnabled(f["enabled"].get<bool>());
+    }
     ctx.field = typeName;
     if (target->Type().readFields) target->Type().readFields(*target, reader);
     reader.Finish();

@@ -131,7 +131,11 @@ void Shooting::SetWeapon() {
     return go->GetComponent<Weapon>();
   };
   Weapon* w = nullptr;
-  if (isPlayer()) {
+  if (!lm && !displayWeapon.empty()) {
+    w = create(displayWeapon);
+    _currentWeapon = w;
+    if (!w) return;
+  } else if (isPlayer()) {
     w = create(gv ? gv->selectedWeaponName : std::string());
     _currentWeapon = w;
     if (!w) return;

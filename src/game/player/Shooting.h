@@ -32,6 +32,9 @@ class Shooting : public df::Component {
   df::Ref<df::GameObject> _rifleHolder;
   df::Ref<df::GameObject> _grenadeHand;
   df::Ref<df::GameObject> _headTransform;
+  // The weapon held where no level hands one out (the character line-up): shown and
+  // posed, never fired.
+  std::string displayWeapon;
   df::Ref<Grenade> _grenade;
   df::Ref<Weapon> _currentWeapon;
   df::Ref<Weapon> _myWeapon;
@@ -72,6 +75,7 @@ class Shooting : public df::Component {
     v("_rifleHolder", _rifleHolder);
     v("_grenadeHand", _grenadeHand);
     v("_headTransform", _headTransform);
+    v("displayWeapon", displayWeapon);
   }
   template <class V> void Handlers(V& v) {
     v("Equiping", &Shooting::Equiping);

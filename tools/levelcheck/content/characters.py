@@ -128,6 +128,7 @@ def character():
         {"component": "PlayerController", "_playerSetup": "PlayerSetup", "_wMeleeTransform": "WMeleePoint",
          "dontMove": False},
         {"component": "Outline", "renderers": [], "outlineColor": [0.3, 0.8, 1.0, 1], "outlineWidth": 1.5},
+        {"component": "WeaponAim", "spineAim": "PlayerSetup/SpineAim"},
         {"component": "AnimationSounEvents"},
         {"component": "ContactShadow", "radius": 0.45},
     ]
@@ -210,6 +211,7 @@ def enemy():
          "_shootRay": bone_path("Chest") + "/ShootRay", "_handGunHolder": bone_path("Hips") + "/HandGunHolder",
          "_rifleHolder": bone_path("Chest") + "/RifleHolder", "_grenadeHand": bone_path("LeftHand") + "/GrenadeHand",
          "_headTransform": bone_path("Head")},
+        {"component": "WeaponAim", "spineAim": "."},
         {"component": "EnemySkin", "enemySkinType": "Looter", "looterSkinSetup": setups["Looter"],
          "hazmatSkinSetup": setups["Hazmat"], "soldierSkinSetup": setups["Soldier"],
          "expertSkinSetup": setups["Expert"], "preferedSkinIndexes": []},
