@@ -47,6 +47,17 @@ def limb_axis(to):
     return ("+" if to[i] > 0 else "-") + "xyz"[i], abs(to[i])
 
 
+# Joint balls of the arms. A child's start ball is wider than its parent's end ball by more
+# than the facets take off (a 10-sided ball reaches in to ~0.92 of its radius), so a wound
+# ball between the two (characters.py) hides while the limb is on and shows once it is off.
+SHOULDER_END = 0.046
+UPPER_ARM_START = 0.055
+ELBOW_END = 0.036
+LOWER_ARM_START = 0.043
+WOUND_SHOULDER = 0.048
+WOUND_ELBOW = 0.038
+
+
 def default_part(d, rest, b):
     """The bone's own piece as a mesh in the bone's space: tapered capsules for limbs (each
     joint is a ball both sides share, so bends show no gap), lathe shapes for the torso and
@@ -73,7 +84,9 @@ def default_part(d, rest, b):
                 (0.18 * g, 0.112 * g + belly * 0.6), 14, origin=(0, 0, belly * 0.2), squareness=2.4)
     elif b == "Neck":
         color = "skin"
-        m.capsule(abs(to[1]) + 0.02 * h, 0.048 * g, 0.045 * g, "+y", (0, -0.02 * h, 0), segments=10, caps=1)
+        # Thick bodies get thick necks, but not so thick that the neck shows under the jaw.
+        n = math.sqrt(g)
+        m.capsule(abs(to[1]) + 0.02 * h, 0.048 * n, 0.045 * n, "+y", (0, -0.02 * h, 0), segments=10, caps=1)
     elif b == "Head":
         color = "skin"
         cy = 0.11 * h
@@ -84,13 +97,13 @@ def default_part(d, rest, b):
             m.ellipsoid((0.022 * s, 0.05 * s, 0.036 * s), (side * 0.092 * s, cy + 0.0, 0.0), (0, 0, 0), 8, 5)
     elif b.endswith("Shoulder"):
         axis, length = limb_axis(to)
-        m.capsule(length, 0.056 * g, 0.05 * g, axis, segments=10, caps=2)
+        m.capsule(length, 0.056 * g, SHOULDER_END * g, axis, segments=10, caps=2)
     elif b.endswith("UpperArm"):
         axis, length = limb_axis(to)
-        m.capsule(length, 0.053 * g, 0.039 * g, axis, bulge=((0.35, 0.054 * g),), segments=10, caps=2)
+        m.capsule(length, UPPER_ARM_START * g, ELBOW_END * g, axis, bulge=((0.35, 0.056 * g),), segments=10, caps=2)
     elif b.endswith("LowerArm"):
         axis, length = limb_axis(to)
-        m.capsule(length, 0.042 * g, 0.031 * g, axis, bulge=((0.22, 0.045 * g),), segments=10, caps=2)
+        m.capsule(length, LOWER_ARM_START * g, 0.031 * g, axis, bulge=((0.22, 0.046 * g),), segments=10, caps=2)
         color = "skin" if d.get("shortSleeves") else "top"
     elif b.endswith("Hand"):
         color = "hands"
@@ -167,7 +180,7 @@ def shape_mesh(p):
                 return 0.035 * hh * (1 + math.sin(a * 7) * 0.6 + math.sin(a * 13 + 1) * 0.5)
         m.lathe(prof, (w, dd), 16, "+y", (center[0], y0, center[2]), euler, shift=shift, squareness=2.4)
     elif shape == "Sphere":
-        m.ellipsoid(size, center, euler, 14, 8)
+        m.ellipsoid(size, center, euler, p.get("segments", 14), p.get("rings", 8))
     elif shape in ("Capsule", "Cylinder", "Cone"):
         i = max(range(3), key=lambda k: size[k]) if shape != "Cone" else 1
         if shape == "Cylinder" and not (size[1] > size[0] and size[1] >= size[2]) and size[0] == size[2]:
@@ -190,7 +203,7 @@ def shape_mesh(p):
             m.lathe(prof, (r * ratio[0], r * ratio[1]), 14, axis, (0, 0, 0))
             m = _rotated(m, [0, 0, 0], euler, offset=start, pivot=center)
     else:
-        m.ellipsoid(size, center, euler, 12, 7, squareness=p.get("squareness", 5.0))
+        m.ellipsoid(size, center, euler, p.get("segments", 12), p.get("rings", 7), squareness=p.get("squareness", 5.0))
     return m
 
 
@@ -215,9 +228,30 @@ def piece_object(p, material, mesh_dir):
     """A piece as its object at the bone, drawing its generated mesh (written under
     Meshes/<mesh_dir>/<name>)."""
     mesh = p.get("mesh") or shape_mesh(p)
-    path = write_mesh("%s/%s" % (mesh_dir, p["name"]), mesh)
-    return obj(p["name"], None, None, None,
+    path = write_mesh("%s/%s" % (mesh_dir, p.get("meshName", p["name"])), mesh)
+    return obj(p["name"], None, p.get("turn"), None,
                [{"component": "MeshRenderer", "mesh": path, "materials": [material], "castShadows": True}])
+
+
+def shared_sides(part):
+    """Left and right limbs draw one mesh (one batch for both): legs and feet are the same
+    shape on either side; a left arm, shoulder or hand is the right one turned half round
+    the bone's forward axis."""
+    b = part["bone"]
+    side = "Left" if b.startswith("Left") else "Right" if b.startswith("Right") else None
+    if not side:
+        return part
+    out = dict(part, meshName=part["name"][len(side):])
+    if side == "Left" and not (b.endswith("Leg") or b.endswith("Foot")):
+        out["turn"] = (0, 0, 180)
+    return out
+
+
+def limb_part(d, rest, b):
+    if b.startswith("Left") and not (b.endswith("Leg") or b.endswith("Foot")):
+        right = default_part(d, rest, "Right" + b[4:])
+        return shared_sides(dict(right, name=b + "Part", bone=b))
+    return shared_sides(default_part(d, rest, b))
 
 
 def region_material(body_name, region, color):
@@ -236,10 +270,10 @@ def face_parts(d):
     eyes, brows, mouth = MeshBuilder(), MeshBuilder(), MeshBuilder()
     for side in (-1, 1):
         x = side * 0.037 * s
-        eyes.ellipsoid((0.026 * s, 0.02 * s, 0.014 * s), (x, cy + 0.022 * s, head_front(d, x, 0.022 * s) - 0.004),
+        eyes.ellipsoid((0.03 * s, 0.024 * s, 0.014 * s), (x, cy + 0.022 * s, head_front(d, x, 0.022 * s) - 0.004),
                        (0, 0, 0), 8, 5)
         bx = side * 0.04 * s
-        brows.capsule(0.034 * s, 0.0075 * s, 0.006 * s, "+x" if side > 0 else "-x",
+        brows.capsule(0.036 * s, 0.0085 * s, 0.007 * s, "+x" if side > 0 else "-x",
                       (side * 0.022 * s, cy + 0.05 * s, head_front(d, bx, 0.05 * s) - 0.002), segments=6, caps=1,
                       euler=(0, 0, -8 * side))
     mouth.capsule(0.034 * s, 0.0065 * s, 0.0065 * s, "+x", (-0.017 * s, cy - 0.058 * s, head_front(d, 0, -0.058 * s) - 0.006),
@@ -260,7 +294,7 @@ def build(body_name, extras_under=None, skip_extras=False, overrides=None):
     colors.setdefault("brows", colors.get("hair", [c * 0.45 for c in colors["skin"]]))
     colors.setdefault("mouth", [0.42, 0.17, 0.15])
     rest = rest_positions(d)
-    parts = [default_part(d, rest, b) for b in BONES]
+    parts = [limb_part(d, rest, b) for b in BONES]
     if not d.get("faceless"):
         parts.extend(face_parts(d))
     if not skip_extras:

@@ -5,7 +5,7 @@ Skin variants are costume pieces worn on the chest bone (torso shell, headgear, 
 the skin components show exactly one variant object, so everything that tells one type
 from another hangs under that object.
 """
-from bodies import BONES, PARENT, bone_path, build, piece_object, region_material
+from bodies import BONES, PARENT, WOUND_ELBOW, WOUND_SHOULDER, bone_path, build, piece_object, region_material
 from scenery import box_collider, group, obj, prim, write_json
 import skins
 
@@ -42,11 +42,6 @@ def mats_for(body_name, palette):
     return m
 
 
-# Between the parent limb's end ball and the child's start ball (bodies.py), so a stump is
-# hidden while the limb is on.
-WOUND_ELBOW = 0.0405
-WOUND_SHOULDER = 0.0515
-
 # Head sits ~0.32 above the chest bone (neck 0.24 + head 0.08), its top ~0.56.
 HEAD_Y = 0.43
 
@@ -66,7 +61,7 @@ def enemy_costumes():
                P("Hood", "Sphere", (0.235, 0.27, 0.26), (0, HEAD_Y + 0.015, -0.012), "hood", form="cap", rise=0.9,
                  rim=0.05),
                # Over nose and mouth, under the eyes.
-               P("Bandana", "Sphere", (0.21, 0.085, 0.235), (0, HEAD_Y - 0.05, 0.012), "rag", squareness=2.6),
+               P("Bandana", "Sphere", (0.2, 0.085, 0.232), (0, HEAD_Y - 0.038, 0.012), "rag", squareness=2.3),
                P("Bag", "Cube", (0.22, 0.26, 0.12), (0.05, 0.02, -0.17), "hood", squareness=4.0)]
               for c in ("looterA", "looterB", "looterC")]
     hazmat = [[P("Suit", "Cube", (0.46, 0.48, 0.31), (0, 0.04, 0), c, form="shell"),
@@ -292,10 +287,11 @@ def zombie(template, body_name, fat):
                          ("LeftShoulder", "LeftUpperArm"), ("RightShoulder", "RightUpperArm")):
         r = (WOUND_ELBOW if upper.endswith("UpperArm") else WOUND_SHOULDER) * g
         add(nodes, upper, piece_object({"name": upper + "Stump", "shape": "Sphere", "size": [2 * r] * 3,
+                                        "segments": 10, "rings": 6,
                                         "center": list(rest[lower])}, wound, "Bodies/" + body_name))
-    h = d.get("height", 1.0)
-    add(nodes, "Neck", piece_object({"name": "NeckStump", "shape": "Sphere", "size": [0.09 * g] * 3,
-                                     "center": [0, rest["Head"][1] + 0.012 * h, 0]}, wound, "Bodies/" + body_name))
+    # The neck's: a flat ball inside the lower head, its top above the neck's own end ball.
+    add(nodes, "Neck", piece_object({"name": "NeckStump", "shape": "Sphere", "size": [0.09, 0.06, 0.09],
+                                     "center": [0, rest["Head"][1] + 0.035, 0.005]}, wound, "Bodies/" + body_name))
     add(nodes, "Chest", obj("EatCheck1", (0, 0.1, 0.1)), obj("EatCheck2", (0.15, 0.1, 0.1), (0, 12, 0)),
         obj("EatCheck3", (-0.15, 0.1, 0.1), (0, -12, 0)))
     hit_zones(nodes, rest, "zombieController", "ZombieBody", wide=1.3 if fat else 1.0)

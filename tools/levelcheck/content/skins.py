@@ -122,6 +122,8 @@ def dress(nodes, add, costume, mats_for, prefix=""):
     joints = {t: [] for t in TIERS}
     loose = {t: [] for t in TIERS}
     for tier, bone, name, pivot, parts in armour_plates():
+        # Small plates, mostly hidden (scale 0) or flying: coarse rounding will do.
+        parts = [dict(p, segments=8, rings=5) for p in parts]
         meshes = [piece_object(p, armour_mat[p["color"]], "PlayerArmour/" + name) for p in parts]
         add(nodes, bone, obj(name, pivot, None, (0, 0, 0), None, meshes))
         thrown = obj(name + "Loose", pivot, None, None, [
