@@ -97,7 +97,7 @@ TEST_F(Content, NestedTemplatesTakeFieldOverrides) {
   Write("templates/Levels/Yard.json", R"({"name": "Yard", "children": [
     {"template": "Unit", "name": "Boss", "position": [4, 0, 0],
      "overrides": [{"component": "Holder", "fields": {"count": 9}},
-                   {"path": "Arm", "component": "Holder", "fields": {"label": "arm", "target": "."}}]},
+                   {"path": "Arm", "component": "Holder", "fields": {"label": "arm", "target": ".", "enabled": false}}]},
     {"template": "Unit"}]})");
   df::GameObject* yard = engine->resources.Instantiate("Levels/Yard");
   df::GameObject& boss = yard->transform().Find("Boss")->gameObject();
@@ -106,6 +106,8 @@ TEST_F(Content, NestedTemplatesTakeFieldOverrides) {
   auto* arm = boss.transform().Find("Arm")->gameObject().GetComponent<Holder>();
   EXPECT_EQ(arm->count, 5);
   EXPECT_EQ(arm->label, "arm");
+  EXPECT_FALSE(arm->enabled()) << "an override may switch a component off";
+  EXPECT_TRUE(boss.GetComponent<Holder>()->enabled());
   EXPECT_EQ(arm->target.Get(), yard);  // override paths, like all paths, start at the file's root
   EXPECT_FLOAT_EQ(boss.transform().position().x, 4.0f);
   EXPECT_EQ(yard->transform().Find("Unit")->gameObject().GetComponent<Holder>()->count, 1);
