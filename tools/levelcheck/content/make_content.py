@@ -3,7 +3,7 @@ level scene and the main menu's interface. With --types-from LEVELCHECK it asks 
 which component types the game registers and leaves out the others (reported), so the
 output always loads. With --check it writes into a scratch folder instead and fails, naming
 the files, when the committed data differs from what it would write: run it without --check
-and commit.
+and commit. Character meshes it no longer writes are removed (and named by --check).
 
     python3 tools/levelcheck/content/make_content.py [--types-from build/tools/levelcheck/levelcheck] [--check]
 """
@@ -25,6 +25,7 @@ def main():
             stale = [rel for rel in scenery.WRITTEN
                      if not os.path.exists(os.path.join(scenery.DATA, rel))
                      or not filecmp.cmp(os.path.join(scratch, rel), os.path.join(scenery.DATA, rel), shallow=False)]
+        stale += [rel for rel in leftover_meshes(set(scenery.WRITTEN))]
         if stale:
             print("generated content is out of date (run tools/levelcheck/content/make_content.py and commit):")
             for rel in sorted(set(stale)):
@@ -33,6 +34,22 @@ def main():
         print("generated content matches data/ (%d files)" % len(set(scenery.WRITTEN)))
         return
     generate(args)
+    # Meshes of pieces that are gone or renamed would linger unread: remove them.
+    for rel in leftover_meshes(set(scenery.WRITTEN)):
+        os.remove(os.path.join(scenery.DATA, rel))
+        print("removed " + rel)
+
+
+def leftover_meshes(written):
+    """Mesh files under data/assets/Meshes that this run did not write."""
+    top = os.path.join(scenery.DATA, "assets", "Meshes")
+    out = []
+    for folder, _, files in os.walk(top):
+        for f in files:
+            rel = os.path.relpath(os.path.join(folder, f), scenery.DATA)
+            if f.endswith(".json") and rel not in written:
+                out.append(rel)
+    return sorted(out)
 
 
 def generate(args):
