@@ -7,6 +7,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Engine.h"
+#include "game/player/PlayerController.h"
 #include "game/player/Shooting.h"
 #include "game/player/Weapon.h"
 
@@ -22,7 +23,9 @@ void WeaponAim::LateUpdate() {
   Weapon* w = s ? s->_currentWeapon.Get() : nullptr;
   df::Animator* anim = _animator.Get();
   df::Transform* hand = anim ? anim->GetBoneTransform(handBone) : nullptr;
-  const bool inHand = w && !w->melee && s->_weaponHolder && s->_shootRay &&
+  // First-person shots fly from the camera, not along the body's shoot ray.
+  const PlayerController* player = s ? s->_playerController.Get() : nullptr;
+  const bool inHand = w && !w->melee && s->_weaponHolder && s->_shootRay && !(player && player->fpsMode) &&
                       w->transform().parent() == &s->_weaponHolder->transform();
   if (!inHand || !hand) {
     _weight = 0.0f;

@@ -2,7 +2,8 @@
 // Points the gun in hand where the shots go: after animation and the spine's aim, turns the
 // hand bone so the weapon's barrel runs along the shoot ray. It follows the spine's aim
 // weight, so a character at ease carries the gun as animated and one that aims or fires
-// holds it on the line of fire. Holstered, melee and dropped weapons are left alone.
+// holds it on the line of fire. Holstered, melee and dropped weapons, and the first-person
+// view, are left alone.
 #include <string>
 
 #include "engine/core/Component.h"
