@@ -12,8 +12,13 @@ class SignalLog : public df::Component {
   DF_COMPONENT(SignalLog)
  public:
   std::vector<double> at;
+  std::vector<int> counts;
   void ExecuteNextEvent() { at.push_back(df::Engine::Current().time.time); }
-  template <class V> void Handlers(V& v) { v("ExecuteNextEvent", &SignalLog::ExecuteNextEvent); }
+  void Spawn(int count) { counts.push_back(count); }
+  template <class V> void Handlers(V& v) {
+    v("ExecuteNextEvent", &SignalLog::ExecuteNextEvent);
+    v("Spawn", &SignalLog::Spawn);
+  }
 };
 DF_COMPONENT_IMPL(SignalLog)
 
@@ -69,12 +74,34 @@ TEST_F(TimelineTest, SignalsActivationsAndTriggersPlayOnceInGameTime) {
   EXPECT_EQ(log->at.size(), 2u);
 }
 
+TEST_F(TimelineTest, ASignalHandsItsArgumentToTheHandler) {
+  df::TimelineAsset asset;
+  df::AnimError err;
+  ASSERT_TRUE(df::TimelineAsset::FromJson(df::Json::parse(R"({"name": "Cut", "length": 1.0, "tracks": [
+      {"type": "signal", "binding": "Events", "signals": [{"t": 0.1, "handler": "Spawn", "int": 3},
+                                                            {"t": 0.2, "handler": "Spawn"}]}]})"),
+                                          "cut.json", asset, err))
+      << err.Describe();
+  df::GameObject* events = engine.world.CreateGameObject("Events");
+  SignalLog* log = events->AddComponent<SignalLog>();
+  df::TimelinePlayer* tp = engine.world.CreateGameObject("Director")->AddComponent<df::TimelinePlayer>();
+  tp->SetAsset(&asset);
+  tp->bindings = {{"Events", df::Ref<df::GameObject>(events)}};
+  tp->Play();
+  Frames(20);
+  EXPECT_EQ(log->counts, (std::vector<int>{3, 0}));
+}
+
 TEST(TimelineAssetLoad, BadTrackIsALoadErrorNamingTheField) {
   df::TimelineAsset a;
   df::AnimError err;
   EXPECT_FALSE(df::TimelineAsset::FromJson(df::Json::parse(R"({"name": "x", "length": 1, "tracks": [
       {"type": "signal", "binding": "E", "signals": [{"t": 3, "handler": "H"}]}]})"), "t.json", a, err));
   EXPECT_EQ(err.Describe(), "t.json: tracks[0].signals[0].t: time outside the timeline");
+  EXPECT_FALSE(df::TimelineAsset::FromJson(df::Json::parse(R"({"name": "x", "length": 1, "tracks": [
+      {"type": "signal", "binding": "E", "signals": [{"t": 0.5, "handler": "H", "int": 1, "string": "a"}]}]})"),
+                                           "t.json", a, err));
+  EXPECT_EQ(err.Describe(), "t.json: tracks[0].signals[0]: a signal takes at most one argument");
 }
 
 }  // namespace

@@ -29,6 +29,27 @@ bool TimelineAsset::FromJson(const Json& j, const std::string& file, TimelineAss
         if (!r.Float((*s)[k], p, "t", sig.time) || !r.String((*s)[k], p, "handler", sig.handler) ||
             !timeOk(sig.time, p + ".t"))
           return false;
+        const Json& sj = (*s)[k];
+        int kinds = 0;
+        if (sj.contains("int")) {
+          ++kinds;
+          int v = 0;
+          if (!r.Int(sj, p, "int", v)) return false;
+          sig.arg = v;
+        }
+        if (sj.contains("float")) {
+          ++kinds;
+          float v = 0.0f;
+          if (!r.Float(sj, p, "float", v)) return false;
+          sig.arg = v;
+        }
+        if (sj.contains("string")) {
+          ++kinds;
+          std::string v;
+          if (!r.String(sj, p, "string", v)) return false;
+          sig.arg = std::move(v);
+        }
+        if (kinds > 1) return r.Fail(p, "a signal takes at most one argument");
         tr.signals.push_back(sig);
       }
       std::stable_sort(tr.signals.begin(), tr.signals.end(),

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 #include "engine/anim/AnimJson.h"
+#include "engine/core/CallArg.h"
 
 namespace df {
 
 struct TimelineSignal {
   float time = 0.0f;
   std::string handler;
+  CallArg arg;  // optional: "int", "float" or "string" beside "handler"
 };
 
 struct TimelineActivation {
@@ -39,7 +41,7 @@ struct TimelineAsset {
   float length = 1.0f;
   std::vector<TimelineTrack> tracks;
 
-  // {"name", "length", "tracks": [{"type": "signal", "binding", "signals": [{"t", "handler"}]},
+  // {"name", "length", "tracks": [{"type": "signal", "binding", "signals": [{"t", "handler"[, "int"|"float"|"string"]}]},
   //  {"type": "activation", "binding", "active": [{"start", "end"}]},
   //  {"type": "animation", "binding", "keys": [{"t", "trigger"} | {"t", "bool", "value"}]}]}
   static bool FromJson(const Json& j, const std::string& file, TimelineAsset& out, AnimError& err);

@@ -53,7 +53,7 @@ void TimelinePlayer::Apply(float from, float to, bool includeFrom) {
     switch (tr.kind) {
       case TimelineTrack::Kind::Signal:
         for (const TimelineSignal& s : tr.signals)
-          if (due(s.time)) go->SendMessage(s.handler);
+          if (due(s.time)) go->SendMessage(s.handler, s.arg);
         break;
       case TimelineTrack::Kind::Activation: {
         bool on = false;
