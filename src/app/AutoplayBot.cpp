@@ -1,5 +1,7 @@
 #include "app/AutoplayBot.h"
 
+#include "app/BotStealth.h"
+
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
@@ -303,6 +305,9 @@ void AutoplayBot::LateUpdate(float dt) {
     }
   }
   _intent = _tactics.Decide(_view, df::NavMeshSystem::Find());
+  if (LevelSession* session = _engine.GetService<LevelSession>(); session && session->Player()) {
+    if (auto stealth = StealthIntent(_view, *session->Player())) _intent = *stealth;
+  }
   float h = 0.0f, v = 0.0f;
   bool moving = false;
   if (_intent.move && Flat(_intent.goal, _view.player) > _intent.stopDistance) {

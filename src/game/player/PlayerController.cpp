@@ -430,7 +430,8 @@ void PlayerController::AutomaticFire() {
   } else {
     clearShotOnly = _shooting->_weaponPicked && !_shooting->_dontUseClearShotOnly;
   }
-  const bool hitTarget = hit.transform == &target;
+  // The target's own trigger and limbs are the target: a clear shot is one nothing else stops.
+  const bool hitTarget = hit.transform && hit.transform->IsChildOf(target);
   if (EnemyController* e = _enemyController.Get()) {
     const bool hitTrigger = e->_shootTrigger && hit.collider && &hit.collider->gameObject() == e->_shootTrigger.Get();
     if (clearShotOnly ? hitTarget : (hitTrigger || hitTarget)) {

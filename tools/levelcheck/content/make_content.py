@@ -57,6 +57,7 @@ def generate(args):
         exe = args[args.index("--types-from") + 1]
         scenery.REGISTERED = set(subprocess.check_output([exe, "--types"], text=True).split())
     import characters
+    import depot
     import effects
     import levels
     import lineup
@@ -75,6 +76,7 @@ def generate(args):
     levels.level3()
     levels.level4()
     levels.level5()
+    depot.level6()
     scene.main()
     menus.main()
     lineup.main()
