@@ -1,6 +1,6 @@
 #include "app/AutoplayBot.h"
 
-#include "app/BotStealth.h"
+#include "app/BotScripted.h"
 
 #include <cstdio>
 #include <cmath>
@@ -305,8 +305,8 @@ void AutoplayBot::LateUpdate(float dt) {
     }
   }
   _intent = _tactics.Decide(_view, df::NavMeshSystem::Find());
-  if (LevelSession* session = _engine.GetService<LevelSession>(); session && session->Player()) {
-    if (auto stealth = StealthIntent(_view, *session->Player())) _intent = *stealth;
+  if (LevelSession* session = _engine.GetService<LevelSession>()) {
+    if (auto scripted = ScriptedPlayIntent(_view, *session)) _intent = *scripted;
   }
   float h = 0.0f, v = 0.0f;
   bool moving = false;

@@ -18,6 +18,8 @@ df::Random& Rnd() { return df::Engine::Current().random; }
 }  // namespace
 
 void PlayerController::MeleeStart() {
+  // The target choice asks every frame the enemy stays within reach: one blow at a time.
+  if (_melee || _wMelee) return;
   if (_crouched) UnCrouchPlayer();
   _shootLock = true;
   if (_shooting) _shooting->ShootEnd();
