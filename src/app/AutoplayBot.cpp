@@ -306,7 +306,7 @@ void AutoplayBot::LateUpdate(float dt) {
   }
   _intent = _tactics.Decide(_view, df::NavMeshSystem::Find());
   if (LevelSession* session = _engine.GetService<LevelSession>()) {
-    if (auto scripted = ScriptedPlayIntent(_view, *session)) _intent = *scripted;
+    if (auto scripted = ScriptedPlayIntent(_view, *session, _intent, _engine.world)) _intent = *scripted;
   }
   float h = 0.0f, v = 0.0f;
   bool moving = false;

@@ -8,6 +8,8 @@
 #include "game/level/EventingScript.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelSession.h"
+#include "game/player/KillPlayer.h"
+#include "engine/core/World.h"
 #include "game/player/PlayerController.h"
 
 namespace {
@@ -15,41 +17,67 @@ namespace {
 constexpr float kBehindCos = 0.35f;
 // Kept between the player and a guard who faces him, beyond his sight range.
 constexpr float kSightMargin = 3.0f;
+// A guard who turns round this near is rushed instead: he needs more than a second to be
+// sure of what he sees, and the blow lands sooner than backing off gets out of his sight.
+constexpr float kRushDistance = 4.0f;
+// How far from a kill volume's centre the bot keeps.
+constexpr float kKillVolumeRoom = 4.0f;
 
 float Flat(const df::Vec3& a, const df::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 }  // namespace
 
 namespace {
 
-std::optional<BotIntent> StealthIntent(const BotView& view, const PlayerController& player) {
+// Whether the guard at `at` looking along `forward` has the player in his view cone.
+bool Faces(const df::Vec3& at, df::Vec3 forward, const df::Vec3& player) {
+  df::Vec3 to(player.x - at.x, 0.0f, player.z - at.z);
+  const float length = std::hypot(to.x, to.z);
+  forward.y = 0.0f;
+  const float f = std::hypot(forward.x, forward.z);
+  if (length < 1e-3f || f < 1e-3f) return true;
+  return (forward.x * to.x + forward.z * to.z) / (length * f) > kBehindCos;
+}
+
+std::optional<BotIntent> StealthIntent(const BotView& view, const PlayerController& player,
+                                       LevelSession& session) {
   if (!player.stealthMode) return std::nullopt;
+  // First keep out of every watching guard's sight, not only the one in the sights.
+  for (const auto& ref : session.Enemies()) {
+    const EnemyController* e = ref.Get();
+    if (!e || e->_pasif || e->_enemyState == EnemyState::Dead || !e->gameObject().activeInHierarchy()) continue;
+    const df::Vec3 at = e->transform().position();
+    const float keep = e->_targetSeeRange + kSightMargin;
+    const float distance = Flat(at, view.player);
+    if (distance >= keep || !Faces(at, e->transform().forward(), view.player)) continue;
+    if (distance < kRushDistance) {
+      BotIntent rush;
+      rush.move = true;
+      rush.goal = at;
+      rush.stopDistance = 0.8f;
+      rush.why = "rushing a guard who turned round";
+      return rush;
+    }
+    df::Vec3 away(view.player.x - at.x, 0.0f, view.player.z - at.z);
+    const float length = std::hypot(away.x, away.z);
+    away = length > 1e-3f ? away / length : df::Vec3(0.0f, 0.0f, -1.0f);
+    BotIntent back;
+    back.move = true;
+    back.direct = true;
+    back.goal = at + away * (keep + 1.0f);
+    back.stopDistance = 0.3f;
+    back.why = "backing out of a guard's sight";
+    return back;
+  }
   const EnemyController* guard = player._enemyController.Get();
   if (!guard || guard->_enemyState == EnemyState::Dead) return std::nullopt;
   const df::Vec3 at = guard->transform().position();
-  const float distance = Flat(at, view.player);
-  BotIntent i;
-  i.move = true;
-  i.goal = at;
-  i.stopDistance = 0.8f;
-  df::Vec3 toPlayer(view.player.x - at.x, 0.0f, view.player.z - at.z);
-  const float length = std::hypot(toPlayer.x, toPlayer.z);
-  if (length > 1e-3f) toPlayer /= length;
-  df::Vec3 facing = guard->transform().forward();
-  facing.y = 0.0f;
-  const float f = std::hypot(facing.x, facing.z);
-  if (f > 1e-3f) facing /= f;
-  const bool facesPlayer = facing.x * toPlayer.x + facing.z * toPlayer.z > kBehindCos;
-  if (guard->_pasif || !facesPlayer) {
-    i.why = "closing in behind a guard";
-    return i;
-  }
-  const float keep = guard->_targetSeeRange + kSightMargin;
-  if (distance < keep) {
-    i.goal = at + toPlayer * (keep + 1.0f);
-    i.stopDistance = 0.3f;
-    i.direct = true;
-    i.why = "backing out of a guard's sight";
-    return i;
+  if (guard->_pasif || !Faces(at, guard->transform().forward(), view.player)) {
+    BotIntent chase;
+    chase.move = true;
+    chase.goal = at;
+    chase.stopDistance = 0.8f;
+    chase.why = "closing in behind a guard";
+    return chase;
   }
   BotIntent hold;
   hold.why = "waiting for a guard to turn his back";
@@ -83,11 +111,38 @@ std::optional<BotIntent> EventVolumeIntent(const BotView& view, LevelSession& se
   return i;
 }
 
+// A kill volume (a crusher's jaws) is walked around as a player who sees it would: a goal
+// near it, or a step that would take the player into it, turns into a step back from it.
+std::optional<BotIntent> AwayFromKillVolumes(const BotView& view, const BotIntent& planned, df::World& world) {
+  static std::vector<KillPlayer*> volumes;
+  volumes.clear();
+  world.FindObjectsOfType(volumes);
+  for (const KillPlayer* k : volumes) {
+    if (!k->gameObject().activeInHierarchy()) continue;
+    const df::Vec3 at = k->transform().position();
+    const bool goalNear = planned.move && Flat(planned.goal, at) < kKillVolumeRoom;
+    const bool playerNear = Flat(view.player, at) < kKillVolumeRoom;
+    if (!goalNear && !playerNear) continue;
+    df::Vec3 away(view.player.x - at.x, 0.0f, view.player.z - at.z);
+    const float length = std::hypot(away.x, away.z);
+    away = length > 1e-3f ? away / length : df::Vec3(0.0f, 0.0f, -1.0f);
+    BotIntent back;
+    back.move = true;
+    back.goal = at + away * (kKillVolumeRoom + 2.0f);
+    back.stopDistance = 0.5f;
+    back.why = "keeping clear of a kill volume";
+    return back;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<BotIntent> ScriptedPlayIntent(const BotView& view, LevelSession& session) {
+std::optional<BotIntent> ScriptedPlayIntent(const BotView& view, LevelSession& session, const BotIntent& planned,
+                                            df::World& world) {
+  if (auto away = AwayFromKillVolumes(view, planned, world)) return away;
   if (PlayerController* player = session.Player()) {
-    if (auto stealth = StealthIntent(view, *player)) return stealth;
+    if (auto stealth = StealthIntent(view, *player, session)) return stealth;
   }
   return EventVolumeIntent(view, session);
 }

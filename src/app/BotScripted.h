@@ -5,12 +5,17 @@
 // he faces it and closes in for the blow while his back is turned (a dozing guard never
 // looks up). Event volumes: a stage whose foes are all still hidden waits for the player to
 // walk into one of its event volumes (a gate, a cut scene); the bot walks into the nearest.
+// Kill volumes: kept clear of, whatever the fight asks.
 #include <optional>
 
 #include "app/BotTactics.h"
 #include "app/BotView.h"
 
 class LevelSession;
+namespace df {
+class World;
+}
 
-// The intent the script asks for this frame, or none: the bot plays as usual.
-std::optional<BotIntent> ScriptedPlayIntent(const BotView& view, LevelSession& session);
+// The intent the script asks for this frame instead of the fight's `planned` one, or none.
+std::optional<BotIntent> ScriptedPlayIntent(const BotView& view, LevelSession& session, const BotIntent& planned,
+                                            df::World& world);

@@ -1,6 +1,6 @@
 // The quarry depot, first played on day 11, can be won: the autoplay bot sneaks past its
-// guards, sits through the cut scene and wins the fight, at the difficulty a player who won
-// every day before it has reached, under several seeds.
+// guards, sits through the cut scene and wins the fight, with the progress and so the
+// difficulty of a player who reached day 11, under several seeds.
 #include <string>
 
 #include "GameHarness.h"
@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kDepotDay = 11;
-constexpr int kDifficultyOnDay11 = 5;  // one step up per day won, capped at the last set-up
+constexpr int kProgressOnDay11 = 11;  // below day 20 a level plays the first difficulty set-up
 constexpr float kDayLimit = 300.0f;
 
 AutoplayResult PlayDepot(std::uint64_t seed) {
@@ -24,7 +24,7 @@ AutoplayResult PlayDepot(std::uint64_t seed) {
   h.engine->scenes.LoadScene("Splash");
   EXPECT_TRUE(h.RunUntilScene("Weapons", 1200));
   GlobalVars* g = h.engine->world.FindObjectOfType<GlobalVars>(true);
-  if (g && g->gameData) g->gameData->difficulty = kDifficultyOnDay11;
+  if (g && g->gameData) g->gameData->levelInd = kProgressOnDay11;
   const long limit = static_cast<long>((kDayLimit + 20.0f) * 60.0f);
   for (long frame = 0; frame < limit && bot.results().empty(); ++frame) h.Frames(1);
   h.engine->SetService<LevelLaunch>(nullptr);
@@ -42,6 +42,6 @@ TEST_P(DepotDay, IsWonByTheBotAtItsFirstDaysDifficulty) {
   EXPECT_LT(r.seconds, kDayLimit) << DescribeResult(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, DepotDay, ::testing::Values(3u, 7u, 11u));
+INSTANTIATE_TEST_SUITE_P(Seeds, DepotDay, ::testing::Values(3u, 7u, 11u, 19u));
 
 }  // namespace

@@ -430,11 +430,13 @@ void PlayerController::AutomaticFire() {
   } else {
     clearShotOnly = _shooting->_weaponPicked && !_shooting->_dontUseClearShotOnly;
   }
-  // The target's own trigger and limbs are the target: a clear shot is one nothing else stops.
-  const bool hitTarget = hit.transform && hit.transform->IsChildOf(target);
+  const bool hitTarget = hit.transform == &target;
   if (EnemyController* e = _enemyController.Get()) {
     const bool hitTrigger = e->_shootTrigger && hit.collider && &hit.collider->gameObject() == e->_shootTrigger.Get();
-    if (clearShotOnly ? hitTarget : (hitTrigger || hitTarget)) {
+    // The enemy's shoot trigger wraps its body, and the shot counts it as the enemy: a clear
+    // shot is one nothing but the enemy itself stops.
+    const bool clear = hitTarget || (hitTrigger && e->_shootTrigger->transform().IsChildOf(target));
+    if (clearShotOnly ? clear : (hitTrigger || hitTarget)) {
       _shooting->ShootingCheck();
     } else {
       _shooting->ShootEnd();

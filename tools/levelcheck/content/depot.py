@@ -1,9 +1,9 @@
 """Level 6, the quarry depot at nightfall (data/templates/Levels/Level6.json and its cut
 scene, data/anim/timelines/DepotArrival.json). The player sneaks up the haul road past a
-patrol, a guard dozing by his brazier and a second patrol: in stealth play any bolt that
-lands kills, and a guard who sees the player shoots him at once. At the depot gate a cut
+patrol, a guard dozing by his brazier and a second patrol, gun held: in stealth play a
+blow from behind kills, and a guard who sees the player shoots him at once. At the depot gate a cut
 scene follows the crew's truck in under the gate searchlight; the crew jumps off, the dead
-in the truck's cage break out, and the fight is open.
+in the truck's cage break out once the crew is down.
 
 Run through make_content.py.
 """
@@ -85,33 +85,33 @@ def level6():
     s.objects.append(group("Stack1", (-2.8, 0, 27), [solid("Crates", "Wood", (0, 0.7, 0), (1.4, 1.4, 1.4))]))
     s.objects.append(brazier("Brazier", -4.6, 22.6))
     # A patrol up and down the road, a guard asleep on his crate by the fire, and a patrol up at
-    # the gate. They see a player in front of them within 5 m and shoot at once; the player's bolts
-    # reach 14.
+    # the gate. They see a player in front of them within 5 m and shoot at once.
     s.enemy("Patrol0", -1.5, 16, yaw=180, skin="Soldier", waypoints=[(-1.5, 16), (-1.0, 22)], angleSee=True,
             targetSeeRange=5)
     s.enemy("Dozer", -4.6, 24, yaw=160, skin="Looter", passive=True)
     s.enemy("Patrol1", 1.5, 31, yaw=180, skin="Soldier", waypoints=[(1.5, 31), (1.0, 37)],
             angleSee=True, targetSeeRange=5)
-    # Stepping off the start puts the player into stealth play.
+    # Stepping off the start puts the player into stealth play with the gun held: a shot
+    # would bring every guard in view down on him, so the guards are taken down by hand.
     sneak = obj("Sneak", (0, 0, 2), comps=[box_collider((8, 2, 3), (0, 1, 0), trigger=True),
-                                            {"component": "EventingScript", "eventing": {"enterStealthMode": True}}],
+                                            {"component": "EventingScript", "eventing": {"dontShoot": True, "enterStealthMode": True}}],
                 tag="AO", layer=TRIGGER_LAYER)
     s.objects.append(sneak)
-    L.stages.append(s.build((0, 1.5, 0), [(4.5, 20)], pre_ammo=False, cam=cam_setup(2.6, 4.8, 5.0), shoot_range=14,
-                            cleared={"activateObjects": [s.path("GoSign")], "exitStealthMode": True}))
+    L.stages.append(s.build((0, 1.5, 0), [(4.5, 20)], pre_ammo=False, cam=cam_setup(2.6, 4.8, 5.0),
+                            cleared={"activateObjects": [s.path("GoSign")], "canShoot": True, "exitStealthMode": True}))
 
     # ---- stage 2: the gate, the cut scene and the fight ------------------------------------
     s = L.stage(1, 40, length=44.0)
-    s.cover("Cover0", -2.5, 53)
-    s.cover("Cover1", 2.8, 59, width=2.6)
-    s.crouch("Crouch0", -4.5, 63)
-    s.cover("Cover2", 0.5, 67)
-    crew = ["Crew0", "Crew1", "Crew2"]
-    s.enemy("Crew0", -3.0, 76, skin="Soldier", deactiveOnStart=True)
-    s.enemy("Crew1", 3.0, 77, skin="Expert", deactiveOnStart=True)
-    s.enemy("Crew2", 2.0, 81, skin="Soldier", deactiveOnStart=True)
+    s.cover("Cover0", -2.5, 48)
+    s.cover("Cover1", 3.0, 55, width=2.6)
+    s.crouch("Crouch0", -4.5, 61)
+    s.cover("Cover2", 1.0, 66)
+    crew = ["Crew0", "Crew1"]
+    # Off the truck and at the barriers by the time the camera is back.
+    s.enemy("Crew0", -2.0, 64, skin="Soldier", deactiveOnStart=True)
+    s.enemy("Crew1", 3.5, 70, skin="Expert", deactiveOnStart=True, waypoints=[(3.5, 70), (0.0, 71)])
     caged = ["Caged0", "Caged1"]
-    s.zombie("Caged0", -1.0, 73.5, behaviour="running", deactiveOnStart=True)
+    s.zombie("Caged0", -1.0, 73.5, behaviour="walking", deactiveOnStart=True)
     s.zombie("Caged1", 1.0, 73.5, behaviour="walking", deactiveOnStart=True)
     crew_paths = [S2 + "Enemies/" + n for n in crew]
     caged_paths = [S2 + "Zombies/" + n for n in caged]
@@ -152,9 +152,8 @@ def level6():
         {"component": "TimeLineEvents"}], children=[
         # The crew jumps off and runs for cover while the camera still watches.
         obj("CrewOff", comps=[{"component": "EventingScript", "eventing": {"activateEnemies": crew_paths}}]),
-        # The cage bursts: control comes back, and the camera comes back behind the player.
-        obj("Fight", comps=[{"component": "EventingScript", "eventing": {
-            "activateZombies": caged_paths, "activateObjects": [S2 + "CamBack"]}},
+        # Control comes back, and the camera comes back behind the player.
+        obj("Fight", comps=[{"component": "EventingScript", "eventing": {"activateObjects": [S2 + "CamBack"]}},
             {"component": "CutSceneScript", "exitCutScene": True, "cutScene": None, "camSetup": cam_setup()}])]))
     s.objects.append(obj("CamBack", (0, 0, 62), comps=[box_collider((20, 4, 46), (0, 2, 0), trigger=True),
                                                       {"component": "CamControlTrigger", "camSetup": cam_setup()}],
@@ -162,10 +161,14 @@ def level6():
     write_json("anim/timelines/DepotArrival.json", {"name": "DepotArrival", "length": 6.0, "tracks": [
         {"type": "activation", "binding": "Truck", "active": [{"start": 0.0, "end": 3.9}]},
         {"type": "signal", "binding": "Parked", "signals": [{"t": 3.9, "handler": "ActivateObjects"}]},
-        {"type": "signal", "binding": "Cage", "signals": [{"t": 5.0, "handler": "SpawnZombie", "int": 2}]},
+        {"type": "signal", "binding": "Cage", "signals": [{"t": 5.0, "handler": "SpawnZombie", "int": 1}]},
         {"type": "signal", "binding": "Steps", "signals": [{"t": 4.0, "handler": "ExecuteNextEvent"},
                                                            {"t": 5.8, "handler": "ExecuteNextEvent"}]}]},
         header="The quarry-depot cut scene. Generated by tools/levelcheck/content/depot.py; edit there.")
+    # With the crew down the dead in the cage break out and come down the road.
+    s.objects.append(obj("CrewDown", comps=[
+        {"component": "EnemiesDiedCallbackEvent", "enemies": crew_paths, "eventingScript": S2 + "CrewDown/Event"}],
+        children=[rail_event("Event", activateZombies=caged_paths)]))
     # Once the two from the cage are down, a supply point lights up back by the gate; a
     # marker at the screen's edge points to it.
     resupply = [
@@ -182,6 +185,6 @@ def level6():
         children=[rail_event("Event", activateObjects=[S2 + "Checkpoint", S2 + "Supplies"])]))
     s.objects.append(crusher("Crusher", 13.5, 60))
     s.objects.append(fence("CrusherRail", 10.5, 57, 4.0, height=1.0, material="Metal"))
-    L.stages.append(s.build((0, 41, 0), [(5.0, 55), (-5.0, 70)], pre_ammo=False,
-                            zombie_spawns=(2, "running", [(-12, 60), (12, 56), (-4, 84)]), music=2))
+    L.stages.append(s.build((0, 41, 0), [(5.0, 55), (-5.0, 70)],
+                            zombie_spawns=(1, "walking", [(-3, 84), (3, 84)]), music=2))
     L.write(WEAPONS_L6)

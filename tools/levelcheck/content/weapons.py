@@ -145,7 +145,7 @@ def weapons():
     W["Rifle1"] = (rifle(wood=True, scope=True, long_barrel=0.5, curved_mag=False), 1, False, "Shoot/SniperSingle", False, 1.1, 12)
     W["Rifle2"] = (rifle(body="GunMetal", furniture="GunTan", scope=True, long_barrel=0.56, curved_mag=False), 1, False,
                    "Shoot/SniperSingle", False, 1.2, 14)
-    W["CrossBow"] = (crossbow(), 1, False, "Shoot/ShotgunSingle", False, 0.7, 10)
+    W["CrossBow"] = (crossbow(), 1, False, "Shoot/SniperSingle", False, 1.0, 10)
     W["HuntingKnife"] = ((knife(), None, None), 0, True, None, False, 0.6, 1.5)
     W["Axe"] = ((axe(), None, None), 0, True, None, False, 0.8, 1.5)
     W["Bat"] = ((bat(), None, None), 0, True, None, False, 0.8, 1.5)
