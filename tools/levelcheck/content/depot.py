@@ -116,12 +116,13 @@ def level6():
     crew_paths = [S2 + "Enemies/" + n for n in crew]
     caged_paths = [S2 + "Zombies/" + n for n in caged]
     # The truck drives itself in (its driver holds the lane; the stick only nudges it within
-    # half a metre), under the searchlight whose lit spot rides along with it.
+    # half a metre; the car's lag leaves it about 0.3 of its top speed, near 8 m/s), under
+    # the searchlight whose lit spot rides along with it.
     s.objects.append(obj("Truck", (0, 0, 46.5), active=False, comps=[
         {"component": "CarController", "_sase": S2 + "Truck/Body", "_lookAtTarget": S2 + "Truck/Ahead",
-         "_limit": 0.5, "_speed": 0, "_maxSpeed": 9}], children=[truck("Body", 0)["children"][0],
+         "_limit": 0.5, "_speed": 0, "_maxSpeed": 28}], children=[truck("Body", 0)["children"][0],
                                                                  obj("Ahead", (0, 0, 5))]))
-    s.objects.append(obj("LitSpot", (0, 0.05, 46.5), comps=[{"component": "FollowTransform", "positionObj": S2 + "Truck",
+    s.objects.append(obj("LitSpot", (0, 0.05, 46.5), active=False, comps=[{"component": "FollowTransform", "positionObj": S2 + "Truck",
                                                            "rotationObj": S2 + "Truck"}], children=[
         prim("Pool", "Cylinder", "MarkerNext", (0, 0, 0), (3.0, 0.01, 3.0), shadows=False)]))
     s.objects.append(searchlight("GateLight", 5.6, 49.5, S2 + "LitSpot"))
@@ -147,7 +148,8 @@ def level6():
          "camSetup": dict(cam_setup(), stillCam=S2 + "RoadCam", stillCamFOV=55)}], tag="AO", layer=TRIGGER_LAYER))
     s.objects.append(obj("Arrival", comps=[
         {"component": "TimelinePlayer", "timeline": "DepotArrival", "playOnAwake": False,
-         "bindings": [{"track": "Truck", "object": S2 + "Truck"}, {"track": "Parked", "object": S2 + "Parked"},
+         "bindings": [{"track": "Truck", "object": S2 + "Truck"}, {"track": "Spot", "object": S2 + "LitSpot"},
+                      {"track": "Parked", "object": S2 + "Parked"},
                       {"track": "Cage", "object": S2 + "CageSpawner"}, {"track": "Steps", "object": S2 + "Arrival"}]},
         {"component": "TimeLineEvents"}], children=[
         # The crew jumps off and runs for cover while the camera still watches.
@@ -160,6 +162,7 @@ def level6():
                          tag="Cam", layer=TRIGGER_LAYER))
     write_json("anim/timelines/DepotArrival.json", {"name": "DepotArrival", "length": 6.0, "tracks": [
         {"type": "activation", "binding": "Truck", "active": [{"start": 0.0, "end": 3.9}]},
+        {"type": "activation", "binding": "Spot", "active": [{"start": 0.0, "end": 3.9}]},
         {"type": "signal", "binding": "Parked", "signals": [{"t": 3.9, "handler": "ActivateObjects"}]},
         {"type": "signal", "binding": "Cage", "signals": [{"t": 5.0, "handler": "SpawnZombie", "int": 1}]},
         {"type": "signal", "binding": "Steps", "signals": [{"t": 4.0, "handler": "ExecuteNextEvent"},
