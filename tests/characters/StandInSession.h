@@ -59,12 +59,13 @@ class StandInSession : public LevelSession {
   std::vector<int> playerLines, enemyLines;
   std::vector<float> shakes, slowMotions;
   std::map<CoinCounter, int> coins;
-  int coinCountUpdates = 0, playerStatsUpdates = 0, enemiesShown = 0, zombiesShown = 0;
+  int coinCountUpdates = 0, playerStatsUpdates = 0, enemiesShown = 0, zombiesShown = 0, stealthMusicSteps = 0;
 
-  bool Played(SoundId id) const {
-    for (const auto& s : sounds)
-      if (s.first == id) return true;
-    return false;
+  bool Played(SoundId id) const { return Count(id) > 0; }
+  int Count(SoundId id) const {
+    int n = 0;
+    for (const auto& s : sounds) n += s.first == id ? 1 : 0;
+    return n;
   }
 
   PlayerController* Player() override { return player.Get(); }
@@ -84,7 +85,7 @@ class StandInSession : public LevelSession {
   void EnemyStopTalking() override {}
   void StartMusic() override { musicStarted = true; }
   bool MusicStarted() override { return musicStarted; }
-  void PlayStealthMusic() override {}
+  void PlayStealthMusic() override { ++stealthMusicSteps; }
   void Shake(float intensity, bool, float) override { shakes.push_back(intensity); }
   void SlowMotionDelay(float duration) override { slowMotions.push_back(duration); }
   df::GameObject* Rain() override { return rain.Get(); }

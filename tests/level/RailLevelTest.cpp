@@ -17,6 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Joystick.h"
 #include "game/camera/FPSFollowPaths.h"
 #include "game/camera/FPSTargetCollider.h"
 #include "game/core/LevelLaunch.h"
@@ -169,6 +170,21 @@ TEST_F(RailLevel, BoardingCutSceneRunsAndGivesControlBack) {
   EXPECT_FALSE(lamp->gameObject().activeSelf());
   for (int i = 0; i < 60 * 3 && !rail->startM; ++i) engine->RunFrame(kDt);
   EXPECT_TRUE(rail->startM);
+}
+
+TEST_F(RailLevel, TheMoveStickMakesWayForTheAimStickOnlyWhileRiding) {
+  GameUIManager* hud = gpm->Hud();
+  ASSERT_TRUE(hud && hud->defaultTouch && hud->fpsTouch);
+  auto stickShown = [](df::GameObject& touch) {
+    std::vector<df::Joystick*> sticks;
+    touch.GetComponentsInChildren(sticks, true);
+    return !sticks.empty() && touch.activeInHierarchy() && sticks.front()->gameObject().activeInHierarchy();
+  };
+  EXPECT_FALSE(stickShown(*hud->defaultTouch)) << "riding: no walking stick";
+  EXPECT_TRUE(stickShown(*hud->fpsTouch)) << "riding: the stick aims";
+  player->FPSModeExit();
+  EXPECT_TRUE(stickShown(*hud->defaultTouch));
+  EXPECT_FALSE(stickShown(*hud->fpsTouch));
 }
 
 TEST_F(RailLevel, RideWaitsForTheWindowsThenTheFenceAndTheCrosshairClearsTheStage) {
