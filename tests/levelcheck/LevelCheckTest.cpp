@@ -97,6 +97,15 @@ const Case kCases[] = {
     Case{"cut-scene-no-timeline", "cut-scene-timeline",
          "data/templates/Levels/Level1.json: Level1/Stage1/Intro: cut scene without a timeline: the player would "
          "never get control back"},
+    Case{"stealth-never-left", "stealth-left",
+         "data/templates/Levels/Level1.json: Level1/Stage1/Sneak: enters stealth play, and no event of the level leaves "
+         "it"},
+    Case{"kill-volume-solid", "kill-volume",
+         "data/templates/Levels/Level1.json: Level1/Stage1/Crusher: kill volume with a solid collider: the player can "
+         "never enter it"},
+    Case{"watcher-without-character", "died-watchers",
+         "data/templates/Levels/Level1.json: Level1/Stage1/Watcher: zombies[0] names no character: the watcher would "
+         "wait for ever"},
     Case{"order-missing-template", "level-order",
          "data/assets/Config/GameConfig.json: levelOrder[1]: level 2 names missing template \"Levels/Level7\""},
     Case{"too-few-weapon-sets", "weapon-sets",

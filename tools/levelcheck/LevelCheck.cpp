@@ -44,6 +44,13 @@
 #include "game/level/EventingScript.h"
 #define LEVELCHECK_HAS_EVENTING 1
 #endif
+#if __has_include("game/player/KillPlayer.h")
+#include "engine/physics/Collider.h"
+#include "game/level/EnemiesDiedCallbackEvent.h"
+#include "game/level/ZombiesDiedCallbackEvent.h"
+#include "game/player/KillPlayer.h"
+#define LEVELCHECK_HAS_SCRIPTED_PLAY 1
+#endif
 
 namespace levelcheck {
 
@@ -418,6 +425,57 @@ void RuleCutSceneTimeline(Context& cx) {
 }
 #endif
 
+#if LEVELCHECK_HAS_SCRIPTED_PLAY && LEVELCHECK_HAS_EVENTING
+// A level that puts the player into stealth play and never out of it fights its last stages
+// with one-shot deaths and the stealth music for ever.
+void RuleStealthLeft(Context& cx) {
+  const df::GameObject* entered = nullptr;
+  bool left = false;
+  Walk(*cx.root, [&](df::GameObject& go) {
+    const EventingScript* e = go.GetComponent<EventingScript>();
+    if (!e) return;
+    if (e->eventing.enterStealthMode && !entered) entered = &go;
+    left |= e->eventing.exitStealthMode;
+  });
+  if (entered && !left) cx.Report(entered, "enters stealth play, and no event of the level leaves it");
+}
+
+// A kill volume fires on the player entering it: without a trigger collider on its own
+// object it kills nobody, and with a solid one it is a wall.
+void RuleKillVolume(Context& cx) {
+  Walk(*cx.root, [&](df::GameObject& go) {
+    if (!go.GetComponent<KillPlayer>()) return;
+    const df::Collider* c = go.GetComponent<df::Collider>();
+    if (!c) cx.Report(&go, "kill volume without a collider: it never fires");
+    else if (!c->isTrigger) cx.Report(&go, "kill volume with a solid collider: the player can never enter it");
+  });
+}
+
+// A died-group watcher fires once all its characters are dead: one it cannot find, or one
+// of another stage, holds it for ever; without an event it fires into nothing.
+void RuleDiedWatchers(Context& cx) {
+  Walk(*cx.root, [&](df::GameObject& go) {
+    const df::Transform* stage = StageOf(go.transform(), cx.root->transform());
+    auto check = [&](const char* field, size_t i, const df::Component* setup) {
+      const std::string where = std::string(field) + "[" + std::to_string(i) + "]";
+      if (!setup) {
+        cx.Report(&go, where + " names no character: the watcher would wait for ever");
+      } else if (StageOf(setup->transform(), cx.root->transform()) != stage) {
+        cx.Report(&go, where + " watches \"" + setup->transform().Path() + "\", not a character of this stage");
+      }
+    };
+    if (const auto* w = go.GetComponent<EnemiesDiedCallbackEvent>()) {
+      if (w->enemies.empty() || !w->eventingScript) cx.Report(&go, "died-group watcher without characters or event");
+      for (size_t i = 0; i < w->enemies.size(); ++i) check("enemies", i, w->enemies[i].Get());
+    }
+    if (const auto* w = go.GetComponent<ZombiesDiedCallbackEvent>()) {
+      if (w->zombies.empty() || !w->eventingScript) cx.Report(&go, "died-group watcher without characters or event");
+      for (size_t i = 0; i < w->zombies.size(); ++i) check("zombies", i, w->zombies[i].Get());
+    }
+  });
+}
+#endif
+
 struct RuleEntry {
   Rule rule;
   void (*config)(Context&, const ConfigView&);
@@ -446,6 +504,13 @@ const std::vector<RuleEntry>& Table() {
 #endif
 #if LEVELCHECK_HAS_CUT_SCENES && LEVELCHECK_HAS_ANIM
       {{"cut-scene-timeline", "a cut scene that starts has a timeline to play"}, nullptr, RuleCutSceneTimeline},
+#endif
+#if LEVELCHECK_HAS_SCRIPTED_PLAY && LEVELCHECK_HAS_EVENTING
+      {{"stealth-left", "a level that enters stealth play also leaves it"}, nullptr, RuleStealthLeft},
+      {{"kill-volume", "kill volumes carry a trigger collider"}, nullptr, RuleKillVolume},
+      {{"died-watchers", "died-group watchers watch characters of their own stage and run an event"},
+       nullptr,
+       RuleDiedWatchers},
 #endif
   };
   return table;
