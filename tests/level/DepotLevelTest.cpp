@@ -33,6 +33,7 @@
 #include "game/level/StaticZombieSetup.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Shooting.h"
+#include "game/player/Weapon.h"
 #include "game/props/CarController.h"
 #include "game/zombies/ZombieController.h"
 
@@ -175,6 +176,26 @@ TEST_F(DepotLevel, ABlowFromBehindTakesADozingGuardDownAndClearingTheApproachEnd
   Run(1.0f);
   EXPECT_FALSE(player->stealthMode);
   EXPECT_FALSE(player->_shooting->_dontShoot) << "the fight at the gate is fought with the gun";
+}
+
+TEST_F(DepotLevel, WithTheGunFreeAPatrolInTheShootingAreaIsShotDownThroughItsOwnTrigger) {
+  // The enemy's shoot trigger wraps its body: a clear shot that meets it first is a clear shot.
+  // A silenced gun, or the first shot would bring every guard in view down on the player.
+  player->_shooting->_dontShoot = false;
+  ASSERT_TRUE(player->_shooting->_currentWeapon);
+  player->_shooting->_currentWeapon->_silence = true;
+  EnemyController* guard = Guard("Patrol0");
+  ASSERT_NE(guard, nullptr);
+  ASSERT_TRUE(guard->patrol);
+  // In front of him, beyond his sight and within the gun's reach.
+  const df::Transform& t = guard->transform();
+  const df::Vec3 at = t.position() + t.forward() * 8.0f;
+  const df::Vec3 look = t.position() - at;
+  Place(at, glm::degrees(std::atan2(look.x, look.z)));
+  gpm->PlayerMoved();
+  for (int i = 0; i < 60 * 2 && guard->_enemyState != EnemyState::Dead; ++i) engine->RunFrame(kDt);
+  EXPECT_EQ(guard->_enemyState, EnemyState::Dead) << "any shot that lands in stealth play kills";
+  EXPECT_FALSE(player->_death);
 }
 
 TEST_F(DepotLevel, TheGateCutSceneDrivesTheTruckInUnderTheSearchlightAndGivesControlBack) {

@@ -584,7 +584,7 @@ void PlayerController::CheckCloserEnemy() {
     if (b <= 2.0f && !_meleeLock && _shooting && _shooting->_headTransform) {
       df::RaycastHit hit;
       if (RayHits(_shooting->_headTransform->transform().position(), enemy->transform().position(), RayMasks::kSight, hit) &&
-          hit.transform->IsChildOf(enemy->transform())) {
+          hit.transform == &enemy->transform()) {
         MeleeStart();
       }
     }
