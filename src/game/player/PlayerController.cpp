@@ -318,6 +318,10 @@ template <class T> void AddUnique(std::vector<df::Ref<T>>& list, T* item) {
 template <class T> void RemoveAll(std::vector<df::Ref<T>>& list, T* item) {
   list.erase(std::remove(list.begin(), list.end(), df::Ref<T>(item)), list.end());
 }
+// The enemy's shoot trigger wraps its body: a ray that meets it has met the enemy.
+bool OnShootTrigger(const EnemyController& e, const df::RaycastHit& hit) {
+  return e._shootTrigger && hit.collider && &hit.collider->gameObject() == e._shootTrigger.Get();
+}
 bool RayHits(const df::Vec3& from, const df::Vec3& to, std::uint32_t mask, df::RaycastHit& hit) {
   const df::Vec3 dir = to - from;
   if (glm::dot(dir, dir) < 1e-10f) return false;
@@ -432,7 +436,7 @@ void PlayerController::AutomaticFire() {
   }
   const bool hitTarget = hit.transform == &target;
   if (EnemyController* e = _enemyController.Get()) {
-    const bool hitTrigger = e->_shootTrigger && hit.collider && &hit.collider->gameObject() == e->_shootTrigger.Get();
+    const bool hitTrigger = OnShootTrigger(*e, hit);
     // The enemy's shoot trigger wraps its body, and the shot counts it as the enemy: a clear
     // shot is one nothing but the enemy itself stops.
     const bool clear = hitTarget || (hitTrigger && e->_shootTrigger->transform().IsChildOf(target));
@@ -584,7 +588,7 @@ void PlayerController::CheckCloserEnemy() {
     if (b <= 2.0f && !_meleeLock && _shooting && _shooting->_headTransform) {
       df::RaycastHit hit;
       if (RayHits(_shooting->_headTransform->transform().position(), enemy->transform().position(), RayMasks::kSight, hit) &&
-          hit.transform == &enemy->transform()) {
+          (hit.transform == &enemy->transform() || OnShootTrigger(*enemy, hit))) {
         MeleeStart();
       }
     }
