@@ -77,8 +77,8 @@ std::string DescribeResult(const AutoplayResult& r) {
   if (r.won) {
     std::snprintf(line, sizeof line, "day %d won in %.1f s", r.day, r.seconds);
   } else {
-    std::snprintf(line, sizeof line, "day %d lost in %.1f s at stage %d of %d near (%.1f, %.1f): %s", r.day, r.seconds,
-                  r.stage + 1, r.stageCount, r.where.x, r.where.z, r.doing.c_str());
+    std::snprintf(line, sizeof line, "day %d %s in %.1f s at stage %d of %d near (%.1f, %.1f): %s", r.day,
+                  r.outOfTime ? "out of time" : "lost", r.seconds, r.stage + 1, r.stageCount, r.where.x, r.where.z, r.doing.c_str());
   }
   return line;
 }
@@ -263,21 +263,16 @@ void AutoplayBot::LateUpdate(float dt) {
     AtMenu(*input, _engine.time.unscaledDeltaTime);
     return;
   }
+  if (!_view.levelFinished && !_ended && dayLimit > 0.0f && _view.time - _levelStart > dayLimit) {
+    Record(false, true);
+  }
+  if (_ended && !_view.levelFinished) {
+    // Given up at the day limit: the level stays as it is, the stick let go.
+    Steer(*input, 0.0f, 0.0f);
+    return;
+  }
   if (_view.levelFinished) {
-    if (!_ended) {
-      _ended = true;
-      AutoplayResult r;
-      GlobalVars* g = _engine.world.FindObjectOfType<GlobalVars>(true);
-      r.day = g ? g->currentLevelInd : 0;
-      r.won = !_view.playerDead;
-      r.seconds = _view.time - _levelStart;
-      r.stage = _view.stage;
-      r.stageCount = _view.stageCount;
-      r.where = _view.player;
-      r.doing = _intent.why;
-      _results.push_back(r);
-      if (onLevelEnd) onLevelEnd(r);
-    }
+    if (!_ended) Record(!_view.playerDead, false);
     Steer(*input, 0.0f, 0.0f);
     AfterLevel(*input, _engine.time.unscaledDeltaTime);
     return;
@@ -321,6 +316,22 @@ void AutoplayBot::LateUpdate(float dt) {
   } else if (_intent.reload) {
     Press(*input, static_cast<int>(df::Key::R));
   }
+}
+
+void AutoplayBot::Record(bool won, bool outOfTime) {
+  _ended = true;
+  AutoplayResult r;
+  GlobalVars* g = _engine.world.FindObjectOfType<GlobalVars>(true);
+  r.day = g ? g->currentLevelInd : 0;
+  r.won = won;
+  r.outOfTime = outOfTime;
+  r.seconds = _view.time - _levelStart;
+  r.stage = _view.stage;
+  r.stageCount = _view.stageCount;
+  r.where = _view.player;
+  r.doing = _intent.why;
+  _results.push_back(r);
+  if (onLevelEnd) onLevelEnd(r);
 }
 
 void AutoplayBot::Press(df::Input& input, int key) {

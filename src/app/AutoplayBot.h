@@ -28,9 +28,11 @@ struct AutoplayResult {
   int stageCount = 0;
   df::Vec3 where{0.0f};    // the player's position at the end
   std::string doing;       // what the bot was doing at the end
+  bool outOfTime = false;  // given up at the day limit, not lost to a death
 };
 
-// "day 3 won in 84.2 s" or "day 3 lost in 40.1 s at stage 2 of 4 near (1.5, 47.0): doing".
+// "day 3 won in 84.2 s", "day 3 lost in 40.1 s at stage 2 of 4 near (1.5, 47.0): doing", or
+// "day 3 out of time in 300.0 s at stage ...".
 std::string DescribeResult(const AutoplayResult& r);
 
 class AutoplayBot final : public df::EngineSystem {
@@ -44,6 +46,8 @@ class AutoplayBot final : public df::EngineSystem {
   bool playOn = false;
   // After a lost level, tap "restart".
   bool retry = false;
+  // Game seconds a level may take before the bot gives it up as lost (0: no limit).
+  float dayLimit = 0.0f;
   // Called once per level end, with the record also kept in results().
   std::function<void(const AutoplayResult&)> onLevelEnd;
 
@@ -61,6 +65,7 @@ class AutoplayBot final : public df::EngineSystem {
   bool TapButton(df::Input& input, const char* panelPath);
   bool Tap(df::Input& input, df::GameObject& button);
   void AtMenu(df::Input& input, float realDt);
+  void Record(bool won, bool outOfTime);
 
   df::Engine& _engine;
   BotView _view;

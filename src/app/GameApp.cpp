@@ -91,6 +91,9 @@ void NameTheApplication() {
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "dayfall", 0);
 }
 
+// Game seconds a day may take under --days before the bot gives it up (the every-day test's limit).
+constexpr float kAutoplayDayLimit = 300.0f;
+
 void Fail(const char* what) { std::fprintf(stderr, "dayfall: %s\n", what); }
 
 // Null with the reason printed when no window can be had.
@@ -328,6 +331,7 @@ int RunGame(const AppOptions& launchOptions) {
       // Day after day through the panels' own buttons, one line per day; a lost day ends the run.
       AutoplayBot& bot = *runtime.autoplay;
       bot.playOn = true;
+      bot.dayLimit = kAutoplayDayLimit;
       bot.onLevelEnd = [&engine, &bot, &botExit, days = *options.autoplayDays](const AutoplayResult& r) {
         std::printf("%s\n", DescribeResult(r).c_str());
         std::fflush(stdout);
