@@ -27,6 +27,32 @@ BotIntent Rest(const char* why) {
   return i;
 }
 
+// Holds still with `base`'s key presses once within `stop` of `goal`, else walks there
+// pressing the same keys.
+BotIntent HoldOrWalk(BotIntent base, const df::Vec3& player, const df::Vec3& goal, float stop, const char* holdWhy,
+                     const char* walkWhy) {
+  if (Flat(goal, player) <= stop) {
+    base.why = holdWhy;
+    return base;
+  }
+  BotIntent walk = Walk(goal, stop, walkWhy);
+  walk.reload = base.reload;
+  walk.grenade = base.grenade;
+  return walk;
+}
+
+// Point `i` of `count` on a ring around `center`, moved onto the navigation mesh; none when
+// the mesh has no point within a metre, or only one more than `maxShift` away.
+std::optional<df::Vec3> RingPoint(const df::NavMeshSystem* nav, const df::Vec3& center, float radius, int i, int count,
+                                  float maxShift = std::numeric_limits<float>::max()) {
+  const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+  df::Vec3 p = center + df::Vec3(std::sin(a), 0.0f, std::cos(a)) * radius;
+  if (!nav) return p;
+  const auto hit = nav->SamplePosition(p, 1.0f);
+  if (!hit || Flat(hit->position, p) > maxShift) return std::nullopt;
+  return hit->position;
+}
+
 }  // namespace
 
 void BotTactics::Reset() {
@@ -78,18 +104,10 @@ std::optional<df::Vec3> BotTactics::StepAwayPoint(const BotView& view, const df:
   std::optional<df::Vec3> best;
   float bestScore = -std::numeric_limits<float>::max();
   constexpr int kDirections = 16;
-  auto onMesh = [&](df::Vec3& p) {
-    if (!nav) return true;
-    const auto hit = nav->SamplePosition(p, 1.0f);
-    if (!hit || Flat(hit->position, p) > 0.8f) return false;
-    p = hit->position;
-    return true;
-  };
   for (int i = 0; i < kDirections; ++i) {
-    const float a = 6.2831853f * static_cast<float>(i) / kDirections;
-    const df::Vec3 dir(std::sin(a), 0.0f, std::cos(a));
-    df::Vec3 p = view.player + dir * 3.5f;
-    if (!onMesh(p)) continue;
+    const std::optional<df::Vec3> near = RingPoint(nav, view.player, 3.5f, i, kDirections, 0.8f);
+    if (!near) continue;
+    const df::Vec3 p = *near;
     float nearest = std::numeric_limits<float>::max();
     for (const BotFoe& f : view.foes) {
       if (f.down) continue;
@@ -100,8 +118,8 @@ std::optional<df::Vec3> BotTactics::StepAwayPoint(const BotView& view, const df:
     float score = std::min(nearest, 8.0f);
     // Room to keep going that way: a corner or a yard's far wall is a trap.
     for (float far : {6.0f, 8.5f}) {
-      df::Vec3 q = view.player + dir * far;
-      if (onMesh(q) && (!clearLine || clearLine(p + df::Vec3(0, 0.5f, 0), q + df::Vec3(0, 0.5f, 0)))) score += 1.0f;
+      const std::optional<df::Vec3> q = RingPoint(nav, view.player, far, i, kDirections, 0.8f);
+      if (q && (!clearLine || clearLine(p + df::Vec3(0, 0.5f, 0), *q + df::Vec3(0, 0.5f, 0)))) score += 1.0f;
     }
     // Keeping a line of fire on the nearest foe is worth a little distance.
     if (focus && Sees(p, *focus)) score += 1.0f;
@@ -142,13 +160,9 @@ std::optional<df::Vec3> BotTactics::FiringPoint(const BotView& view, const BotFo
   const float far = std::max(view.shootRange - 1.5f, 5.0f);
   for (float radius : {5.0f, far}) {
     for (int i = 0; i < 16; ++i) {
-      const float a = 6.2831853f * static_cast<float>(i) / 16.0f;
-      df::Vec3 p = foe.position + df::Vec3(std::sin(a), 0.0f, std::cos(a)) * radius;
-      if (nav) {
-        const auto hit = nav->SamplePosition(p, 1.0f);
-        if (!hit) continue;
-        p = hit->position;
-      }
+      const std::optional<df::Vec3> ring = RingPoint(nav, foe.position, radius, i, 16);
+      if (!ring) continue;
+      const df::Vec3 p = *ring;
       bool tooClose = false;
       for (const BotFoe& f : view.foes) {
         if (!f.zombie && Flat(f.position, p) < 3.5f) tooClose = true;
@@ -270,14 +284,9 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
     std::optional<df::Vec3> best;
     float bestDistance = -1.0f;
     for (int i = 0; i < 16; ++i) {
-      const float a = 6.2831853f * static_cast<float>(i) / 16.0f;
-      df::Vec3 p = view.player + df::Vec3(std::sin(a), 0.0f, std::cos(a)) * 5.0f;
-      if (nav) {
-        const auto hit = nav->SamplePosition(p, 1.0f);
-        if (!hit) continue;
-        p = hit->position;
-      }
-      const float d = Flat(p, *view.enemyGrenade);
+      const std::optional<df::Vec3> p = RingPoint(nav, view.player, 5.0f, i, 16);
+      if (!p) continue;
+      const float d = Flat(*p, *view.enemyGrenade);
       if (d > bestDistance) {
         bestDistance = d;
         best = p;
@@ -341,20 +350,12 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
 
   const BotFoe* foe = Focus(view);
   if (!foe) return Rest("waiting");
-  const float distance = Flat(foe->position, view.player);
   const bool stuck = view.time - _lastProgress > kSpotPatience;
   if (foe->zombie) {
     // The automatic fire does the work; stand still once in range, walk up otherwise.
     _spot.reset();
     const float stop = stuck ? 3.0f : std::min(view.shootRange * 0.85f, 8.0f);
-    if (distance <= stop) {
-      intent.why = "holding against zombies";
-      return intent;
-    }
-    BotIntent walk = Walk(foe->position, stop, "closing on a zombie");
-    walk.reload = intent.reload;
-    walk.grenade = intent.grenade;
-    return walk;
+    return HoldOrWalk(intent, view.player, foe->position, stop, "holding against zombies", "closing on a zombie");
   }
 
   if (stuck && _pushUntil < view.time) {
@@ -366,48 +367,19 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
     _lastProgress = view.time;
   }
   if (_pushUntil >= view.time && _firingPoint) {
-    if (Flat(*_firingPoint, view.player) <= 0.4f) {
-      intent.why = "fighting from a firing point";
-      return intent;
-    }
-    BotIntent walk = Walk(*_firingPoint, 0.4f, "to a point in sight of a foe");
-    walk.reload = intent.reload;
-    walk.grenade = intent.grenade;
-    return walk;
+    return HoldOrWalk(intent, view.player, *_firingPoint, 0.4f, "fighting from a firing point",
+                      "to a point in sight of a foe");
   }
   _spot = ChooseSpot(view, *foe);
-  if (_spot) {
-    if (Flat(*_spot, view.player) <= 0.35f) {
-      intent.why = "fighting from cover";
-      return intent;
-    }
-    BotIntent walk = Walk(*_spot, 0.35f, "to the next cover");
-    walk.reload = intent.reload;
-    walk.grenade = intent.grenade;
-    return walk;
-  }
+  if (_spot) return HoldOrWalk(intent, view.player, *_spot, 0.35f, "fighting from cover", "to the next cover");
   // No cover sees the foe: stand where it can be hit, not too close to any armed foe.
   if (!_firingPoint || !Sees(*_firingPoint, *foe) || Flat(*_firingPoint, foe->position) > view.shootRange - 0.5f ||
       IsBanned(*_firingPoint, view.time)) {
     _firingPoint = FiringPoint(view, *foe, nav);
   }
   if (_firingPoint) {
-    if (Flat(*_firingPoint, view.player) <= 0.4f) {
-      intent.why = "fighting in the open";
-      return intent;
-    }
-    BotIntent walk = Walk(*_firingPoint, 0.4f, "to a point in sight of a foe");
-    walk.reload = intent.reload;
-    walk.grenade = intent.grenade;
-    return walk;
+    return HoldOrWalk(intent, view.player, *_firingPoint, 0.4f, "fighting in the open", "to a point in sight of a foe");
   }
-  const float stop = view.shootRange * 0.8f;
-  if (distance <= stop) {
-    intent.why = "fighting in the open";
-    return intent;
-  }
-  BotIntent walk = Walk(foe->position, stop, "closing on a foe");
-  walk.reload = intent.reload;
-  walk.grenade = intent.grenade;
-  return walk;
+  return HoldOrWalk(intent, view.player, foe->position, view.shootRange * 0.8f, "fighting in the open",
+                    "closing on a foe");
 }
