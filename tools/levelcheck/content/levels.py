@@ -100,6 +100,51 @@ class Stage:
                                                           {"component": "GrenadePick"}], children=kids,
                                 tag="Grenade", layer="AmmoPoint"))
 
+    def weapon_pick(self, name, x, z, types, bag=False):
+        """A gun lying on a crate: walking over it puts it in the player's hands until its
+        bullets are spent (a bag: each of its guns in turn), then his own comes back.
+        `types` are (weapon name, damage, capacity, magazines)."""
+        kids = [prim("Crate", "Cube", "AmmoBox", (0, 0.2, 0), (0.9, 0.4, 0.6)),
+                prim("Glow", "Cylinder", "MarkerEnd", (0, 0.02, 0), (1.3, 0.01, 1.3), shadows=False)]
+        picked = [{"weapon": w, "weaponObj": None, "damage": d, "capacity": c, "magazineCount": m,
+                   "dontUseClearShotOnly": False} for w, d, c, m in types]
+        self.objects.append(obj(name, (x, 0, z), comps=[box_collider((1.2, 2, 1.2), (0, 1, 0), trigger=True),
+                                                          {"component": "WeaponPicker", "bag": bag,
+                                                           "makePrimaryWeapon": False, "weaponTypes": picked}],
+                                children=kids, tag="Weapon", layer="AmmoPoint"))
+
+    def heavy_gun(self, name, x, z, gun="Hybrid1", damage=6, capacity=40, magazines=3.0, fire_rate=60):
+        """A gun on a tripod behind sandbags, facing down the street (-z): the first enemy of
+        the stage to take aim runs to it and fires from the hold point behind it."""
+        base = self.path("StageObjects", name)
+        kids = [solid("Sandbags", "Hedge", (0, 0.45, -0.9), (2.4, 0.9, 0.7)),
+                prim("Tripod", "Cylinder", "GunSteel", (0, 0.6, -0.2), (0.12, 0.6, 0.12)),
+                obj("Pivot", (0, 1.25, -0.2), children=[
+                    {"name": "Gun", "template": "Weapons/" + gun, "scale": [1.6, 1.6, 1.6]}]),
+                obj("Hold", (0, 0, 0.6), (0, 180, 0))]
+        self.objects.append(group(name, (x, 0, z), kids, comps=[{
+            "component": "HeavyWeapon", "equipped": False, "holdPosition": base + "/Hold",
+            "aimTransform": base + "/Pivot", "weapon": base + "/Pivot/Gun", "damage": damage,
+            "capacity": capacity, "magazineCount": magazines, "fireRatePaternValue": fire_rate}]))
+
+    def fuel_blast(self, name, x, z, trigger_z, zombies):
+        """Fuel drums among sleeping zombies: when the player walks past `trigger_z` a spark
+        sets them off and the blast takes the listed zombies with it."""
+        base = self.path("StageObjects", name)
+        drums = [prim("Drum%d" % i, "Cylinder", "CarRed", (dx, 0.45, dz), (0.55, 0.45, 0.55))
+                 for i, (dx, dz) in enumerate([(0, 0), (0.6, 0.3), (-0.5, 0.5)])]
+        blast = obj("Blast", (0, 0, 0), active=False, comps=[
+            {"component": "BlowZombies", "staticZombieSetup": [self.path("StageObjects", "Zombies", zz) for zz in zombies]},
+            {"component": "TimelinePlayer", "timeline": "FuelBlast", "playOnAwake": True,
+             "bindings": [{"track": "Blow", "object": base + "/Blast"}]}],
+            children=[{"name": "Fire", "template": "Explosion", "position": [0, 0.5, 0]}])
+        spark = obj("Spark", (-x, 0, trigger_z - z), comps=[
+            box_collider((2 * STREET_HALF + 4, 3, 1.0), (0, 1.5, 0), trigger=True),
+            {"component": "EventingScript", "eventing": {"activateObjects": [base + "/Blast"],
+                                                         "deactivateObjects": [base + "/Drums"]}},
+            {"component": "ShakeCamera", "myValue": 0.6}], tag="AO", layer=TRIGGER_LAYER)
+        self.objects.append(group(name, (x, 0, z), [group("Drums", (0, 0, 0), drums), blast, spark]))
+
     def enemy(self, name, x, z, yaw=180, skin="Looter", cover=None, waypoints=None, **kw):
         rec = {"enemyType": skin, "preferedSkinIndexes": kw.pop("skins", [])}
         rec.update(kw)
@@ -305,6 +350,7 @@ def level1():
     s.cover("Cover1", 3.2, 55, width=2.4)
     s.crouch("Crouch0", 4.5, 61)
     s.cover("Cover2", -1.5, 63)
+    s.weapon_pick("ShotgunPick", -5.2, 45, [("Shotgun1", 14, 6, 3)])
     s.enemy("Looter0", -3.0, 60, skin="Looter")
     s.enemy("Hazmat0", 2.5, 66, skin="Hazmat")
     s.enemy("Looter1", -11.0, 57, yaw=90, skin="Looter")  # left yard
@@ -380,6 +426,7 @@ def level2():
     s.cover("Cover2", -1.0, 62)
     s.crouch("Crouch0", -4.5, 66)
     s.grenade_pick("GrenadePick0", -5.0, 40)
+    s.heavy_gun("HeavyGun0", -3.5, 67.5)
     s.enemy("Soldier0", -1.5, 60, skin="Soldier", skins=[1])
     s.enemy("Expert0", 3.0, 68, skin="Expert")
     s.enemy("Soldier1", 12.0, 55, yaw=-90, skin="Soldier", targetSeeRange=20)  # right yard
@@ -441,6 +488,7 @@ def level3():
     s.crouch("Crouch0", 4.5, 60)
     s.cover("Cover2", 0.0, 64)
     s.grenade_pick("GrenadePick0", 5.0, 40)
+    s.weapon_pick("GunBag", -5.2, 41, [("Uzi2", 6, 30, 2), ("Shotgun2", 14, 6, 2)], bag=True)
     s.enemy("Expert0", -1.0, 62, skin="Expert")
     s.enemy("Soldier0", 3.5, 67, skin="Soldier")
     s.enemy("Hazmat0", -12.0, 50, yaw=90, skin="Hazmat")  # left playground yard
@@ -506,8 +554,9 @@ def level4():
     s.cover("Cover2", -2.5, 27)
     s.enemy("Looter0", 1.5, 24, skin="Looter", skins=[1])
     s.enemy("Looter1", -3.0, 31, skin="Looter", waypoints=[(-3, 31), (2, 32)])
-    s.zombie("Zombie0", -12.0, 18, yaw=90, behaviour="walking")
+    s.zombie("Zombie0", -12.0, 18, yaw=90)
     s.zombie("Zombie1", -13.0, 22, yaw=90)
+    s.fuel_blast("FuelDrums", -13.5, 20, 13, ["Zombie0", "Zombie1"])
     L.stages.append(s.build((0, 2, 0), [(5.0, 9), (-5.0, 24)],
                             zombie_spawns=(2, "walking", [(-12, 14), (-13, 24), (4, 34)])))
 
@@ -660,6 +709,9 @@ def level5():
         obj("Board", comps=[{"component": "EventingScript", "eventing": {"enterFPSMode": True}},
                             {"component": "CutSceneScript", "exitCutScene": True, "cutScene": None,
                              "camSetup": cam_setup()}])]))
+    write_json("anim/timelines/FuelBlast.json", {"name": "FuelBlast", "length": 0.5, "tracks": [
+        {"type": "signal", "binding": "Blow", "signals": [{"t": 0.05, "handler": "BlowThem"}]}]},
+        header="The market yard's fuel drums going up. Generated by tools/levelcheck/content/levels.py; edit there.")
     write_json("anim/timelines/CartIntro.json", {"name": "CartIntro", "length": 3.0, "tracks": [
         {"type": "activation", "binding": "Lamp", "active": [{"start": 0.6, "end": 2.6}]},
         {"type": "signal", "binding": "Steps", "signals": [{"t": 2.9, "handler": "ExecuteNextEvent"}]}]},
