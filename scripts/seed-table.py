@@ -13,6 +13,7 @@ import re
 import statistics
 import subprocess
 import sys
+import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 LINE = re.compile(r"^day (\d+) (won|lost|out of time) in ([\d.]+) s(?: at stage (\d+) of (\d+) near \(([-\d.]+), ([-\d.]+)\): (.*))?$")
@@ -31,11 +32,14 @@ def seeds_from(text):
 
 def play(game, data, seed, days):
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy", ALSOFT_DRIVERS="null")
-    cmd = [game, "--data", data, "--headless", "--fixed-dt", "--autoplay", "--days", str(days), "--seed", str(seed)]
-    try:
-        out = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=3600).stdout
-    except subprocess.TimeoutExpired as e:
-        out = e.stdout.decode() if isinstance(e.stdout, bytes) else (e.stdout or "")
+    # A fresh save folder per run: every run starts a new player on day 1.
+    with tempfile.TemporaryDirectory(prefix="dayfall-seed-%d-" % seed) as save:
+        cmd = [game, "--data", data, "--save-dir", save, "--headless", "--fixed-dt", "--autoplay", "--no-analytics",
+               "--level", "1", "--days", str(days), "--seed", str(seed)]
+        try:
+            out = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=1800).stdout
+        except subprocess.TimeoutExpired as e:
+            out = e.stdout.decode() if isinstance(e.stdout, bytes) else (e.stdout or "")
     rows = []
     for line in out.splitlines():
         m = LINE.match(line.strip())
@@ -63,8 +67,8 @@ def main():
         losses = [f"{seed}: {'timeout ' if r[1] != 'lost' else ''}st{r[3]} ({r[4]},{r[5]}) {r[6]}" for seed, r in rows if r[1] != "won"]
         median = f"{statistics.median(wins):.1f}" if wins else "-"
         print(f"{day:>3}  {len(rows):>5}  {len(wins):>4}  {median:>12}  {deaths:>6}  {'; '.join(losses)}")
-    complete = sum(1 for _, rs in runs if len(rs) == a.days and all(r[1] == "won" for r in rs))
-    print(f"all {a.days} days won under {complete} of {len(seeds)} seeds")
+    complete = [seed for seed, rs in runs if len(rs) == a.days and all(r[1] == "won" for r in rs)]
+    print(f"all {a.days} days won under {len(complete)} of {len(seeds)} seeds: {' '.join(map(str, complete))}")
     return 0
 
 

@@ -111,6 +111,7 @@ void AutoplayBot::StickToward(const df::Vec3& goal, bool direct, float& h, float
       }
     }
   }
+  if (!direct) aim = ClearOfCovers(aim, goal);
   df::Vec3 dir(aim.x - from.x, 0.0f, aim.z - from.z);
   if (glm::dot(dir, dir) < 1e-6f) return;
   dir = glm::normalize(dir);
@@ -123,15 +124,41 @@ void AutoplayBot::StickToward(const df::Vec3& goal, bool direct, float& h, float
   v = glm::dot(dir, f);
 }
 
+// A path corner at the end of a barrier lies at the edge of its cover volume, where walking
+// on catches the player in cover: such a corner moves out to the side, clear of the volume,
+// unless that cover is where the bot is going.
+df::Vec3 AutoplayBot::ClearOfCovers(const df::Vec3& corner, const df::Vec3& goal) const {
+  constexpr float kClear = 2.1f;  // half a wide barrier, the player's radius and a margin
+  df::Vec3 out = corner;
+  for (const BotCoverSpot& c : _view.covers) {
+    if (Flat(c.position, goal) < 1.0f) continue;
+    const df::Vec3 right(c.forward.z, 0.0f, -c.forward.x);
+    const df::Vec3 barrier = c.position + c.forward * 0.75f;
+    const df::Vec3 d(out.x - barrier.x, 0.0f, out.z - barrier.z);
+    const float side = glm::dot(d, right);
+    if (std::abs(glm::dot(d, c.forward)) > 1.6f || std::abs(side) >= kClear) continue;
+    out += right * ((side >= 0.0f ? kClear : -kClear) - side);
+  }
+  return out;
+}
+
 // At a cover spot with the goal beyond its barrier, pushing on toward the goal would only
 // hold the player in cover: he steps out sideways along the barrier first.
 df::Vec3 AutoplayBot::AroundBarrier(const df::Vec3& goal) const {
-  // In front of a barrier: within its width (about 2.6 m) and a step of its face.
+  // In front of a barrier: within its width (about 2.6 m) and a step or two of its face; in
+  // cover, the nearest barrier whatever the step.
   const BotCoverSpot* spot = nullptr;
+  float nearest = _view.covered ? 2.5f : 1e9f;
   for (const BotCoverSpot& c : _view.covers) {
     const df::Vec3 d(_view.player.x - c.position.x, 0.0f, _view.player.z - c.position.z);
     const df::Vec3 right(c.forward.z, 0.0f, -c.forward.x);
-    if (std::abs(glm::dot(d, right)) < 1.6f && std::abs(glm::dot(d, c.forward)) < 0.9f) spot = &c;
+    const float along = glm::dot(d, c.forward);
+    const bool inFront = std::abs(glm::dot(d, right)) < 1.6f && along > -1.6f && along < 0.9f;
+    const float distance = glm::length(d);
+    if ((inFront || _view.covered) && distance < nearest) {
+      nearest = distance;
+      spot = &c;
+    }
   }
   if (!spot) return goal;
   const df::Vec3 toGoal(goal.x - _view.player.x, 0.0f, goal.z - _view.player.z);
@@ -149,6 +176,7 @@ void AutoplayBot::Unstick(float dt, bool moving, float& h, float& v) {
     _stallGoal = _intent.goal;
     _bestDistance = distance;
     _stalled = 0.0f;
+    _sidesteps = 0;
     if (!moving) _sidestep = 0.0f;
     return;
   }
@@ -163,8 +191,11 @@ void AutoplayBot::Unstick(float dt, bool moving, float& h, float& v) {
     _stalled = 0.0f;
     _bestDistance = distance;
   } else if (_stalled > 1.5f && _sidestep <= 0.0f && std::fmod(_stalled, 1.5f) < dt) {
-    _sidestep = 0.7f;
+    // Each try goes farther than the last, so turns to either side do not cancel out
+    // against a wide obstacle.
+    _sidestep = std::min(0.7f + 0.6f * static_cast<float>(_sidesteps), 3.0f);
     _sidestepSign = -_sidestepSign;
+    ++_sidesteps;
   }
   if (_sidestep > 0.0f) {
     _sidestep -= dt;
@@ -192,10 +223,10 @@ bool AutoplayBot::Tap(df::Input& input, df::GameObject& button) {
   return true;
 }
 
-// Between days the game may stop at the main menu (early days, upgrade reminders) or the
-// weapons menu: play on.
+// Before the first day and between days the game may stop at the main menu (early days,
+// upgrade reminders) or the weapons menu: play on.
 void AutoplayBot::AtMenu(df::Input& input, float realDt) {
-  if (!playOn || _results.empty() || !_results.back().won) return;
+  if (!playOn || (!_results.empty() && !_results.back().won)) return;
   GlobalVars* g = _engine.world.FindObjectOfType<GlobalVars>(true);
   df::GameObject* menu = g ? g->menuUI.Get() : nullptr;
   // A check-in calendar that opened by itself is closed, an upgrade reminder skipped;

@@ -42,7 +42,8 @@ class AutoplayBot final : public df::EngineSystem {
   // Steering for the next frame is queued after this frame's callbacks have moved everyone.
   void LateUpdate(float dt) override;
 
-  // After a won level, tap "next" to play the following day (else stay on the panel).
+  // Start from the menus, and after a won level tap "next" to play the following day (else
+  // stay on the panel).
   bool playOn = false;
   // After a lost level, tap "restart".
   bool retry = false;
@@ -60,6 +61,7 @@ class AutoplayBot final : public df::EngineSystem {
   void Press(df::Input& input, int key);
   void StickToward(const df::Vec3& goal, bool direct, float& h, float& v);
   df::Vec3 AroundBarrier(const df::Vec3& goal) const;
+  df::Vec3 ClearOfCovers(const df::Vec3& corner, const df::Vec3& goal) const;
   void Unstick(float dt, bool moving, float& h, float& v);
   void AfterLevel(df::Input& input, float realDt);
   bool TapButton(df::Input& input, const char* panelPath);
@@ -89,4 +91,5 @@ class AutoplayBot final : public df::EngineSystem {
   static constexpr float kGiveUpAfter = 4.0f;
   float _sidestep = 0.0f;     // seconds left of a sidestep around whatever blocks the path
   float _sidestepSign = 1.0f;
+  int _sidesteps = 0;         // sidesteps tried toward this goal
 };

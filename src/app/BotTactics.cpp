@@ -82,8 +82,13 @@ const BotFoe* BotTactics::ThreateningZombie(const BotView& view) const {
     if (stageClear && Flat(f.position, view.player) > 2.0f) continue;
     const float d = Flat(f.position, view.player);
     float reach = (f.zombie ? kZombieKeepAway : kEnemyKeepAway) + margin;
-    // A rusher closing on a player who cannot shoot back gets more room.
-    if (!f.zombie && (f.rushing || view.loaded == 0 || view.reloading)) reach += 1.5f;
+    // A player who cannot shoot back gives an armed foe more room; a rusher, which stops a
+    // few metres off, a little.
+    if (!f.zombie && (view.loaded == 0 || view.reloading)) {
+      reach += 1.5f;
+    } else if (!f.zombie && f.rushing) {
+      reach += 0.5f;
+    }
     // A zombie busy with its prey bites nobody else: once the stage is clear the way on
     // may pass it.
     if (f.eating) {
@@ -104,6 +109,12 @@ std::optional<df::Vec3> BotTactics::StepAwayPoint(const BotView& view, const df:
   std::optional<df::Vec3> best;
   float bestScore = -std::numeric_limits<float>::max();
   constexpr int kDirections = 16;
+  df::Vec3 lane(0.0f);
+  int laneCount = 0;
+  for (const BotCoverSpot& c : view.covers) {
+    lane += c.position;
+    ++laneCount;
+  }
   for (int i = 0; i < kDirections; ++i) {
     const std::optional<df::Vec3> near = RingPoint(nav, view.player, 3.5f, i, kDirections, 0.8f);
     if (!near) continue;
@@ -116,6 +127,8 @@ std::optional<df::Vec3> BotTactics::StepAwayPoint(const BotView& view, const df:
       nearest = std::min(nearest, d);
     }
     float score = std::min(nearest, 8.0f);
+    // Away from the fight's lane (the cover spots) lie yards and corners: a trap.
+    if (laneCount > 0) score -= 0.15f * Flat(p, lane / static_cast<float>(laneCount));
     // Room to keep going that way: a corner or a yard's far wall is a trap.
     for (float far : {6.0f, 8.5f}) {
       const std::optional<df::Vec3> q = RingPoint(nav, view.player, far, i, kDirections, 0.8f);
@@ -198,9 +211,14 @@ df::Vec3 BotTactics::WayAround(const BotView& view, const df::Vec3& goal, const 
     const df::Vec3 p(f.position.x, 0.0f, f.position.z);
     const float t = glm::dot(p - from, along);
     if (t < 0.0f || t > length) continue;
-    if (glm::length(p - (from + along * t)) > 4.0f || Flat(f.position, view.player) < 4.5f) continue;
+    if (glm::length(p - (from + along * t)) > 4.0f) continue;
+    // Round it on the side the player is already on, so the detour never crosses its front;
+    // close by, that is the only side worth trying.
     const df::Vec3 side(along.z, 0.0f, -along.x);
-    for (float sign : {1.0f, -1.0f}) {
+    const float mySide = glm::dot(from - p, side) >= 0.0f ? 1.0f : -1.0f;
+    const bool close = Flat(f.position, view.player) < 4.5f;
+    for (float sign : {mySide, -mySide}) {
+      if (close && sign != mySide) break;
       df::Vec3 detour = f.position + side * (sign * 5.0f);
       if (nav) {
         const auto hit = nav->SamplePosition(detour, 1.0f);
@@ -310,6 +328,14 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
   BotIntent intent;
   const bool gun = !view.melee;
   const bool lowOnAmmo = gun && view.reserve == 0 && view.loaded <= std::max(view.capacity / 2, 2);
+  // A gun lying near the way is worth the detour, as a player sees it: more bite than the
+  // gun in hand. Low on bullets, a longer one.
+  if (gun && !view.weaponPicked) {
+    const float reach = lowOnAmmo ? 16.0f : 8.0f;
+    for (const df::Vec3& w : view.weaponPicks) {
+      if (Flat(w, view.player) < reach && !IsBanned(w, view.time)) return Walk(w, 0.0f, "picking up a weapon");
+    }
+  }
   bool stageClear = true;
   for (const BotFoe& f : view.foes) stageClear = stageClear && !f.stageTarget;
   if (stageClear) {
@@ -326,12 +352,7 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
     return intent;
   }
 
-  if (lowOnAmmo) {
-    for (const df::Vec3& w : view.weaponPicks) {
-      if (Flat(w, view.player) < 16.0f) return Walk(w, 0.0f, "picking up a weapon");
-    }
-    if (view.ammo) return Walk(*view.ammo, 0.0f, "fetching ammunition");
-  }
+  if (lowOnAmmo && view.ammo) return Walk(*view.ammo, 0.0f, "fetching ammunition");
   if (view.grenades < 2) {
     for (const df::Vec3& g : view.grenadePicks) {
       if (Flat(g, view.player) < 6.0f) return Walk(g, 0.0f, "picking up a grenade");

@@ -60,6 +60,7 @@ DayRun PlayDays(std::uint64_t seed, int firstDay, int days) {
   dftest::GameHarness h("everyday-" + std::to_string(seed), {1280, 720}, false, true, seed);
   AutoplayBot& bot = *h.runtime->autoplay;
   bot.playOn = true;
+  bot.dayLimit = kDayLimit;  // a stalled day ends as a loss that says where it stalled
   LevelLaunch launch;
   launch.level = firstDay;
   h.engine->SetService<LevelLaunch>(&launch);

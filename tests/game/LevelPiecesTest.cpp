@@ -1,4 +1,4 @@
-// The shipped levels' set pieces do their job in play: the shotgun on day 1's second stage and
+// The shipped levels' set pieces do their job in play: the rifle on day 1's last stage and
 // the bag of guns on day 3's, the mounted gun that day 2's second stage hands to an enemy, and
 // the fuel drums of day 4's first yard that take its sleeping zombies with them.
 #include <string>
@@ -63,6 +63,7 @@ struct DayRun {
 // Walking over a pick-up puts its gun in hand; a bag stows its second gun on the body.
 struct PickCase {
   int day;
+  int stage;        // 0-based stage the pick-up lies in
   const char* gun;  // the gun in hand after the pick-up
   bool bag;
 };
@@ -74,7 +75,7 @@ TEST_P(WeaponPickUp, PutsItsGunInThePlayersHands) {
   DayRun run("weapon-pick-" + std::to_string(c.day), c.day);
   ASSERT_NE(run.player, nullptr);
   EXPECT_EQ(run.FindActive<WeaponPicker>(), nullptr) << "the pick-up waits for its own stage";
-  run.NextStage();
+  for (int i = 0; i < c.stage; ++i) run.NextStage();
   WeaponPicker* picker = run.FindActive<WeaponPicker>();
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->bag, c.bag);
@@ -95,7 +96,7 @@ TEST_P(WeaponPickUp, PutsItsGunInThePlayersHands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedDays, WeaponPickUp,
-                         ::testing::Values(PickCase{1, "Shotgun1", false}, PickCase{3, "Uzi2", true}),
+                         ::testing::Values(PickCase{1, 2, "Infantry0", false}, PickCase{3, 1, "Uzi2", true}),
                          [](const ::testing::TestParamInfo<PickCase>& i) { return "Day" + std::to_string(i.param.day); });
 
 TEST(HeavyWeapon, AnEnemyMansTheStagesMountedGunAndLetsGoOfItWhenKilled) {

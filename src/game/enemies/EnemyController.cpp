@@ -269,16 +269,18 @@ void EnemyController::Update() {
       Shooting();
       // A fresh point near the target whenever the current one no longer is: planning anew
       // every frame would keep the crowd agent from ever getting going. The point must see
-      // the target, or a rush can end behind a barrier with neither side able to hit.
+      // the target, or a rush can end behind a barrier with neither side able to hit; and it
+      // keeps a few metres off, or a rush ends in point-blank head shots.
       if (_agent && _agent->enabled() && _targetTransform) {
         const df::Vec3 target = _targetTransform->transform().position();
         const df::Vec3 destination = _agent->destination();
-        const bool stale = !_agent->hasPath() || Utilitiess::Distance(destination, target) > 2.0f ||
+        const float apart = Utilitiess::Distance(destination, target);
+        const bool stale = !_agent->hasPath() || apart > kRushFar + 1.5f || apart < kRushNear - 1.5f ||
                            !SeesFrom(destination, target);
         df::Vec3 point;
-        if (stale && RushPoint(target, 2.0f, point)) _agent->SetDestination(point);
-        // Standing where the target cannot be seen, walk all the way to the point.
-        _agent->stoppingDistance = SeesFrom(_myTransform->position(), target) ? kRushStop : 0.3f;
+        if (stale && RushPoint(target, point)) _agent->SetDestination(point);
+        // Walk all the way to the point; it already keeps its distance.
+        _agent->stoppingDistance = 0.3f;
       }
       break;
     }
@@ -398,12 +400,29 @@ bool EnemyController::SeesFrom(const df::Vec3& from, const df::Vec3& target) {
   return !df::Physics::Raycast(eye, d / length, hit, length, RayMasks::kScenery);
 }
 
-bool EnemyController::RushPoint(df::Vec3 center, float range, df::Vec3& result) {
-  // A few draws for a point in sight of the target; failing that, any point near it.
+bool EnemyController::RushPoint(df::Vec3 center, df::Vec3& result) {
+  // A few draws on an arc facing the rusher, so it stops short instead of running past.
+  if (df::NavMeshSystem* nav = df::NavMeshSystem::Find(); nav && _myTransform) {
+    df::Vec3 toMe = _myTransform->position() - center;
+    toMe.y = 0.0f;
+    const float mine = glm::length(toMe) > 1e-3f ? std::atan2(toMe.x, toMe.z) : 0.0f;
+    for (int i = 0; i < 8; ++i) {
+      const float angle = mine + glm::radians(Rnd().Range(-70.0f, 70.0f));
+      const float radius = Rnd().Range(kRushNear, kRushFar);
+      const df::Vec3 probe = center + df::Vec3(std::sin(angle), 0.0f, std::cos(angle)) * radius;
+      const auto hit = nav->SamplePosition(probe, 1.0f);
+      if (!hit) continue;
+      const float apart = Utilitiess::Distance(hit->position, center);
+      if (apart < kRushNear - 0.5f || !SeesFrom(hit->position, center)) continue;
+      result = hit->position;
+      return true;
+    }
+  }
+  // Nowhere at that distance sees the target (a narrow lane): the old way, anywhere near it.
   df::Vec3 point;
   bool found = false;
   for (int i = 0; i < 6; ++i) {
-    if (!RandomPoint(center, range, point)) break;
+    if (!RandomPoint(center, 2.0f, point)) break;
     found = true;
     result = point;
     if (SeesFrom(point, center)) return true;

@@ -145,11 +145,16 @@ class EnemyController : public df::Component {
   void SeeEnemyDiedStop();
   bool IsArrivedToDestination() const;
   bool RandomPoint(df::Vec3 center, float range, df::Vec3& result);
-  // A rush destination near `center` in sight of it (RandomPoint draws until one sees it).
-  bool RushPoint(df::Vec3 center, float range, df::Vec3& result);
+  // A rush destination in sight of `center` (the target), kRushNear..kRushFar from it on the
+  // rusher's own side; failing that, any point RandomPoint finds near it.
+  bool RushPoint(df::Vec3 center, df::Vec3& result);
   // Whether scenery leaves a line from a character standing at `from` to one at `target`.
   static bool SeesFrom(const df::Vec3& from, const df::Vec3& target);
   static constexpr float kRushStop = 3.0f;
+  // A rush ends this far from its target: close enough to press, not so close that every
+  // shot lands (under 3 m) or kills outright as a head shot (under 2 m).
+  static constexpr float kRushNear = 4.0f;
+  static constexpr float kRushFar = 6.0f;
 
   // Perception and cover.
   void CheckSeeTarget();

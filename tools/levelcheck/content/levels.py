@@ -106,8 +106,9 @@ class Stage:
         `types` are (weapon name, damage, capacity, magazines)."""
         kids = [prim("Crate", "Cube", "AmmoBox", (0, 0.2, 0), (0.9, 0.4, 0.6)),
                 prim("Glow", "Cylinder", "MarkerEnd", (0, 0.02, 0), (1.3, 0.01, 1.3), shadows=False)]
+        # Fired like the player's own gun, at whatever part of a foe shows over its cover.
         picked = [{"weapon": w, "weaponObj": None, "damage": d, "capacity": c, "magazineCount": m,
-                   "dontUseClearShotOnly": False} for w, d, c, m in types]
+                   "dontUseClearShotOnly": True} for w, d, c, m in types]
         self.objects.append(obj(name, (x, 0, z), comps=[box_collider((1.2, 2, 1.2), (0, 1, 0), trigger=True),
                                                           {"component": "WeaponPicker", "bag": bag,
                                                            "makePrimaryWeapon": False, "weaponTypes": picked}],
@@ -350,7 +351,6 @@ def level1():
     s.cover("Cover1", 3.2, 55, width=2.4)
     s.crouch("Crouch0", 4.5, 61)
     s.cover("Cover2", -1.5, 63)
-    s.weapon_pick("ShotgunPick", -5.2, 45, [("Shotgun1", 14, 6, 3)])
     s.enemy("Looter0", -3.0, 60, skin="Looter")
     s.enemy("Hazmat0", 2.5, 66, skin="Hazmat")
     s.enemy("Looter1", -11.0, 57, yaw=90, skin="Looter")  # left yard
@@ -363,6 +363,7 @@ def level1():
     s.cover("Cover1", -3.0, 87)
     s.crouch("Crouch0", -4.5, 93)
     s.cover("Cover2", 2.0, 97)
+    s.weapon_pick("RiflePick", -2.2, 75.5, [("Infantry0", 20, 30, 3)])
     s.zombie("Zombie0", 1.0, 92)
     s.zombie("Zombie1", 11.5, 90, yaw=-90, behaviour="walking")
     s.zombie("Zombie2", -2.5, 100, behaviour="running")
@@ -488,7 +489,7 @@ def level3():
     s.crouch("Crouch0", 4.5, 60)
     s.cover("Cover2", 0.0, 64)
     s.grenade_pick("GrenadePick0", 5.0, 40)
-    s.weapon_pick("GunBag", -5.2, 41, [("Uzi2", 6, 30, 2), ("Shotgun2", 14, 6, 2)], bag=True)
+    s.weapon_pick("GunBag", -5.2, 41, [("Uzi2", 16, 30, 2), ("Infantry2", 22, 30, 2)], bag=True)
     s.enemy("Expert0", -1.0, 62, skin="Expert")
     s.enemy("Soldier0", 3.5, 67, skin="Soldier")
     s.enemy("Hazmat0", -12.0, 50, yaw=90, skin="Hazmat")  # left playground yard
