@@ -164,7 +164,11 @@ df::Vec3 AutoplayBot::AroundBarrier(const df::Vec3& goal) const {
   const df::Vec3 toGoal(goal.x - _view.player.x, 0.0f, goal.z - _view.player.z);
   if (glm::dot(toGoal, spot->forward) < 1.0f) return goal;
   const df::Vec3 right(spot->forward.z, 0.0f, -spot->forward.x);
-  const float side = glm::dot(toGoal, right) >= 0.0f ? 1.0f : -1.0f;
+  // Out by the barrier's nearer end: heading for the goal's side from near one end would
+  // cross the whole face and be pulled back by the path, over and over.
+  const float offCentre = glm::dot(_view.player - spot->position, right);
+  const float toward = std::abs(offCentre) > 0.3f ? offCentre : glm::dot(toGoal, right);
+  const float side = toward >= 0.0f ? 1.0f : -1.0f;
   return _view.player + right * (side * 2.0f) - spot->forward * 0.3f;
 }
 

@@ -113,7 +113,11 @@ TEST(LevelFight, FirstStageFightHappens) {
       if (it != enemyLoaded.end() && loaded < it->second) {
         ++enemyShots;
         worstEnemyAim = std::max(worstEnemyAim, BarrelOffShot(*s));
-        ExpectEffectsAtTheGun(*s, e->gameObject().name);
+        // A hit in the same frame jerks the body after the shot left: the flash stays where
+        // the muzzle was.
+        if (e->_enemyState != EnemyState::Hit && e->_enemyState != EnemyState::Dead) {
+          ExpectEffectsAtTheGun(*s, e->gameObject().name);
+        }
       }
       enemyLoaded[e.Get()] = loaded;
     }

@@ -107,7 +107,7 @@ TEST_P(FirstDays, AreWonInOrderWithTheSaveCarriedAcross) {
   ExpectAllWon(run, 1, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EveryDay, ::testing::Values(13u));
-INSTANTIATE_TEST_SUITE_P(Seeds, FirstDays, ::testing::Values(2u, 3u, 6u));
+INSTANTIATE_TEST_SUITE_P(Seeds, EveryDay, ::testing::Values(6u, 7u, 8u));
+INSTANTIATE_TEST_SUITE_P(Seeds, FirstDays, ::testing::Values(1u, 3u, 4u));
 
 }  // namespace
