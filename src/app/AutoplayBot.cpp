@@ -291,6 +291,12 @@ void AutoplayBot::LateUpdate(float dt) {
     _taps = 0;
     _sinceEnd = 0.0f;
     _levelStart = _view.time;
+    _weaponsPicked = 0;
+    _holdingPicked = false;
+  }
+  if (_view.inLevel) {
+    if (_view.weaponPicked && !_holdingPicked) ++_weaponsPicked;
+    _holdingPicked = _view.weaponPicked;
   }
   _inLevel = _view.inLevel;
   if (!_view.inLevel) {
@@ -365,6 +371,7 @@ void AutoplayBot::Record(bool won, bool outOfTime) {
   r.stageCount = _view.stageCount;
   r.where = _view.player;
   r.doing = _intent.why;
+  r.weaponsPicked = _weaponsPicked;
   _results.push_back(r);
   if (onLevelEnd) onLevelEnd(r);
 }

@@ -29,6 +29,7 @@ struct AutoplayResult {
   df::Vec3 where{0.0f};    // the player's position at the end
   std::string doing;       // what the bot was doing at the end
   bool outOfTime = false;  // given up at the day limit, not lost to a death
+  int weaponsPicked = 0;   // guns taken from pick-ups during the level
 };
 
 // "day 3 won in 84.2 s", "day 3 lost in 40.1 s at stage 2 of 4 near (1.5, 47.0): doing", or
@@ -80,6 +81,8 @@ class AutoplayBot final : public df::EngineSystem {
   int _heldKey = -1;          // a key pressed last frame, released this one
   bool _inLevel = false;      // the level seen last frame
   bool _ended = false;        // this level's end is recorded
+  bool _holdingPicked = false;  // a picked-up gun was in hand last frame
+  int _weaponsPicked = 0;
   float _levelStart = 0.0f;
   float _sinceEnd = 0.0f;     // real seconds on the end panel
   int _taps = 0;

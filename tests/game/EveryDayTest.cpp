@@ -90,6 +90,8 @@ void ExpectAllWon(const DayRun& run, int firstDay, int days) {
     EXPECT_LT(r.seconds, kDayLimit) << DescribeResult(r);
     const QuietWatch& q = run.quiet[static_cast<size_t>(i)];
     EXPECT_LT(q.longest, kQuietLimit) << "day " << r.day << ": " << q.longest << " s without a hit at " << q.where;
+    // Days 1 and 3 leave a gun near the way, and the bot takes it as a player would.
+    if (r.day == 1 || r.day == 3) EXPECT_GE(r.weaponsPicked, 1) << "day " << r.day << ": the gun on the way was left lying";
   }
 }
 
@@ -107,7 +109,7 @@ TEST_P(FirstDays, AreWonInOrderWithTheSaveCarriedAcross) {
   ExpectAllWon(run, 1, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EveryDay, ::testing::Values(6u, 7u, 8u));
-INSTANTIATE_TEST_SUITE_P(Seeds, FirstDays, ::testing::Values(1u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, EveryDay, ::testing::Values(1u, 5u, 8u));
+INSTANTIATE_TEST_SUITE_P(Seeds, FirstDays, ::testing::Values(3u, 4u, 11u));
 
 }  // namespace
