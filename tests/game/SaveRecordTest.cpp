@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/core/FieldsJson.h"
 #include "game/core/GameConfig.h"
 #include "game/core/GameDatas.h"
 #include "game/core/SaveRecordRepair.h"

@@ -10,6 +10,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"

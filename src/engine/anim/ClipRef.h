@@ -19,15 +19,8 @@ const AnimationClip* FindLibraryClip(const std::string& name);
 
 template <> struct FieldTraits<ClipRef> {
   static constexpr const char* kKind = "clip";
-  static void Read(ClipRef& f, const Json& j, ReadContext& ctx) {
-    f = {};
-    if (j.is_null()) return;
-    if (!j.is_string()) ctx.Fail("expected a clip name or null");
-    f.name = j.get<std::string>();
-    f.clip = FindLibraryClip(f.name);
-    if (!f.clip) ctx.Fail("unknown clip \"" + f.name + "\"");
-  }
-  static Json Write(const ClipRef& f) { return f.name.empty() ? Json(nullptr) : Json(f.name); }
+  static void Read(ClipRef& f, const Json& j, ReadContext& ctx);
+  static void Write(const ClipRef& f, Json& out) { detail::WriteNameOrNull(f.name, out); }
   static void Copy(ClipRef& d, const ClipRef& s, CloneContext&) { d = s; }
 };
 

@@ -1,4 +1,4 @@
-#include "engine/core/Fields.h"
+#include "engine/core/FieldsJson.h"
 
 namespace df {
 
@@ -25,5 +25,7 @@ void FieldTraits<Color>::Read(Color& f, const Json& j, ReadContext& ctx) {
   }
   f = Color{c[0], c[1], c[2], c[3]};
 }
+
+void FieldTraits<Color>::Write(const Color& f, Json& out) { out = Json::array({f.r, f.g, f.b, f.a}); }
 
 }  // namespace df

@@ -128,16 +128,17 @@ template <class T> ComponentType MakeComponentType() {
     }
     if constexpr (HasFields<T>) {
       FieldLister lister(t.fields);
-      probe.Fields(lister);
+      probe.Fields(static_cast<FieldVisitor&>(lister));
     }
   }
+  // Every use goes through FieldVisitor, so the field list is compiled once per type.
   if constexpr (HasFields<T>) {
-    t.readFields = [](Component& c, JsonFieldReader& r) { static_cast<T&>(c).Fields(r); };
-    t.writeFields = [](Component& c, JsonFieldWriter& w) { static_cast<T&>(c).Fields(w); };
+    t.readFields = [](Component& c, JsonFieldReader& r) { static_cast<T&>(c).Fields(static_cast<FieldVisitor&>(r)); };
+    t.writeFields = [](Component& c, JsonFieldWriter& w) { static_cast<T&>(c).Fields(static_cast<FieldVisitor&>(w)); };
     t.copyFields = [](Component& dst, const Component& src, CloneContext& ctx) {
       T& d = static_cast<T&>(dst);
       FieldCopier copier(&d, &static_cast<const T&>(src), ctx);
-      d.Fields(copier);
+      d.Fields(static_cast<FieldVisitor&>(copier));
     };
   }
   return t;

@@ -6,22 +6,25 @@
 // and that one list serves loading from JSON, writing JSON, copying on instantiation (with
 // references remapped into the copy) and the level checker. FieldTraits<T> says how one
 // field kind reads, writes and copies; modules specialise it for their own resource kinds.
-#include <algorithm>
+//
+// The JSON work of every kind is compiled once, in .cpp files: the engine's visitors all
+// derive from FieldVisitor, which hands each field on as an address and its kind's FieldOps
+// (plain function pointers), so a type's Fields list is instantiated once and a unit that
+// declares fields needs only the JSON library's declarations. Units that build or inspect
+// JSON values include engine/core/FieldsJson.h.
 #include <array>
-#include <charconv>
-#include <cstdlib>
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Color.h"
 #include "engine/core/ContentError.h"
@@ -88,33 +91,44 @@ concept HasFields = requires(T& t, detail::NullVisitor& v) { t.Fields(v); };
 
 template <class T, class Enable = void> struct FieldTraits;
 
+// ---- one field kind, type-erased ------------------------------------------------------
+
+// Notes of a lenient read: one line per member that could not be taken as stored.
+using LenientNotes = std::vector<std::string>;
+
+struct FieldOps {
+  const char* kind;  // "number", "bool", "string", "ref", "list", "record", ...
+  void (*read)(void* field, const Json& j, ReadContext& ctx);
+  void (*write)(const void* field, Json& out);
+  void (*copy)(void* dst, const void* src, CloneContext& ctx);
+  // Reads a stored value, keeping what is in memory where the stored one does not fit.
+  void (*readLenient)(void* field, const Json& j, LenientNotes* notes, const std::string& at);
+};
+
+template <class F> const FieldOps& FieldOpsOf();
+
+// The engine's visitors: each field arrives as its address and its kind.
+class FieldVisitor {
+ public:
+  template <class F> void operator()(const char* name, F& field) { Visit(name, &field, FieldOpsOf<F>()); }
+
+ protected:
+  FieldVisitor() = default;
+  ~FieldVisitor() = default;
+  virtual void Visit(const char* name, void* field, const FieldOps& ops) = 0;
+};
+
 // ---- visitors -------------------------------------------------------------------------
 
-class JsonFieldReader {
+class JsonFieldReader : public FieldVisitor {
  public:
   JsonFieldReader(const Json& obj, ReadContext& ctx) : _obj(obj), _ctx(ctx) {}
   void Reserve(std::string_view key) { _seen.insert(std::string(key)); }
-
-  template <class F> void operator()(const char* name, F& field) {
-    auto it = _obj.find(name);
-    if (it == _obj.end()) return;
-    _seen.insert(name);
-    const std::string saved = _ctx.field;
-    _ctx.field = saved.empty() ? name : saved + "." + name;
-    FieldTraits<F>::Read(field, *it, _ctx);
-    _ctx.field = saved;
-  }
-
   // Every member of the object must have been a declared field.
-  void Finish() {
-    for (auto it = _obj.begin(); it != _obj.end(); ++it) {
-      if (!_seen.count(it.key())) {
-        const std::string saved = _ctx.field;
-        _ctx.field = saved.empty() ? it.key() : saved + "." + it.key();
-        _ctx.Fail("unknown field");
-      }
-    }
-  }
+  void Finish();
+
+ protected:
+  void Visit(const char* name, void* field, const FieldOps& ops) override;
 
  private:
   const Json& _obj;
@@ -122,12 +136,12 @@ class JsonFieldReader {
   std::unordered_set<std::string> _seen;
 };
 
-class JsonFieldWriter {
+class JsonFieldWriter : public FieldVisitor {
  public:
   explicit JsonFieldWriter(Json& out) : _out(out) {}
-  template <class F> void operator()(const char* name, F& field) {
-    _out[name] = FieldTraits<F>::Write(field);
-  }
+
+ protected:
+  void Visit(const char* name, void* field, const FieldOps& ops) override;
 
  private:
   Json& _out;
@@ -135,14 +149,12 @@ class JsonFieldWriter {
 
 // Copies each field from the same member of `src`, found by its offset inside `dst`: both are
 // the same complete type, so a member sits at the same offset in each.
-class FieldCopier {
+class FieldCopier : public FieldVisitor {
  public:
   FieldCopier(void* dst, const void* src, CloneContext& ctx) : _dst(dst), _src(src), _ctx(ctx) {}
-  template <class F> void operator()(const char*, F& field) {
-    const std::ptrdiff_t offset = reinterpret_cast<char*>(&field) - static_cast<char*>(_dst);
-    const F& from = *reinterpret_cast<const F*>(static_cast<const char*>(_src) + offset);
-    FieldTraits<F>::Copy(field, from, _ctx);
-  }
+
+ protected:
+  void Visit(const char* name, void* field, const FieldOps& ops) override;
 
  private:
   void* _dst;
@@ -155,12 +167,12 @@ struct FieldInfo {
   std::string kind;  // "number", "bool", "string", "ref", "list", "record", ...
 };
 
-class FieldLister {
+class FieldLister : public FieldVisitor {
  public:
   explicit FieldLister(std::vector<FieldInfo>& out) : _out(out) {}
-  template <class F> void operator()(const char* name, F&) {
-    _out.push_back({name, FieldTraits<F>::kKind});
-  }
+
+ protected:
+  void Visit(const char* name, void* field, const FieldOps& ops) override;
 
  private:
   std::vector<FieldInfo>& _out;
@@ -179,29 +191,55 @@ template <class T> void RequireRange(ReadContext& ctx, const char* field, T valu
   ctx.Fail("must lie within " + std::to_string(lo) + ".." + std::to_string(hi) + " (is " + std::to_string(value) + ")");
 }
 
-template <class T> void ReadRecord(T& record, const Json& j, ReadContext& ctx) {
-  if (!j.is_object()) ctx.Fail("expected an object");
-  JsonFieldReader reader(j, ctx);
-  record.Fields(reader);
-  reader.Finish();
-  if constexpr (HasRangeCheck<T>) record.CheckRanges(ctx);
-}
-
-template <class T> Json WriteRecord(const T& record) {
-  Json out = Json::object();
-  JsonFieldWriter writer(out);
-  const_cast<T&>(record).Fields(writer);
-  return out;
-}
+// ---- records and lists, type-erased -----------------------------------------------------
 
 namespace detail {
-struct LenientReader {
-  const Json& obj;
-  std::vector<std::string>* notes;  // one line per member that could not be taken as stored
-  std::string at;                   // where `obj` sits in the stored text, for the notes
-  template <class F> void operator()(const char* name, F& field);
+struct RecordOps {
+  void (*visit)(void* record, FieldVisitor& v);
+  void (*checkRanges)(const void* record, ReadContext& ctx);  // nullptr when the record has none
 };
+template <class T> void VisitRecord(void* record, FieldVisitor& v) { static_cast<T*>(record)->Fields(v); }
+template <class T> void CheckRecordRanges(const void* record, ReadContext& ctx) {
+  static_cast<const T*>(record)->CheckRanges(ctx);
+}
+template <class T> constexpr RecordOps MakeRecordOps() {
+  if constexpr (HasRangeCheck<T>) {
+    return {&VisitRecord<T>, &CheckRecordRanges<T>};
+  } else {
+    return {&VisitRecord<T>, nullptr};
+  }
+}
+template <class T> inline constexpr RecordOps kRecordOps = MakeRecordOps<T>();
+
+void ReadRecord(void* record, const RecordOps& ops, const Json& j, ReadContext& ctx);
+void WriteRecord(const void* record, const RecordOps& ops, Json& out);
+void OverwriteRecordLenient(void* record, const RecordOps& ops, const Json& j, LenientNotes* notes,
+                            const std::string& at);
+
+struct ListOps {
+  std::size_t (*size)(const void* list);
+  void (*resize)(void* list, std::size_t n);
+  void* (*at)(void* list, std::size_t i);
+  const FieldOps& (*element)();
+};
+template <class T> std::size_t ListSize(const void* l) { return static_cast<const std::vector<T>*>(l)->size(); }
+template <class T> void ListResize(void* l, std::size_t n) { static_cast<std::vector<T>*>(l)->resize(n); }
+template <class T> void* ListAt(void* l, std::size_t i) { return &(*static_cast<std::vector<T>*>(l))[i]; }
+template <class T> inline constexpr ListOps kListOps = {&ListSize<T>, &ListResize<T>, &ListAt<T>, &FieldOpsOf<T>};
+
+void ReadList(void* list, const ListOps& ops, const Json& j, ReadContext& ctx);
+void WriteList(void* list, const ListOps& ops, Json& out);
+void ReadListLenient(void* list, const ListOps& ops, const Json& j, LenientNotes* notes, const std::string& at);
 }  // namespace detail
+
+template <class T> void ReadRecord(T& record, const Json& j, ReadContext& ctx) {
+  detail::ReadRecord(&record, detail::kRecordOps<T>, j, ctx);
+}
+
+// The declared fields as a JSON object; FieldsJson.h adds the form that returns it.
+template <class T> void WriteRecord(const T& record, Json& out) {
+  detail::WriteRecord(&record, detail::kRecordOps<T>, out);
+}
 
 // Overwrites exactly the members present in `j`; unknown members are ignored and a member of
 // the wrong kind keeps the value in memory. Lists of records are read element by element, so
@@ -210,103 +248,56 @@ struct LenientReader {
 // Each member not taken as it stood adds a line to `notes`. This is how a stored
 // record written by an older or newer build, or damaged on disk, is read back.
 template <class T>
-void OverwriteRecordLenient(T& record, const Json& j, std::vector<std::string>* notes = nullptr,
-                            const std::string& at = {}) {
-  if (!j.is_object()) {
-    if (notes) notes->push_back((at.empty() ? std::string("record") : at) + ": not an object; kept as it was");
-    return;
-  }
-  detail::LenientReader visitor{j, notes, at};
-  record.Fields(visitor);
+void OverwriteRecordLenient(T& record, const Json& j, LenientNotes* notes = nullptr, const std::string& at = {}) {
+  detail::OverwriteRecordLenient(&record, detail::kRecordOps<T>, j, notes, at);
 }
 
 // A content number as a float: finite and inside float's range, or the read fails.
-inline float ReadFiniteFloat(const Json& j, ReadContext& ctx);
+float ReadFiniteFloat(const Json& j, ReadContext& ctx);
 
 namespace detail {
 // A JSON number as a whole T. False when it is no number or has a fraction; `clamped` says
-// whether it lay outside T's range and was brought to the nearest end.
-template <class T> bool WholeNumber(const Json& j, T& out, bool& clamped) {
-  clamped = false;
-  using L = std::numeric_limits<T>;
-  if (j.is_number_unsigned()) {
-    const auto v = j.get<std::uint64_t>();
-    clamped = v > static_cast<std::uint64_t>(L::max());
-    out = clamped ? L::max() : static_cast<T>(v);
-    return true;
-  }
-  if (j.is_number_integer()) {
-    const auto v = j.get<std::int64_t>();
-    if constexpr (std::is_signed_v<T>) {
-      clamped = v < static_cast<std::int64_t>(L::min()) || v > static_cast<std::int64_t>(L::max());
-      out = v < static_cast<std::int64_t>(L::min()) ? L::min() : v > static_cast<std::int64_t>(L::max()) ? L::max() : static_cast<T>(v);
-    } else {
-      clamped = v < 0 || static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(L::max());
-      out = v < 0 ? T(0) : clamped ? L::max() : static_cast<T>(v);
-    }
-    return true;
-  }
-  if (!j.is_number_float()) return false;
-  const double d = j.get<double>();
-  if (!std::isfinite(d) || std::floor(d) != d) return false;
-  // max() + 1 is a power of two, so the upper bound is exact as a double.
-  const double lo = static_cast<double>(L::min()), hi = static_cast<double>(L::max()) + 1.0;
-  clamped = d < lo || d >= hi;
-  out = d < lo ? L::min() : d >= hi ? L::max() : static_cast<T>(d);
-  return true;
-}
+// whether it lay outside T's range and was brought to the nearest end. Compiled for every
+// integer type in Fields.cpp, as are the helpers below.
+template <class T> bool WholeNumber(const Json& j, T& out, bool& clamped);
+template <class T> void ReadWhole(T& f, const Json& j, ReadContext& ctx);
+template <class T> void WriteWhole(const T& f, Json& out);
+template <class T> void ReadWholeLenient(T& f, const Json& j, LenientNotes* notes, const std::string& at);
+template <class T> void ReadNumber(T& f, const Json& j, ReadContext& ctx);
+template <class T> void WriteNumber(const T& f, Json& out);
+template <class T> void ReadNumberLenient(T& f, const Json& j, LenientNotes* notes, const std::string& at);
+
+std::size_t ReadEnumIndex(const Json& j, ReadContext& ctx, const char* const* names, std::size_t count);
+void ReadRefPath(const Json& j, ReadContext& ctx, std::function<bool(GameObject*)> bind);
+void WriteNull(Json& out);
+void WriteNameOrNull(const std::string& name, Json& out);  // null for an empty name
 }  // namespace detail
 
 // ---- field kinds ----------------------------------------------------------------------
+// Read(F&, const Json&, ReadContext&) fails through ctx; Write(const F&, Json& out) fills a
+// null `out`; Copy(F& dst, const F& src, CloneContext&). A kind may still return its JSON
+// from Write(const F&) if its header includes the whole JSON library.
 
 template <> struct FieldTraits<bool> {
   static constexpr const char* kKind = "bool";
-  static void Read(bool& f, const Json& j, ReadContext& ctx) {
-    if (!j.is_boolean()) ctx.Fail("expected true or false");
-    f = j.get<bool>();
-  }
-  static Json Write(const bool& f) { return f; }
+  static void Read(bool& f, const Json& j, ReadContext& ctx);
+  static void Write(const bool& f, Json& out);
   static void Copy(bool& d, const bool& s, CloneContext&) { d = s; }
 };
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr const char* kKind = "int";
-  static void Read(T& f, const Json& j, ReadContext& ctx) {
-    T v{};
-    bool clamped = false;
-    if (!detail::WholeNumber(j, v, clamped)) ctx.Fail("expected a whole number");
-    if (clamped) {
-      ctx.Fail("number out of range (" + j.dump() + "; the field holds " + std::to_string(std::numeric_limits<T>::min()) +
-               ".." + std::to_string(std::numeric_limits<T>::max()) + ")");
-    }
-    f = v;
-  }
-  static Json Write(const T& f) { return f; }
+  static void Read(T& f, const Json& j, ReadContext& ctx) { detail::ReadWhole(f, j, ctx); }
+  static void Write(const T& f, Json& out) { detail::WriteWhole(f, out); }
   static void Copy(T& d, const T& s, CloneContext&) { d = s; }
 };
 
+// A float is written in its shortest form (0.1, not 0.10000000149011612).
 template <class T> struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static constexpr const char* kKind = "number";
-  static void Read(T& f, const Json& j, ReadContext& ctx) {
-    if constexpr (std::is_same_v<T, float>) {
-      f = ReadFiniteFloat(j, ctx);
-    } else {
-      if (!j.is_number()) ctx.Fail("expected a number");
-      f = static_cast<T>(j.get<double>());
-      if (!std::isfinite(f)) ctx.Fail("number out of range");
-    }
-  }
-  // A float is written in its shortest form (0.1, not 0.10000000149011612).
-  static Json Write(const T& f) {
-    if constexpr (std::is_same_v<T, float>) {
-      char buf[32];
-      auto r = std::to_chars(buf, buf + sizeof buf, f);
-      return std::strtod(std::string(buf, r.ptr).c_str(), nullptr);
-    } else {
-      return f;
-    }
-  }
+  static void Read(T& f, const Json& j, ReadContext& ctx) { detail::ReadNumber(f, j, ctx); }
+  static void Write(const T& f, Json& out) { detail::WriteNumber(f, out); }
   static void Copy(T& d, const T& s, CloneContext&) { d = s; }
 };
 
@@ -319,75 +310,42 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static constexpr const char* kKind = "enum";
   static void Read(E& f, const Json& j, ReadContext& ctx) {
     const auto& names = EnumNames<E>::names;
-    if (j.is_number_integer()) {
-      const auto n = j.get<std::int64_t>();
-      if (n < 0 || n >= static_cast<std::int64_t>(names.size()))
-        ctx.Fail("value " + std::to_string(n) + " is outside the enumeration (0.." + std::to_string(names.size() - 1) + ")");
-      f = static_cast<E>(n);
-      return;
-    }
-    if (j.is_string()) {
-      for (size_t i = 0; i < names.size(); ++i) {
-        if (j.get<std::string>() == names[i]) {
-          f = static_cast<E>(i);
-          return;
-        }
-      }
-      ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
-    }
-    ctx.Fail("expected an enumeration value");
+    f = static_cast<E>(detail::ReadEnumIndex(j, ctx, names.data(), names.size()));
   }
-  static Json Write(const E& f) { return static_cast<int>(f); }
+  static void Write(const E& f, Json& out) { detail::WriteWhole(static_cast<int>(f), out); }
   static void Copy(E& d, const E& s, CloneContext&) { d = s; }
 };
 
 template <> struct FieldTraits<std::string> {
   static constexpr const char* kKind = "string";
-  static void Read(std::string& f, const Json& j, ReadContext& ctx) {
-    if (!j.is_string()) ctx.Fail("expected a string");
-    f = j.get<std::string>();
-  }
-  static Json Write(const std::string& f) { return f; }
+  static void Read(std::string& f, const Json& j, ReadContext& ctx);
+  static void Write(const std::string& f, Json& out);
   static void Copy(std::string& d, const std::string& s, CloneContext&) { d = s; }
 };
 
-namespace detail {
-template <int N> void ReadFloats(float* out, const Json& j, ReadContext& ctx) {
-  if (!j.is_array() || j.size() != N) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
-  for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number()) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
-    out[i] = ReadFiniteFloat(j[i], ctx);
-  }
-}
-}  // namespace detail
-
 template <> struct FieldTraits<Vec2> {
   static constexpr const char* kKind = "vector";
-  static void Read(Vec2& f, const Json& j, ReadContext& ctx) { detail::ReadFloats<2>(&f.x, j, ctx); }
-  static Json Write(const Vec2& f) { return Json::array({f.x, f.y}); }
+  static void Read(Vec2& f, const Json& j, ReadContext& ctx);
+  static void Write(const Vec2& f, Json& out);
   static void Copy(Vec2& d, const Vec2& s, CloneContext&) { d = s; }
 };
 template <> struct FieldTraits<Vec3> {
   static constexpr const char* kKind = "vector";
-  static void Read(Vec3& f, const Json& j, ReadContext& ctx) { detail::ReadFloats<3>(&f.x, j, ctx); }
-  static Json Write(const Vec3& f) { return Json::array({f.x, f.y, f.z}); }
+  static void Read(Vec3& f, const Json& j, ReadContext& ctx);
+  static void Write(const Vec3& f, Json& out);
   static void Copy(Vec3& d, const Vec3& s, CloneContext&) { d = s; }
 };
 template <> struct FieldTraits<Vec4> {
   static constexpr const char* kKind = "vector";
-  static void Read(Vec4& f, const Json& j, ReadContext& ctx) { detail::ReadFloats<4>(&f.x, j, ctx); }
-  static Json Write(const Vec4& f) { return Json::array({f.x, f.y, f.z, f.w}); }
+  static void Read(Vec4& f, const Json& j, ReadContext& ctx);
+  static void Write(const Vec4& f, Json& out);
   static void Copy(Vec4& d, const Vec4& s, CloneContext&) { d = s; }
 };
 // Rotations are written as Euler angles in degrees.
 template <> struct FieldTraits<Quat> {
   static constexpr const char* kKind = "rotation";
-  static void Read(Quat& f, const Json& j, ReadContext& ctx) {
-    Vec3 e;
-    detail::ReadFloats<3>(&e.x, j, ctx);
-    f = math::Euler(e);
-  }
-  static Json Write(const Quat& f) { return FieldTraits<Vec3>::Write(math::EulerAngles(f)); }
+  static void Read(Quat& f, const Json& j, ReadContext& ctx);
+  static void Write(const Quat& f, Json& out);
   static void Copy(Quat& d, const Quat& s, CloneContext&) { d = s; }
 };
 
@@ -395,27 +353,16 @@ template <> struct FieldTraits<Quat> {
 template <> struct FieldTraits<Color> {
   static constexpr const char* kKind = "color";
   static void Read(Color& f, const Json& j, ReadContext& ctx);
-  static Json Write(const Color& f) { return Json::array({f.r, f.g, f.b, f.a}); }
+  static void Write(const Color& f, Json& out);
   static void Copy(Color& d, const Color& s, CloneContext&) { d = s; }
 };
 
 template <class T> struct FieldTraits<std::vector<T>> {
   static constexpr const char* kKind = "list";
-  static void Read(std::vector<T>& f, const Json& j, ReadContext& ctx) {
-    if (!j.is_array()) ctx.Fail("expected an array");
-    f.clear();
-    f.resize(j.size());  // sized first so pending references keep stable addresses
-    const std::string saved = ctx.field;
-    for (size_t i = 0; i < j.size(); ++i) {
-      ctx.field = saved + "[" + std::to_string(i) + "]";
-      FieldTraits<T>::Read(f[i], j[i], ctx);
-    }
-    ctx.field = saved;
-  }
-  static Json Write(const std::vector<T>& f) {
-    Json out = Json::array();
-    for (const auto& e : f) out.push_back(FieldTraits<T>::Write(e));
-    return out;
+  // Sized before any element is read, so pending references keep stable addresses.
+  static void Read(std::vector<T>& f, const Json& j, ReadContext& ctx) { detail::ReadList(&f, detail::kListOps<T>, j, ctx); }
+  static void Write(const std::vector<T>& f, Json& out) {
+    detail::WriteList(const_cast<std::vector<T>*>(&f), detail::kListOps<T>, out);
   }
   static void Copy(std::vector<T>& d, const std::vector<T>& s, CloneContext& ctx) {
     d.resize(s.size());
@@ -426,29 +373,18 @@ template <class T> struct FieldTraits<std::vector<T>> {
 // std::vector<bool> is a bit set; give it the same face as other lists.
 template <> struct FieldTraits<std::vector<bool>> {
   static constexpr const char* kKind = "list";
-  static void Read(std::vector<bool>& f, const Json& j, ReadContext& ctx) {
-    if (!j.is_array()) ctx.Fail("expected an array");
-    f.clear();
-    for (const auto& e : j) {
-      if (!e.is_boolean()) ctx.Fail("expected an array of true/false");
-      f.push_back(e.get<bool>());
-    }
-  }
-  static Json Write(const std::vector<bool>& f) {
-    Json out = Json::array();
-    for (bool b : f) out.push_back(b);
-    return out;
-  }
+  static void Read(std::vector<bool>& f, const Json& j, ReadContext& ctx);
+  static void Write(const std::vector<bool>& f, Json& out);
   static void Copy(std::vector<bool>& d, const std::vector<bool>& s, CloneContext&) { d = s; }
 };
 
 template <class T> struct FieldTraits<T, std::enable_if_t<HasFields<T> && !std::is_base_of_v<Object, T>>> {
   static constexpr const char* kKind = "record";
   static void Read(T& f, const Json& j, ReadContext& ctx) { ReadRecord(f, j, ctx); }
-  static Json Write(const T& f) { return WriteRecord(f); }
+  static void Write(const T& f, Json& out) { WriteRecord(f, out); }
   static void Copy(T& d, const T& s, CloneContext& ctx) {
     FieldCopier copier(&d, &s, ctx);
-    d.Fields(copier);
+    d.Fields(static_cast<FieldVisitor&>(copier));
   }
 };
 
@@ -458,13 +394,9 @@ template <class T> struct FieldTraits<Ref<T>> {
   static constexpr const char* kKind = "ref";
   static void Read(Ref<T>& f, const Json& j, ReadContext& ctx) {
     f.Reset();
-    if (j.is_null()) return;
-    if (!j.is_string()) ctx.Fail("expected an object path or null");
-    if (j.get<std::string>().empty()) return;
-    ctx.pendingRefs.push_back({j.get<std::string>(), ctx.objectPath, ctx.field, nullptr,
-                               [&f](GameObject* go) { return Bind(f, go); }});
+    detail::ReadRefPath(j, ctx, [&f](GameObject* go) { return Bind(f, go); });
   }
-  static Json Write(const Ref<T>&) { return nullptr; }
+  static void Write(const Ref<T>&, Json& out) { detail::WriteNull(out); }
   static void Copy(Ref<T>& d, const Ref<T>& s, CloneContext& ctx) {
     if (Object* mapped = ctx.Map(s.id())) {
       d = Ref<T>(static_cast<T*>(mapped));
@@ -475,78 +407,61 @@ template <class T> struct FieldTraits<Ref<T>> {
   static bool Bind(Ref<T>& f, GameObject* go);
 };
 
-}  // namespace df
-
-#include "engine/core/Component.h"
-
-namespace df {
+// ---- from a kind's traits to its FieldOps -----------------------------------------------
 
 namespace detail {
 template <class T> struct IsRecordList : std::false_type {};
 template <class T> struct IsRecordList<std::vector<T>> : std::bool_constant<HasFields<T>> {};
 
-template <class F> void ReadLenient(F& field, const Json& j, std::vector<std::string>* notes, const std::string& at) {
-  auto note = [&](const std::string& what) {
-    if (notes) notes->push_back(at + ": " + what);
-  };
-  if constexpr (HasFields<F>) {
-    OverwriteRecordLenient(field, j, notes, at);
-  } else if constexpr (IsRecordList<F>::value) {
-    if (!j.is_array()) {
-      note("not a list; kept as it was");
-      return;
-    }
-    F out(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
-      if (i < field.size()) out[i] = field[i];
-      ReadLenient(out[i], j[i], notes, at + "[" + std::to_string(i) + "]");
-    }
-    field = std::move(out);
-  } else if constexpr (std::is_integral_v<F> && !std::is_same_v<F, bool>) {
-    F v{};
-    bool clamped = false;  // reported by the record's own check, which knows the field's bounds
-    if (!WholeNumber(j, v, clamped)) {
-      note("expected a whole number, found " + j.dump() + "; kept " + std::to_string(field));
-      return;
-    }
-    field = v;  // clamped to the type's range if need be; the record's check bounds it further
-  } else if constexpr (std::is_floating_point_v<F>) {
-    if (!j.is_number()) {
-      note("expected a number, found " + j.dump() + "; kept " + std::to_string(field));
-      return;
-    }
-    // Beyond the type's range reads as infinity: the record's own range check (which knows
-    // the field's bounds) reports and corrects it once, instead of twice here and there.
-    const double d = j.get<double>(), top = static_cast<double>(std::numeric_limits<F>::max());
-    field = std::fabs(d) > top ? (d > 0 ? std::numeric_limits<F>::infinity() : -std::numeric_limits<F>::infinity())
-                               : static_cast<F>(d);
+template <class F> void ReadByTraits(void* f, const Json& j, ReadContext& ctx) {
+  FieldTraits<F>::Read(*static_cast<F*>(f), j, ctx);
+}
+template <class F> void WriteByTraits(const void* f, Json& out) {
+  if constexpr (requires(const F& v, Json& o) { FieldTraits<F>::Write(v, o); }) {
+    FieldTraits<F>::Write(*static_cast<const F*>(f), out);
   } else {
+    out = FieldTraits<F>::Write(*static_cast<const F*>(f));
+  }
+}
+template <class F> void CopyByTraits(void* d, const void* s, CloneContext& ctx) {
+  FieldTraits<F>::Copy(*static_cast<F*>(d), *static_cast<const F*>(s), ctx);
+}
+
+// Strict read into a copy, so a value that does not fit leaves the field as it was.
+void NoteKept(LenientNotes* notes, const std::string& at, const ContentError& e);
+template <class F> void ReadLenientByTraits(void* f, const Json& j, LenientNotes* notes, const std::string& at) {
+  if constexpr (HasFields<F>) {
+    detail::OverwriteRecordLenient(f, kRecordOps<F>, j, notes, at);
+  } else if constexpr (IsRecordList<F>::value) {
+    ReadListLenient(f, kListOps<typename F::value_type>, j, notes, at);
+  } else if constexpr (std::is_integral_v<F> && !std::is_same_v<F, bool>) {
+    ReadWholeLenient(*static_cast<F*>(f), j, notes, at);
+  } else if constexpr (std::is_floating_point_v<F>) {
+    ReadNumberLenient(*static_cast<F*>(f), j, notes, at);
+  } else {
+    F& field = *static_cast<F*>(f);
     ReadContext ctx;
     try {
       F value = field;
       FieldTraits<F>::Read(value, j, ctx);
       field = std::move(value);
     } catch (const ContentError& e) {
-      note(e.detail + "; kept the value it had");
+      NoteKept(notes, at, e);
     }
   }
 }
 }  // namespace detail
 
-template <class F> void detail::LenientReader::operator()(const char* name, F& field) {
-  auto it = obj.find(name);
-  if (it == obj.end()) return;
-  ReadLenient(field, *it, notes, at.empty() ? std::string(name) : at + "." + name);
-}
+template <class F> inline constexpr FieldOps kFieldOps = {
+    FieldTraits<F>::kKind, &detail::ReadByTraits<F>, &detail::WriteByTraits<F>, &detail::CopyByTraits<F>,
+    &detail::ReadLenientByTraits<F>};
+template <class F> const FieldOps& FieldOpsOf() { return kFieldOps<F>; }
 
-inline float ReadFiniteFloat(const Json& j, ReadContext& ctx) {
-  if (!j.is_number()) ctx.Fail("expected a number");
-  const double d = j.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
-    ctx.Fail("number out of range (" + j.dump() + ")");
-  }
-  return static_cast<float>(d);
-}
+}  // namespace df
+
+#include "engine/core/Component.h"
+
+namespace df {
 
 template <class T> bool FieldTraits<Ref<T>>::Bind(Ref<T>& f, GameObject* go) {
   if constexpr (std::is_same_v<T, GameObject>) {

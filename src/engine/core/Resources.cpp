@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Layers.h"
 #include "engine/core/TypeRegistry.h"
@@ -355,6 +356,44 @@ void Resources::UnloadUnusedAssets() {
   // nobody holds any more.
   for (auto it = _assets.begin(); it != _assets.end();) {
     it = it->second.use_count() == 1 ? _assets.erase(it) : std::next(it);
+  }
+}
+
+std::shared_ptr<void> Resources::LoadAsset(const std::type_info& type, std::string_view path,
+                                           std::shared_ptr<void> (*make)(), const FieldOps& ops) {
+  const auto key = std::make_pair(std::type_index(type), std::string(path));
+  if (auto it = _assets.find(key); it != _assets.end()) return it->second;
+  const std::filesystem::path file = Resolve("assets", path);
+  const Json j = LoadJson(file);
+  std::shared_ptr<void> asset = make();
+  ReadContext ctx;
+  ctx.file = DisplayName(file);
+  ctx.resources = this;
+  ops.read(asset.get(), j, ctx);
+  _assets[key] = asset;
+  return asset;
+}
+
+void detail::ReadAssetRef(std::shared_ptr<void>& ptr, std::string& path, const std::type_info& type,
+                          std::shared_ptr<void> (*make)(), const FieldOps& ops, const Json& j, ReadContext& ctx) {
+  if (j.is_null()) {
+    ptr.reset();
+    path.clear();
+  } else if (j.is_string()) {
+    if (!ctx.resources) ctx.Fail("assets cannot be loaded here");
+    path = j.get<std::string>();
+    try {
+      ptr = ctx.resources->LoadAsset(type, path, make, ops);
+    } catch (const ContentError& e) {
+      ctx.Fail("asset \"" + path + "\": " + e.what());
+    }
+  } else if (j.is_object()) {
+    std::shared_ptr<void> p = make();
+    ops.read(p.get(), j, ctx);
+    ptr = std::move(p);
+    path.clear();
+  } else {
+    ctx.Fail("expected an asset path, an object or null");
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Fields.h"
@@ -54,6 +55,8 @@ class Resources {
   // A shared configuration asset under assets/, read with its type's Fields; one instance per
   // path, so every holder sees the same record.
   template <class T> std::shared_ptr<T> LoadAsset(std::string_view path);
+  std::shared_ptr<void> LoadAsset(const std::type_info& type, std::string_view path, std::shared_ptr<void> (*make)(),
+                                  const FieldOps& ops);
 
   // Builds the objects of a scene file as prototypes (nothing runs); the scene manager makes
   // them live. Throws ContentError.
@@ -92,44 +95,26 @@ template <class T> struct AssetRef {
   explicit operator bool() const { return ptr != nullptr; }
 };
 
+namespace detail {
+template <class T> std::shared_ptr<void> MakeAsset() { return std::make_shared<T>(); }
+// Fills `ptr` and `path` from a path, an inline record or null.
+void ReadAssetRef(std::shared_ptr<void>& ptr, std::string& path, const std::type_info& type,
+                  std::shared_ptr<void> (*make)(), const FieldOps& ops, const Json& j, ReadContext& ctx);
+}  // namespace detail
+
 template <class T> struct FieldTraits<AssetRef<T>> {
   static constexpr const char* kKind = "asset";
   static void Read(AssetRef<T>& f, const Json& j, ReadContext& ctx) {
-    if (j.is_null()) {
-      f = {};
-    } else if (j.is_string()) {
-      if (!ctx.resources) ctx.Fail("assets cannot be loaded here");
-      f.path = j.get<std::string>();
-      try {
-        f.ptr = ctx.resources->LoadAsset<T>(f.path);
-      } catch (const ContentError& e) {
-        ctx.Fail("asset \"" + f.path + "\": " + e.what());
-      }
-    } else if (j.is_object()) {
-      auto p = std::make_shared<T>();
-      FieldTraits<T>::Read(*p, j, ctx);
-      f.ptr = p;
-      f.path.clear();
-    } else {
-      ctx.Fail("expected an asset path, an object or null");
-    }
+    std::shared_ptr<void> ptr;
+    detail::ReadAssetRef(ptr, f.path, typeid(T), &detail::MakeAsset<T>, FieldOpsOf<T>(), j, ctx);
+    f.ptr = std::static_pointer_cast<T>(std::move(ptr));
   }
-  static Json Write(const AssetRef<T>& f) { return f.path.empty() ? Json(nullptr) : Json(f.path); }
+  static void Write(const AssetRef<T>& f, Json& out) { detail::WriteNameOrNull(f.path, out); }
   static void Copy(AssetRef<T>& d, const AssetRef<T>& s, CloneContext&) { d = s; }
 };
 
 template <class T> std::shared_ptr<T> Resources::LoadAsset(std::string_view path) {
-  const auto key = std::make_pair(std::type_index(typeid(T)), std::string(path));
-  if (auto it = _assets.find(key); it != _assets.end()) return std::static_pointer_cast<T>(it->second);
-  const std::filesystem::path file = Resolve("assets", path);
-  const Json j = LoadJson(file);
-  auto asset = std::make_shared<T>();
-  ReadContext ctx;
-  ctx.file = DisplayName(file);
-  ctx.resources = this;
-  FieldTraits<T>::Read(*asset, j, ctx);
-  _assets[key] = asset;
-  return asset;
+  return std::static_pointer_cast<T>(LoadAsset(typeid(T), path, &detail::MakeAsset<T>, FieldOpsOf<T>()));
 }
 
 }  // namespace df

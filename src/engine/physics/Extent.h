@@ -35,29 +35,15 @@ struct Extent3 : Vec3 {
 
 template <> struct FieldTraits<Extent> {
   static constexpr const char* kKind = "number";
-  static void Read(Extent& f, const Json& j, ReadContext& ctx) {
-    const float v = ReadFiniteFloat(j, ctx);
-    if (!(v >= 0.0f)) ctx.Fail("must not be negative (is " + std::to_string(v) + ")");
-    if (v > kMaxExtent) ctx.Fail("too large (is " + std::to_string(v) + ", at most " + std::to_string(kMaxExtent) + ")");
-    f.value = v;
-  }
-  static Json Write(const Extent& f) { return f.value; }
+  static void Read(Extent& f, const Json& j, ReadContext& ctx);
+  static void Write(const Extent& f, Json& out);
   static void Copy(Extent& d, const Extent& s, CloneContext&) { d = s; }
 };
 
 template <> struct FieldTraits<Extent3> {
   static constexpr const char* kKind = "vector";
-  static void Read(Extent3& f, const Json& j, ReadContext& ctx) {
-    Vec3 v;
-    FieldTraits<Vec3>::Read(v, j, ctx);
-    if (!(v.x >= 0.0f && v.y >= 0.0f && v.z >= 0.0f))
-      ctx.Fail("must not be negative (is [" + std::to_string(v.x) + ", " + std::to_string(v.y) +
-               ", " + std::to_string(v.z) + "])");
-    if (v.x > kMaxExtent || v.y > kMaxExtent || v.z > kMaxExtent)
-      ctx.Fail("too large (at most " + std::to_string(kMaxExtent) + " on each axis)");
-    f = v;
-  }
-  static Json Write(const Extent3& f) { return FieldTraits<Vec3>::Write(f); }
+  static void Read(Extent3& f, const Json& j, ReadContext& ctx);
+  static void Write(const Extent3& f, Json& out) { FieldTraits<Vec3>::Write(f, out); }
   static void Copy(Extent3& d, const Extent3& s, CloneContext&) { d = s; }
 };
 

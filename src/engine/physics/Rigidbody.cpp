@@ -1,6 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsSystem.h"
 

@@ -18,7 +18,7 @@ class PhysicsSystem;
 template <> struct FieldTraits<RigidbodyConstraints> {
   static constexpr const char* kKind = "flags";
   static void Read(RigidbodyConstraints& f, const Json& j, ReadContext& ctx);
-  static Json Write(const RigidbodyConstraints& f) { return static_cast<std::uint32_t>(f); }
+  static void Write(const RigidbodyConstraints& f, Json& out) { detail::WriteWhole(static_cast<std::uint32_t>(f), out); }
   static void Copy(RigidbodyConstraints& d, const RigidbodyConstraints& s, CloneContext&) { d = s; }
 };
 

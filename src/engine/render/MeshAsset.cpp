@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/FieldsJson.h"
+
 namespace df {
 
 namespace {

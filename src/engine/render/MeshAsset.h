@@ -17,7 +17,7 @@ struct MeshAsset {
 template <> struct FieldTraits<MeshAsset> {
   static constexpr const char* kKind = "mesh asset";
   static void Read(MeshAsset& f, const Json& j, ReadContext& ctx);
-  static Json Write(const MeshAsset&) { return nullptr; }
+  static void Write(const MeshAsset&, Json& out) { detail::WriteNull(out); }
   static void Copy(MeshAsset& d, const MeshAsset& s, CloneContext&) { d.mesh = s.mesh; }
 };
 

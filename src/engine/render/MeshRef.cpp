@@ -1,5 +1,6 @@
 #include "engine/render/MeshRef.h"
 
+#include "engine/core/FieldsJson.h"
 #include "engine/core/Resources.h"
 #include "engine/render/MeshAsset.h"
 #include "engine/render/MeshPrimitives.h"

@@ -20,7 +20,7 @@ struct MeshRef {
 template <> struct FieldTraits<MeshRef> {
   static constexpr const char* kKind = "mesh";
   static void Read(MeshRef& f, const Json& j, ReadContext& ctx);
-  static Json Write(const MeshRef& f) { return f.name.empty() ? Json(nullptr) : Json(f.name); }
+  static void Write(const MeshRef& f, Json& out) { detail::WriteNameOrNull(f.name, out); }
   static void Copy(MeshRef& d, const MeshRef& s, CloneContext&) { d = s; }
 };
 

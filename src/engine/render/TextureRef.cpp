@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/core/FieldsJson.h"
 #include "engine/core/Resources.h"
 
 namespace df {

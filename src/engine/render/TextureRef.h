@@ -27,7 +27,7 @@ template <> struct FieldTraits<TextureRef> {
   static constexpr const char* kKind = "texture";
   // "Env/Road", {"solid": colour}, {"checker": [colour, colour], "size": 64, "cells": 8}.
   static void Read(TextureRef& f, const Json& j, ReadContext& ctx);
-  static Json Write(const TextureRef& f) { return f.path.empty() ? Json(nullptr) : Json(f.path); }
+  static void Write(const TextureRef& f, Json& out) { detail::WriteNameOrNull(f.path, out); }
   static void Copy(TextureRef& d, const TextureRef& s, CloneContext&) { d = s; }
 };
 

@@ -1,8 +1,24 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/FieldsJson.h"
 #include "engine/core/GameObject.h"
 
 namespace df {
+
+void FieldTraits<UiCallArg>::Read(UiCallArg& f, const Json& j, ReadContext& ctx) {
+  if (j.is_null()) f.value = std::monostate{};
+  else if (j.is_number_integer() || j.is_number_unsigned()) f.value = j.get<int>();
+  else if (j.is_number_float()) f.value = j.get<float>();
+  else if (j.is_string()) f.value = j.get<std::string>();
+  else ctx.Fail("expected null, a number or a string");
+}
+
+void FieldTraits<UiCallArg>::Write(const UiCallArg& f, Json& out) {
+  if (auto* i = std::get_if<int>(&f.value)) out = *i;
+  else if (auto* x = std::get_if<float>(&f.value)) out = *x;
+  else if (auto* s = std::get_if<std::string>(&f.value)) out = *s;
+  else out = nullptr;
+}
 DF_COMPONENT_IMPL(Button)
 
 void Button::Click() {

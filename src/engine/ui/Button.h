@@ -73,19 +73,8 @@ class Button : public Component {
 
 template <> struct FieldTraits<UiCallArg> {
   static constexpr const char* kKind = "value";
-  static void Read(UiCallArg& f, const Json& j, ReadContext& ctx) {
-    if (j.is_null()) f.value = std::monostate{};
-    else if (j.is_number_integer() || j.is_number_unsigned()) f.value = j.get<int>();
-    else if (j.is_number_float()) f.value = j.get<float>();
-    else if (j.is_string()) f.value = j.get<std::string>();
-    else ctx.Fail("expected null, a number or a string");
-  }
-  static Json Write(const UiCallArg& f) {
-    if (auto* i = std::get_if<int>(&f.value)) return *i;
-    if (auto* x = std::get_if<float>(&f.value)) return *x;
-    if (auto* s = std::get_if<std::string>(&f.value)) return *s;
-    return nullptr;
-  }
+  static void Read(UiCallArg& f, const Json& j, ReadContext& ctx);
+  static void Write(const UiCallArg& f, Json& out);
   static void Copy(UiCallArg& d, const UiCallArg& s, CloneContext&) { d = s; }
 };
 

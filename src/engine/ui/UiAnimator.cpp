@@ -1,10 +1,16 @@
 #include "engine/ui/UiAnimator.h"
 
+#include "engine/core/FieldsJson.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRegistry.h"
 
 namespace df {
+
+void FieldTraits<UiAnimController>::Read(UiAnimController& f, const Json& j, ReadContext& ctx) {
+  ReadRecord(f, j, ctx);
+  if (std::string fault = f.Validate(); !fault.empty()) ctx.Fail(fault);
+}
 DF_COMPONENT_IMPL(UiAnimator)
 
 UiAnimPlayer& UiAnimator::Player() {

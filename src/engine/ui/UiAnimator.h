@@ -24,14 +24,11 @@ namespace df {
 // exist fails the load instead of doing nothing in play.
 template <> struct FieldTraits<UiAnimController> {
   static constexpr const char* kKind = "record";
-  static void Read(UiAnimController& f, const Json& j, ReadContext& ctx) {
-    ReadRecord(f, j, ctx);
-    if (std::string fault = f.Validate(); !fault.empty()) ctx.Fail(fault);
-  }
-  static Json Write(const UiAnimController& f) { return WriteRecord(f); }
+  static void Read(UiAnimController& f, const Json& j, ReadContext& ctx);
+  static void Write(const UiAnimController& f, Json& out) { WriteRecord(f, out); }
   static void Copy(UiAnimController& d, const UiAnimController& s, CloneContext& ctx) {
     FieldCopier copier(&d, &s, ctx);
-    d.Fields(copier);
+    d.Fields(static_cast<FieldVisitor&>(copier));
   }
 };
 

@@ -1,5 +1,6 @@
 #include "game/core/GameDatas.h"
 
+#include "engine/core/FieldsJson.h"
 #include "engine/core/JsonText.h"
 
 std::string GameDatas::ToJson() const {
