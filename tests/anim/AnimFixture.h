@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/BodyBuilder.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ClipLibrary.h"
 #include "engine/anim/ControllerInstance.h"

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 #include "engine/anim/BodyBuilder.h"
 #include "engine/anim/BodyDescription.h"
 #include "engine/anim/ClipAuthoring.h"

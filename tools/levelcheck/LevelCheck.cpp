@@ -7,6 +7,7 @@
 
 #include "app/GameRuntime.h"
 #include "engine/core/ContentError.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Transform.h"

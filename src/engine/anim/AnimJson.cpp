@@ -1,4 +1,6 @@
 #include "engine/anim/AnimJson.h"
+
+#include <nlohmann/json.hpp>
 #include <cmath>
 #include <limits>
 

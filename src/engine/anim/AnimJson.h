@@ -3,7 +3,7 @@
 // path and the field when something is missing or of the wrong kind.
 #include <string>
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include "engine/anim/AnimError.h"
 
 namespace df {

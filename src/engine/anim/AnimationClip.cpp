@@ -1,4 +1,6 @@
 #include "engine/anim/AnimationClip.h"
+
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cmath>
 

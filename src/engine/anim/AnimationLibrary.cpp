@@ -1,4 +1,6 @@
 #include "engine/anim/AnimationLibrary.h"
+
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include "engine/anim/BodyDescription.h"
 #include "engine/anim/TimelineAsset.h"

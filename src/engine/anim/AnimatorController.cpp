@@ -1,5 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 #include <algorithm>
@@ -306,8 +308,9 @@ struct Loader {
           std::string bp = sp + ".behaviours[" + std::to_string(bi) + "]";
           BehaviourEntry entry;
           if (!r.String((*bs)[bi], bp, "type", entry.type)) return false;
-          entry.fields = (*bs)[bi];
-          entry.fields.erase("type");
+          auto fields = std::make_shared<Json>((*bs)[bi]);
+          fields->erase("type");
+          entry.fields = std::move(fields);
           st.behaviours.push_back(std::move(entry));
         }
         layer.states.push_back(std::move(st));

@@ -2,6 +2,7 @@
 // The controller asset: parameters, clip slots, layers of states with transitions.
 // Everything is resolved to indices at load, so the per-frame state machine never looks a
 // name up.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,7 +65,8 @@ struct AnimMotion {
 // A state behaviour attached in data; the object side creates it by type name.
 struct BehaviourEntry {
   std::string type;
-  Json fields;  // the remaining members, read by the behaviour's field declaration
+  // The remaining members, read by the behaviour's field declaration; null when there are none.
+  std::shared_ptr<const Json> fields;
 };
 
 struct AnimState {

@@ -1,4 +1,6 @@
 #include "engine/anim/BodyBuilder.h"
+
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cmath>
 #include <functional>

@@ -1,4 +1,6 @@
 #include "engine/anim/BodyDescription.h"
+
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cmath>
 

@@ -1,4 +1,6 @@
 #include "engine/anim/ClipAuthoring.h"
+
+#include <nlohmann/json.hpp>
 #include <cmath>
 #include <map>
 #include "engine/anim/ClipLibrary.h"

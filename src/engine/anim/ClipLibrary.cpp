@@ -1,5 +1,7 @@
 #include "engine/anim/ClipLibrary.h"
 
+#include <nlohmann/json.hpp>
+
 namespace df {
 
 const AnimationClip* ClipLibrary::Find(std::string_view name) const {

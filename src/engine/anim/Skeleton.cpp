@@ -1,4 +1,6 @@
 #include "engine/anim/Skeleton.h"
+
+#include <nlohmann/json.hpp>
 #include <fstream>
 #include <sstream>
 #include "engine/anim/AnimJson.h"

@@ -1,5 +1,7 @@
 #include "engine/anim/StateMachineBehaviour.h"
 
+#include <nlohmann/json.hpp>
+
 namespace df {
 
 std::unique_ptr<StateMachineBehaviour> StateBehaviourRegistry::Create(const BehaviourEntry& entry,
@@ -9,7 +11,13 @@ std::unique_ptr<StateMachineBehaviour> StateBehaviourRegistry::Create(const Beha
     ctx.field = "type";
     ctx.Fail("unknown state behaviour '" + entry.type + "'");
   }
-  return it->second(entry.fields.is_null() ? Json::object() : entry.fields, ctx);
+  return it->second(entry.fields && !entry.fields->is_null() ? *entry.fields : Json::object(), ctx);
+}
+
+void StateBehaviourRegistry::RefuseFields(const Json& fields, ReadContext& ctx) {
+  if (fields.empty()) return;
+  ctx.field = fields.begin().key();
+  ctx.Fail("unknown field");
 }
 
 }  // namespace df

@@ -32,13 +32,14 @@ class StateBehaviourRegistry {
       auto b = std::make_unique<T>();
       if constexpr (HasFields<T>) {
         ReadRecord(*b, fields, ctx);
-      } else if (!fields.empty()) {
-        ctx.field = fields.begin().key();
-        ctx.Fail("unknown field");
+      } else {
+        RefuseFields(fields, ctx);
       }
       return b;
     };
   }
+  // A behaviour without fields takes none: the first member present is an unknown field.
+  static void RefuseFields(const Json& fields, ReadContext& ctx);
   bool Has(std::string_view name) const { return _types.count(std::string(name)) > 0; }
   // Throws ContentError (naming `ctx`) for an unknown type or a bad field.
   std::unique_ptr<StateMachineBehaviour> Create(const BehaviourEntry& entry, ReadContext& ctx) const;

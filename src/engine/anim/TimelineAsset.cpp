@@ -1,4 +1,6 @@
 #include "engine/anim/TimelineAsset.h"
+
+#include <nlohmann/json.hpp>
 #include <algorithm>
 
 namespace df {
