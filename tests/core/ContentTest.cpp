@@ -1,10 +1,25 @@
 #include "../TestLayers.h"
 #include "CoreFixture.h"
 #include "engine/core/ContentError.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/core/Layers.h"
 
 enum class Mood { Calm, Angry };
 DF_ENUM_NAMES(Mood, "Calm", "Angry")
+
+// A kind whose traits return their JSON from Write, the older form, which stays supported.
+struct Span {
+  float lo = 0.0f, hi = 0.0f;
+};
+template <> struct df::FieldTraits<Span> {
+  static constexpr const char* kKind = "span";
+  static void Read(Span& f, const df::Json& j, df::ReadContext& ctx) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) ctx.Fail("expected [lo, hi]");
+    f = {j[0].get<float>(), j[1].get<float>()};
+  }
+  static df::Json Write(const Span& f) { return df::Json::array({f.lo, f.hi}); }
+  static void Copy(Span& d, const Span& s, df::CloneContext&) { d = s; }
+};
 
 namespace {
 
@@ -38,12 +53,25 @@ class Holder : public df::Component {
 };
 DF_COMPONENT_IMPL(Holder)
 
+class Ranged : public df::Component {
+  DF_COMPONENT(Ranged)
+ public:
+  Span range;
+  std::vector<Span> steps;
+  template <class V> void Fields(V& v) {
+    v("range", range);
+    v("steps", steps);
+  }
+};
+DF_COMPONENT_IMPL(Ranged)
+
 class Content : public dftest::CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
     dftest::NameTestLayers();
     engine->types.Add<Holder>();
+    engine->types.Add<Ranged>();
   }
   std::string LoadError(const std::string& path) {
     try {
@@ -201,3 +229,24 @@ TEST_F(Content, HandlesReadEmptyAfterDestructionAndSceneChange) {
 }
 
 }  // namespace
+
+TEST_F(Content, KindsWhoseWriteReturnsJsonReadWriteAndCopy) {
+  Write("templates/Ruler.json", R"({"name": "Ruler",
+    "components": [{"component": "Ranged", "range": [1, 2.5], "steps": [[0, 1], [1, 3]]}]})");
+  df::GameObject* go = engine->resources.Instantiate("Ruler");
+  ASSERT_TRUE(go);
+  auto* r = go->GetComponent<Ranged>();
+  EXPECT_FLOAT_EQ(r->range.hi, 2.5f);
+  ASSERT_EQ(r->steps.size(), 2u);
+  EXPECT_FLOAT_EQ(r->steps[1].hi, 3.0f);
+
+  df::Json out = df::Json::object();
+  df::JsonFieldWriter writer(out);
+  Ranged::StaticType().writeFields(*r, writer);
+  EXPECT_EQ(out.dump(), R"({"range":[1.0,2.5],"steps":[[0.0,1.0],[1.0,3.0]]})");
+
+  Write("templates/BadRuler.json", R"({"name": "X", "components": [{"component": "Ranged", "steps": [[0, 1], [2]]}]})");
+  EXPECT_NE(LoadError("BadRuler").find("data/templates/BadRuler.json: X: field 'Ranged.steps[1]': expected [lo, hi]"),
+            std::string::npos)
+      << LoadError("BadRuler");
+}
