@@ -2,16 +2,18 @@
 // this machine's GL sees. Run it pinned to the cores to judge, with the off-screen driver:
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 4,5 bench_window
 // Time is wall time per frame (game, submission and the rasteriser, overlapped as in play);
-// renderCpuMs is the renderer's own wall time on the main thread, waits on the driver
-// included. processCpuMs is the CPU time of every thread of the process per frame, the
+// medianMs and p95Ms are the same per frame, so one slow frame in twenty shows; renderCpuMs
+// is the renderer's own wall time on the main thread, waits on the driver included. processCpuMs is the CPU time of every thread of the process per frame, the
 // rasteriser's workers included: steadier than wall time on a loaded machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/GameRuntime.h"
 #include "engine/render/GlRenderer.h"
@@ -20,6 +22,14 @@
 #include "game/core/GlobalVars.h"
 
 namespace {
+
+// The value below which the given share of the samples lie (nearest rank).
+double Percentile(std::vector<double> samples, double share) {
+  if (samples.empty()) return 0.0;
+  std::size_t rank = std::size_t(std::clamp(share * double(samples.size()), 1.0, double(samples.size()))) - 1;
+  std::nth_element(samples.begin(), samples.begin() + std::ptrdiff_t(rank), samples.end());
+  return samples[rank];
+}
 
 void LevelWindowFrames(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
@@ -66,18 +76,26 @@ void LevelWindowFrames(benchmark::State& state) {
   if (gl) gl->Finish();
   double renderCpu = 0.0;
   std::int64_t frames = 0;
+  std::vector<double> frameMs;
+  frameMs.reserve(4096);
   const std::clock_t cpuStart = std::clock();
+  auto last = std::chrono::steady_clock::now();
   for (auto _ : state) {
     applyQuality();
     engine.RunFrame(1.0f / 60.0f);
     renderCpu += runtime.renderer->lastRenderSeconds();
     ++frames;
+    const auto now = std::chrono::steady_clock::now();
+    frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
   }
   // The rasteriser works on one frame while the game prepares the next, as in play; only
   // the last frame is waited for.
   if (gl) gl->Finish();
   const double processCpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   state.counters["processCpuMs"] = frames ? processCpu * 1000.0 / double(frames) : 0.0;
+  state.counters["medianMs"] = Percentile(frameMs, 0.5);
+  state.counters["p95Ms"] = Percentile(frameMs, 0.95);
   state.counters["renderCpuMs"] = frames ? renderCpu * 1000.0 / double(frames) : 0.0;
   state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
   state.counters["drawCalls"] = runtime.renderer->stats().drawCalls;
