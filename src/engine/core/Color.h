@@ -3,7 +3,8 @@
 
 namespace df {
 
-// Linear RGBA, 0..1 per channel.
+// RGBA, 0..1 per channel, as authored: sRGB values. The renderer converts them to linear
+// light where it lights.
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   glm::vec4 vec() const { return {r, g, b, a}; }

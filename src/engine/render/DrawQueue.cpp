@@ -170,7 +170,9 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
     const Material& mat = *item.material;
     if (shadows && item.castShadows && mat.castShadows && !mat.transparent() &&
         glm::distance(c, glm::vec3(_shadowSphere)) < _shadowSphere.w + sphere.w) {
-      _shadowSort.push_back({item.mesh->id(), 0.0f, i});
+      // By mesh, then winding and sidedness: what the shadow pass switches between draws.
+      std::uint64_t key = (item.mesh->id() << 2) | (std::uint64_t(Mirrored(item.matrix)) << 1) | std::uint64_t(mat.doubleSided);
+      _shadowSort.push_back({key, 0.0f, i});
     }
     if (!visible) {
       ++stats.itemsCulled;
@@ -207,11 +209,13 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
   EmitBatches(frame, _opaqueSort, _opaque);
   EmitBatches(frame, _transparentSort, _transparent);
   std::int64_t sceneTriangles = stats.triangles;
-  // Shadow casters batch by mesh alone: depth needs no material.
+  // Shadow casters batch by mesh, winding and sidedness: depth needs no material.
   for (const SortEntry& e : _shadowSort) {
     const DrawItem& item = frame.items[e.item];
-    if (_shadow.empty() || _shadow.back().mesh != item.mesh)
-      _shadow.push_back({item.mesh, nullptr, std::uint32_t(_instances.size()), 0});
+    const bool mirrored = (e.key >> 1) & 1, twoSided = e.key & 1;
+    if (_shadow.empty() || _shadow.back().mesh != item.mesh || _shadow.back().mirrored != mirrored ||
+        _shadow.back().twoSided != twoSided)
+      _shadow.push_back({item.mesh, nullptr, std::uint32_t(_instances.size()), 0, mirrored, twoSided});
     _instances.push_back(item.matrix);
     ++_shadow.back().instanceCount;
   }

@@ -20,6 +20,7 @@ struct DrawBatch {
   std::uint32_t firstInstance = 0;  // into DrawQueue::instances()
   std::uint32_t instanceCount = 0;
   bool mirrored = false;  // negative scale: the winding seen from the front is reversed
+  bool twoSided = false;  // shadow casters: both faces cast (planes, open meshes)
 };
 
 // A run of consecutive interface batches that share image and clip, drawn as one call.

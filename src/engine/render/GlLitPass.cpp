@@ -17,9 +17,24 @@ namespace {
 
 void SetMat4(int loc, const glm::mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
 
-glm::vec3 Rgb(const glm::vec4& c) { return glm::vec3(c); }
+// Authored (sRGB) colour to the linear light the shaders add and multiply.
+glm::vec3 Linear(const glm::vec4& c) { return SrgbToLinear(glm::vec3(c)); }
 
 }  // namespace
+
+void GlRenderer::SetGradeUniforms(Program& p, const ColorGrade& grade) {
+  const glm::mat3 m = grade.LinearMatrix();
+  const glm::vec3 scale = grade.DisplayScale(), offset = grade.DisplayOffset();
+  glUniformMatrix3fv(p.U("uGradeMatrix"), 1, GL_FALSE, glm::value_ptr(m));
+  glUniform3fv(p.U("uGradeScale"), 1, glm::value_ptr(scale));
+  glUniform3fv(p.U("uGradeOffset"), 1, glm::value_ptr(offset));
+}
+
+void GlRenderer::SetFogUniforms(Program& p, const RenderEnvironment& env) {
+  // Fog by depth along the view, as x * depth + y in the shader's clamp.
+  const float span = std::max(env.fogEndDistance - env.fogStartDistance, 0.0001f);
+  glUniform2f(p.U("uFogRange"), 1.0f / span, env.fogEndDistance / span);
+}
 
 GlRenderer::Program* GlRenderer::LitVariant(const LitKey& key, std::string& error) {
   auto it = _litVariants.find(key.Packed());
@@ -30,7 +45,7 @@ GlRenderer::Program* GlRenderer::LitVariant(const LitKey& key, std::string& erro
                         "\n#define LIT_SHADOWS " + std::to_string(int(key.shadows)) +
                         "\n#define LIT_FOG " + std::to_string(int(key.fog)) +
                         "\n#define LIT_POINTS " + std::to_string(key.points) + "\n";
-  if (!Build(p, glsl::kLitVertex, glsl::kLitFragment, error, defines)) {
+  if (!Build(p, glsl::kLitVertex, std::string(glsl::kGrade) + glsl::kLitFragment, error, defines)) {
     if (p.id) glDeleteProgram(p.id);
     p.id = 0;  // remembered as refused: no second compile every frame
     return nullptr;
@@ -49,16 +64,19 @@ void GlRenderer::SetLitFrameUniforms(Program& p, const RenderFrame& frame, const
   SetMat4(p.U("uViewProj"), cam.ViewProjectionMatrix());
   SetMat4(p.U("uLightViewProj"), lightViewProj);
   glm::vec3 toSun = -glm::normalize(frame.sun.direction);
-  glm::vec3 sunColor = frame.sun.enabled ? Rgb(frame.sun.color) * frame.sun.intensity : glm::vec3(0.0f);
+  glm::vec3 sunColor = frame.sun.enabled ? Linear(frame.sun.color) * frame.sun.intensity : glm::vec3(0.0f);
   glUniform3fv(p.U("uToSun"), 1, glm::value_ptr(toSun));
   glUniform3fv(p.U("uSunColor"), 1, glm::value_ptr(sunColor));
-  glm::vec3 ambient = Rgb(env.ambientLight);
+  glm::vec3 ambient = Linear(env.ambientLight);
   glUniform3fv(p.U("uAmbient"), 1, glm::value_ptr(ambient));
   glUniform1f(p.U("uShadowStrength"), std::clamp(frame.sun.shadowStrength, 0.0f, 1.0f));
   glUniform3fv(p.U("uCameraPos"), 1, glm::value_ptr(cam.position));
-  glm::vec3 fog = Rgb(env.fogColor);
+  glm::vec3 forward = cam.forward();
+  glUniform3fv(p.U("uCameraForward"), 1, glm::value_ptr(forward));
+  glm::vec3 fog = Linear(env.fogColor);
   glUniform3fv(p.U("uFogColor"), 1, glm::value_ptr(fog));
-  glUniform2f(p.U("uFogRange"), env.fogStartDistance, env.fogEndDistance);
+  SetFogUniforms(p, env);
+  SetGradeUniforms(p, env.grade);
   int points = int(std::min(frame.pointLights.size(), kMaxPointLights));
   if (points > 0) {
     glm::vec3 pos[kMaxPointLights], col[kMaxPointLights];
@@ -66,13 +84,31 @@ void GlRenderer::SetLitFrameUniforms(Program& p, const RenderFrame& frame, const
     for (int i = 0; i < points; ++i) {
       const PointLight& pl = frame.pointLights[std::size_t(i)];
       pos[i] = pl.position;
-      col[i] = Rgb(pl.color);
+      col[i] = Linear(pl.color);
       range[i] = std::max(pl.range, 0.01f);
     }
     glUniform3fv(p.U("uPointPos"), points, glm::value_ptr(pos[0]));
     glUniform3fv(p.U("uPointColor"), points, glm::value_ptr(col[0]));
     glUniform1fv(p.U("uPointRange"), points, range);
   }
+}
+
+std::uint64_t GlRenderer::ShadowCasterSignature(const glm::mat4& lightViewProj) const {
+  // FNV-1a over what the map depends on: the light matrix, then every caster's mesh,
+  // winding, sidedness and matrix.
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  mix(&lightViewProj, sizeof lightViewProj);
+  const auto& instances = _queue.instances();
+  for (const DrawBatch& b : _queue.shadowCasters()) {
+    const std::uint64_t id = b.mesh->id() << 2 | std::uint64_t(b.mirrored) << 1 | std::uint64_t(b.twoSided);
+    mix(&id, sizeof id);
+    mix(&instances[b.firstInstance], sizeof(glm::mat4) * b.instanceCount);
+  }
+  return h;
 }
 
 void GlRenderer::ShadowPass(const RenderFrame& frame, glm::mat4& lightViewProj) {
@@ -89,6 +125,21 @@ void GlRenderer::ShadowPass(const RenderFrame& frame, glm::mat4& lightViewProj) 
   glm::mat4 proj = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - 3.0f * r, c.z + r);
   lightViewProj = proj * view;
 
+  // A map of the same casters under the same light is kept; a changed one is redrawn
+  // once the pipeline's interval has passed, and until then the old map is used with the
+  // light matrix it was drawn with, so it still fits the scenery it holds.
+  const bool mapReady = _shadowTex && _shadowSize == _pipeline.shadowResolution &&
+                        _shadowSoft == int(_pipeline.softShadows) && _shadowDrawnAt != ~0ull;
+  const std::uint64_t signature = ShadowCasterSignature(lightViewProj);
+  if (mapReady && signature == _shadowSignature) return;
+  if (mapReady && _frames - _shadowDrawnAt < std::uint64_t(_pipeline.shadowUpdateInterval)) {
+    lightViewProj = _shadowLightViewProj;
+    return;
+  }
+  _shadowSignature = signature;
+  _shadowLightViewProj = lightViewProj;
+  _shadowDrawnAt = _frames;
+
   EnsureShadowMap(_pipeline.shadowResolution);
   if (_shadowSoft != int(_pipeline.softShadows)) {
     // Linear filtering of a depth compare blends the four nearest results: soft edges.
@@ -102,18 +153,30 @@ void GlRenderer::ShadowPass(const RenderFrame& frame, glm::mat4& lightViewProj) 
   glViewport(0, 0, _shadowSize, _shadowSize);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);  // planes and open meshes must cast too
+  // The outer ring of texels stays empty, so lookups clamped to the edge read "lit" and
+  // the lit shader needs no test for leaving the map.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 1, _shadowSize - 2, _shadowSize - 2);
+  // Only faces towards the light: closed meshes fill half the texels, and the depth kept
+  // is the same. Two-sided surfaces (planes, open meshes) draw both faces.
+  glEnable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(_shadow.id);
   SetMat4(_shadow.U("uLightViewProj"), lightViewProj);
   for (const DrawBatch& b : _queue.shadowCasters()) {
+    if (b.twoSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
     GpuMesh& g = MeshFor(*b.mesh);
     glBindVertexArray(g.vao);
     BindInstances(b.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
 }
 
 void GlRenderer::DrawSky(const RenderFrame& frame) {
@@ -121,9 +184,10 @@ void GlRenderer::DrawSky(const RenderFrame& frame) {
   glUseProgram(_sky.id);
   SetMat4(_sky.U("uInvViewProj"), glm::inverse(cam.ViewProjectionMatrix()));
   glUniform3fv(_sky.U("uCameraPos"), 1, glm::value_ptr(cam.position));
-  const glm::vec3 horizon = Rgb(frame.environment.fogColor), zenith = Rgb(frame.environment.backgroundColor);
+  const glm::vec3 horizon = Linear(frame.environment.fogColor), zenith = Linear(frame.environment.backgroundColor);
   glUniform3fv(_sky.U("uHorizon"), 1, glm::value_ptr(horizon));
   glUniform3fv(_sky.U("uZenith"), 1, glm::value_ptr(zenith));
+  SetGradeUniforms(_sky, frame.environment.grade);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(_dynVao);
@@ -160,9 +224,10 @@ void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewP
       SetLitFrameUniforms(*p, frame, lightViewProj);
     }
     bound = &m;
-    glm::vec4 base = m.baseColor.vec();
-    glm::vec3 emission = glm::vec3(m.emission.vec());
+    glm::vec4 base(Linear(m.baseColor.vec()), m.baseColor.a);
+    glm::vec3 emission = Linear(m.emission.vec());
     glUniform4fv(p->U("uBaseColor"), 1, glm::value_ptr(base));
+    glUniform1f(p->U("uTwoSided"), m.doubleSided ? 1.0f : 0.0f);
     glUniform3fv(p->U("uEmission"), 1, glm::value_ptr(emission));
     glUniform2fv(p->U("uUvScale"), 1, glm::value_ptr(m.textureScale));
     glBindTexture(GL_TEXTURE_2D, tex);

@@ -43,8 +43,6 @@ unsigned Compile(GLenum type, const std::string& src, std::string& error) {
 
 void SetMat4(int loc, const glm::mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
 
-glm::vec3 Rgb(const glm::vec4& c) { return glm::vec3(c); }
-
 }  // namespace
 
 int GlRenderer::Program::U(const char* name) {
@@ -65,7 +63,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string& erro
   return r;
 }
 
-bool GlRenderer::Build(Program& p, const char* vs, const char* fs, std::string& error,
+bool GlRenderer::Build(Program& p, const std::string& vs, const std::string& fs, std::string& error,
                        const std::string& defines) {
   std::string prefix = glsl::Prefix(_gles) + defines;
   unsigned v = Compile(GL_VERTEX_SHADER, prefix + vs, error);
@@ -107,10 +105,10 @@ bool GlRenderer::Init(std::string& error) {
   }
   // The plainest lit variant proves the lit shaders compile here; the rest follow on use.
   if (!LitVariant(LitKey{}, error) ||
-      !Build(_sky, glsl::kSkyVertex, glsl::kSkyFragment, error) ||
+      !Build(_sky, glsl::kSkyVertex, std::string(glsl::kGrade) + glsl::kSkyFragment, error) ||
       !Build(_shadow, glsl::kShadowVertex, glsl::kShadowFragment, error) ||
       !Build(_outline, glsl::kOutlineVertex, glsl::kFlatFragment, error) ||
-      !Build(_particle, glsl::kParticleVertex, glsl::kParticleFragment, error) ||
+      !Build(_particle, std::string(glsl::kGrade) + glsl::kParticleVertex, glsl::kParticleFragment, error) ||
       !Build(_line, glsl::kLineVertex, glsl::kLineFragment, error) ||
       !Build(_ui, glsl::kUiVertex, glsl::kUiFragment, error))
     return false;
@@ -213,20 +211,22 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
   return g;
 }
 
-unsigned GlRenderer::TextureFor(const Texture* tex, unsigned fallback) {
+unsigned GlRenderer::TextureFor(const Texture* tex, unsigned fallback, bool srgb) {
   if (!tex || tex->width() <= 0 || tex->height() <= 0) return fallback;
   GpuTexture& g = _textures[tex->id()];
   g.lastUsed = _frames;
   if (!g.id) glGenTextures(1, &g.id);
   glBindTexture(GL_TEXTURE_2D, g.id);
-  if (g.revision != tex->revision()) {
+  if (g.revision != tex->revision() || g.srgb != srgb) {
     // Scene textures put v = 0 at the bottom row; the image is stored top row first.
     int w = tex->width(), h = tex->height();
     std::vector<std::uint8_t> flipped(tex->pixels().size());
     for (int y = 0; y < h; ++y)
       std::memcpy(&flipped[std::size_t(y) * w * 4], &tex->pixels()[std::size_t(h - 1 - y) * w * 4], std::size_t(w) * 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 flipped.data());
     glGenerateMipmap(GL_TEXTURE_2D);
+    g.srgb = srgb;
     GLint wrap = tex->wrap == TextureWrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -366,6 +366,20 @@ void GlRenderer::Evict() {
   sweep(_uiTextures);
 }
 
+void GlRenderer::SetParticleFrameUniforms(const RenderFrame& frame, const glm::mat4& vp) {
+  const RenderEnvironment& env = frame.environment;
+  glUseProgram(_particle.id);
+  SetMat4(_particle.U("uViewProj"), vp);
+  glUniform3fv(_particle.U("uCameraPos"), 1, glm::value_ptr(frame.camera.position));
+  const glm::vec3 forward = frame.camera.forward();
+  glUniform3fv(_particle.U("uCameraForward"), 1, glm::value_ptr(forward));
+  // Blending happens on display values: the fog goes in graded, as the scenery shows it.
+  const glm::vec3 fog = env.grade.Apply(SrgbToLinear(glm::vec3(env.fogColor)));
+  glUniform3fv(_particle.U("uFogColor"), 1, glm::value_ptr(fog));
+  SetFogUniforms(_particle, env);
+  SetGradeUniforms(_particle, env.grade);
+}
+
 void GlRenderer::DrawContactShadows(const RenderFrame& frame, const glm::mat4& vp) {
   if (frame.contactShadows.empty()) return;
   // Flat soft discs through the particle shader: fogged like the ground under them.
@@ -379,12 +393,7 @@ void GlRenderer::DrawContactShadows(const RenderFrame& frame, const glm::mat4& v
       *d++ = 0.0f, *d++ = 0.0f, *d++ = 0.0f, *d++ = c.strength;
     }
   }
-  glUseProgram(_particle.id);
-  SetMat4(_particle.U("uViewProj"), vp);
-  glUniform3fv(_particle.U("uCameraPos"), 1, glm::value_ptr(frame.camera.position));
-  glm::vec3 fog = Rgb(frame.environment.fogColor);
-  glUniform3fv(_particle.U("uFogColor"), 1, glm::value_ptr(fog));
-  glUniform2f(_particle.U("uFogRange"), frame.environment.fogStartDistance, frame.environment.fogEndDistance);
+  SetParticleFrameUniforms(frame, vp);
   // Far off the disc turns fog coloured, as the ground under it does.
   glUniform1i(_particle.U("uFog"), frame.environment.fog ? 1 : 0);
   glUniform1i(_particle.U("uAdditive"), 0);
@@ -415,12 +424,7 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const glm::mat4& vp) {
   if (_queue.stats.particles == 0) return;
   const CameraView& cam = frame.camera;
   glm::vec3 right = cam.right(), up = cam.up();
-  glUseProgram(_particle.id);
-  SetMat4(_particle.U("uViewProj"), vp);
-  glUniform3fv(_particle.U("uCameraPos"), 1, glm::value_ptr(cam.position));
-  glm::vec3 fog = Rgb(frame.environment.fogColor);
-  glUniform3fv(_particle.U("uFogColor"), 1, glm::value_ptr(fog));
-  glUniform2f(_particle.U("uFogRange"), frame.environment.fogStartDistance, frame.environment.fogEndDistance);
+  SetParticleFrameUniforms(frame, vp);
   glUniform1i(_particle.U("uFog"), frame.environment.fog ? 1 : 0);
   glUniform1i(_particle.U("uTexture"), 0);
   glEnable(GL_BLEND);
@@ -460,7 +464,7 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const glm::mat4& vp) {
     bool additive = e.settings.additive;
     glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     glUniform1i(_particle.U("uAdditive"), additive ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, pd.texture ? TextureFor(pd.texture, _softDot) : _softDot);
+    glBindTexture(GL_TEXTURE_2D, pd.texture ? TextureFor(pd.texture, _softDot, false) : _softDot);
     glDrawArrays(GL_TRIANGLES, first, e.particleCount() * 6);
     first += e.particleCount() * 6;
   }
@@ -620,7 +624,8 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, _scene.fbo);
   }
   glViewport(0, 0, sceneSz.x, sceneSz.y);
-  const glm::vec4& bg = frame.environment.backgroundColor;
+  // Where no sky is drawn the clear colour shows: graded like the rest of the picture.
+  const glm::vec3 bg = frame.environment.grade.Apply(SrgbToLinear(glm::vec3(frame.environment.backgroundColor)));
   glClearColor(bg.x, bg.y, bg.z, 1.0f);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);

@@ -62,6 +62,7 @@ class GlRenderer final : public Renderer {
     std::uint64_t lastUsed = 0;
     int levels = 1;
     int appliedMipLimit = -1;
+    bool srgb = false;
     int width = 0, height = 0;
   };
   // Vertex data written every frame. Each frame writes its own copy, and each use within a
@@ -79,12 +80,17 @@ class GlRenderer final : public Renderer {
 
   explicit GlRenderer(Window& window) : _window(window) {}
   bool Init(std::string& error);
-  bool Build(Program& p, const char* vs, const char* fs, std::string& error, const std::string& defines = {});
+  bool Build(Program& p, const std::string& vs, const std::string& fs, std::string& error,
+             const std::string& defines = {});
   // Compiled on first use; null (with the reason) when the driver refuses it.
   Program* LitVariant(const LitKey& key, std::string& error);
   void SetLitFrameUniforms(Program& p, const RenderFrame& frame, const glm::mat4& lightViewProj);
+  void SetGradeUniforms(Program& p, const ColorGrade& grade);
+  void SetFogUniforms(Program& p, const RenderEnvironment& env);
   GpuMesh& MeshFor(const Mesh& mesh);
-  unsigned TextureFor(const Texture* tex, unsigned fallback);
+  // Colour maps are sRGB and decode to linear light as they are sampled; `srgb` false
+  // keeps the stored values (particle sprites, blended in display space).
+  unsigned TextureFor(const Texture* tex, unsigned fallback, bool srgb = true);
   unsigned UiTextureFor(const UiImage* image);
   void EnsureTarget(Target& t, int w, int h, int samples, bool depth);
   void ReleaseTarget(Target& t);
@@ -96,8 +102,10 @@ class GlRenderer final : public Renderer {
 
   void DrawFrame(const RenderFrame& frame);
   void ShadowPass(const RenderFrame& frame, glm::mat4& lightViewProj);
+  std::uint64_t ShadowCasterSignature(const glm::mat4& lightViewProj) const;
   void ScenePass(const RenderFrame& frame, const glm::mat4& lightViewProj, bool shadows);
   void DrawSky(const RenderFrame& frame);
+  void SetParticleFrameUniforms(const RenderFrame& frame, const glm::mat4& viewProj);
   void DrawContactShadows(const RenderFrame& frame, const glm::mat4& viewProj);
   void DrawParticles(const RenderFrame& frame, const glm::mat4& viewProj);
   void DrawOutlines(const RenderFrame& frame, const glm::mat4& viewProj, glm::ivec2 size);
@@ -117,6 +125,9 @@ class GlRenderer final : public Renderer {
   unsigned _shadowFbo = 0, _shadowTex = 0;
   int _shadowSize = 0;
   int _shadowSoft = -1;  // filter applied to the shadow map, -1 before the first pass
+  std::uint64_t _shadowDrawnAt = ~0ull;  // frame the shadow map was last drawn
+  std::uint64_t _shadowSignature = 0;    // of the casters and light it was drawn for
+  glm::mat4 _shadowLightViewProj{1.0f};  // the light matrix it was drawn with
   Target _scene, _resolve;
   std::unordered_map<std::uint64_t, GpuMesh> _meshes;
   std::unordered_map<std::uint64_t, GpuTexture> _textures;

@@ -9,10 +9,35 @@ std::string Prefix(bool gles) {
   return "#version 330 core\n";
 }
 
+// Shared by every shader that writes the lit picture: linear light in, display value out.
+// uGradeMatrix is the linear step (white balance, exposure, saturation); the encoder is
+// the cheap fit of the sRGB curve that EncodeSrgbFast mirrors on the CPU; uGradeScale and
+// uGradeOffset are the display step (contrast, lift).
+const char* const kGrade = R"(
+uniform mat3 uGradeMatrix;
+uniform vec3 uGradeScale;
+uniform vec3 uGradeOffset;
+vec3 EncodeSrgb(vec3 linear) {
+  vec3 x = clamp(linear, 0.0, 1.0);
+  vec3 s = sqrt(x);
+  vec3 q = sqrt(s);
+  return 1.7915309 * s - 0.23226128 * q + x * (0.43225298 * s - 0.98341667);
+}
+vec3 Graded(vec3 linear) {
+  return EncodeSrgb(uGradeMatrix * linear) * uGradeScale + uGradeOffset;
+}
+)";
+
 // Instanced model matrix in attributes 3..6. The lit shaders are compiled per variant: the
 // renderer prepends LIT_BASE_MAP, LIT_UNLIT, LIT_SHADOWS, LIT_FOG and LIT_POINTS (0..4),
 // so no fragment pays for a branch its material or frame never takes. A software
 // rasteriser runs every fragment on the CPU, where a skipped branch is real time.
+//
+// The sun is lit per vertex: scenery is flat-faced boxes, where that is exact, and
+// characters are small on screen. Each fragment then reads five varyings (sun factor, fog
+// depth, shadow position) plus the texture coordinate, and runs no normalise. Point
+// lights fall off across a face, so their variants keep the normal and position per
+// fragment. A skinned variant replaces ModelPose with its bone blend; the rest is shared.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -24,77 +49,99 @@ layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec2 uUvScale;
-out vec3 vWorldPos;
+uniform vec3 uToSun;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
+uniform float uTwoSided;
 #if !LIT_UNLIT
-out vec3 vNormal;
+out float vSun;
+#endif
+#if LIT_FOG
+out float vFogDepth;
 #endif
 #if LIT_BASE_MAP
 out vec2 vUv;
 #endif
 #if LIT_SHADOWS
-out vec4 vShadowPos;
+out vec3 vShadowPos;
 #endif
-// The cofactor matrix is the inverse transpose up to a scale, which the fragment stage
-// normalises away; three cross products instead of an inverse per vertex.
+#if LIT_POINTS > 0
+out vec3 vWorldPos;
+out vec3 vNormal;
+#endif
+// The cofactor matrix is the inverse transpose up to a scale, which the normalise removes;
+// three cross products instead of an inverse per vertex.
 mat3 NormalMatrix(mat3 m) {
   mat3 c = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
   return dot(m[0], c[0]) < 0.0 ? -c : c;
 }
-void main() {
+// World position and normal of this vertex.
+void ModelPose(out vec4 world, out vec3 normal) {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
+  world = model * vec4(aPosition, 1.0);
+  normal = normalize(NormalMatrix(mat3(model)) * aNormal);
+}
+void main() {
+  vec4 world;
+  vec3 n;
+  ModelPose(world, n);
+  // A two-sided surface seen from behind is lit on the side the camera sees.
+  if (uTwoSided > 0.5 && dot(n, uCameraPos - world.xyz) < 0.0) n = -n;
 #if !LIT_UNLIT
-  vNormal = NormalMatrix(mat3(model)) * aNormal;
+  float ndl = max(dot(n, uToSun), 0.0);
+  vSun = ndl;
 #endif
-  vWorldPos = world.xyz;
+#if LIT_FOG
+  vFogDepth = dot(world.xyz - uCameraPos, uCameraForward);
+#endif
 #if LIT_BASE_MAP
   vUv = aUv * uUvScale;
 #endif
 #if LIT_SHADOWS
-  vShadowPos = uLightViewProj * world;
+  // Orthographic light: w is 1. Grazing surfaces need more bias before they stop
+  // shadowing themselves.
+  vShadowPos = (uLightViewProj * world).xyz * 0.5 + 0.5;
+  vShadowPos.z -= 0.0006 + 0.0025 * (1.0 - ndl);
+#endif
+#if LIT_POINTS > 0
+  vWorldPos = world.xyz;
+  vNormal = n;
 #endif
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kLitFragment = R"(
-in vec3 vWorldPos;
 #if !LIT_UNLIT
-in vec3 vNormal;
+in float vSun;
+#endif
+#if LIT_FOG
+in float vFogDepth;
 #endif
 #if LIT_BASE_MAP
 in vec2 vUv;
 #endif
 #if LIT_SHADOWS
-in vec4 vShadowPos;
+in vec3 vShadowPos;
+#endif
+#if LIT_POINTS > 0
+in vec3 vWorldPos;
+in vec3 vNormal;
 #endif
 layout(location = 0) out vec4 fragColor;
 uniform vec4 uBaseColor;
 uniform sampler2D uBaseMap;
 uniform vec3 uEmission;
-uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+uniform vec2 uFogRange;  // x: 1 / (end - start), y: end / (end - start)
 #if LIT_POINTS > 0
 uniform vec3 uPointPos[LIT_POINTS];
 uniform vec3 uPointColor[LIT_POINTS];
 uniform float uPointRange[LIT_POINTS];
-#endif
-
-#if LIT_SHADOWS
-float ShadowVisibility(float ndl) {
-  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Grazing surfaces need more bias before they stop shadowing themselves. Soft edges come
-  // from the sampler's own filtered compare: one fetch, which a software rasteriser needs.
-  float bias = 0.0006 + 0.0025 * (1.0 - ndl);
-  return texture(uShadowMap, vec3(p.xy, p.z - bias));
-}
 #endif
 
 void main() {
@@ -105,15 +152,16 @@ void main() {
 #endif
   vec3 color = albedo.rgb;
 #if !LIT_UNLIT
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float ndl = max(dot(n, uToSun), 0.0);
-  vec3 light = uAmbient;
+  float sun = vSun;
 #if LIT_SHADOWS
-  if (ndl > 0.0) ndl *= mix(1.0, ShadowVisibility(ndl), uShadowStrength);
+  // One filtered compare. The map's outer texels are never drawn, so a lookup past its
+  // edge reads empty; past its far plane the reference is held at the plane.
+  float lit = texture(uShadowMap, vec3(vShadowPos.xy, min(vShadowPos.z, 1.0)));
+  sun *= 1.0 - uShadowStrength * (1.0 - lit);
 #endif
-  light += uSunColor * ndl;
+  vec3 light = uAmbient + uSunColor * sun;
 #if LIT_POINTS > 0
+  vec3 n = normalize(vNormal);  // already turned to the seen side
   for (int i = 0; i < LIT_POINTS; ++i) {
     vec3 d = uPointPos[i] - vWorldPos;
     float dist = length(d);
@@ -122,15 +170,13 @@ void main() {
     light += uPointColor[i] * (max(dot(n, d / max(dist, 1e-4)), 0.0) * f * f);
   }
 #endif
-  color = albedo.rgb * light;
+  color *= light;
 #endif
   color += uEmission;
 #if LIT_FOG
-  float d = distance(vWorldPos, uCameraPos);
-  float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
-  color = mix(uFogColor, color, f);
+  color = mix(uFogColor, color, clamp(uFogRange.y - vFogDepth * uFogRange.x, 0.0, 1.0));
 #endif
-  fragColor = vec4(color, albedo.a);
+  fragColor = vec4(Graded(color), albedo.a);
 }
 )";
 
@@ -156,7 +202,7 @@ uniform vec3 uHorizon;
 uniform vec3 uZenith;
 void main() {
   float up = normalize(vDir).y;
-  fragColor = vec4(mix(uHorizon, uZenith, smoothstep(0.0, 0.5, up)), 1.0);
+  fragColor = vec4(Graded(mix(uHorizon, uZenith, smoothstep(0.0, 0.5, up))), 1.0);
 }
 )";
 
@@ -211,18 +257,26 @@ uniform vec4 uColor;
 void main() { fragColor = uColor; }
 )";
 
+// Particle colours are authored like every other colour: decoded and graded per vertex
+// (a particle is one colour), so smoke and sparks sit in the graded picture. The fog colour
+// comes in already graded; fog is by depth along the view, as the lit shader's.
 const char* const kParticleVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
 out vec2 vUv;
 out vec4 vColor;
-out vec3 vWorldPos;
+out float vFogDepth;
+vec3 DecodeSrgb(vec3 c) {
+  return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
 void main() {
   vUv = aUv;
-  vColor = aColor;
-  vWorldPos = aPosition;
+  vColor = vec4(Graded(DecodeSrgb(clamp(aColor.rgb, 0.0, 1.0))), aColor.a);
+  vFogDepth = dot(aPosition - uCameraPos, uCameraForward);
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
@@ -230,19 +284,17 @@ void main() {
 const char* const kParticleFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vWorldPos;
+in float vFogDepth;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uTexture;
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+uniform vec2 uFogRange;  // x: 1 / (end - start), y: end / (end - start)
 uniform int uFog;
 uniform int uAdditive;
 void main() {
   vec4 c = vColor * texture(uTexture, vUv);
   if (uFog == 1) {
-    float d = distance(vWorldPos, uCameraPos);
-    float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+    float f = clamp(uFogRange.y - vFogDepth * uFogRange.x, 0.0, 1.0);
     // Additive light fades out into fog rather than turning fog coloured.
     if (uAdditive == 1) c.rgb *= f; else c.rgb = mix(uFogColor, c.rgb, f);
   }

@@ -1,7 +1,10 @@
 #pragma once
-// The scene's atmosphere: the sun, ambient light, fog and the colour the camera clears
-// to. Levels set these per atmosphere (day, cloudy, night, winter).
+// The scene's atmosphere: the sun, ambient light, fog, the colour the camera clears to and
+// the colour grade. Levels set these per atmosphere (day, cloudy, night, winter). Colours
+// are as authored (sRGB); the renderer lights in linear space.
 #include <glm/glm.hpp>
+
+#include "engine/render/ColorGrade.h"
 
 namespace df {
 
@@ -21,6 +24,7 @@ struct RenderEnvironment {
   float fogStartDistance = 20.0f;
   float fogEndDistance = 150.0f;
   glm::vec4 backgroundColor{0.62f, 0.70f, 0.80f, 1.0f};
+  ColorGrade grade;
 };
 
 }  // namespace df

@@ -10,6 +10,7 @@ RenderPipelineSettings RenderPipelineSettings::Sanitized() const {
   s.renderScale = std::clamp(s.renderScale, 0.25f, 2.0f);
   s.shadowResolution = std::clamp(s.shadowResolution, 256, 4096);
   if (!(s.shadowDistance > 1.0f)) s.shadowDistance = 1.0f;
+  s.shadowUpdateInterval = std::clamp(s.shadowUpdateInterval, 1, 4);
   int samples = 1;
   while (samples * 2 <= std::min(s.msaaSampleCount, 8)) samples *= 2;
   s.msaaSampleCount = samples;
@@ -23,6 +24,9 @@ RenderPipelineSettings RenderPipelineSettings::ForSoftwareRasteriser() const {
   // Every caster fills the shadow map texel by texel; a quarter of the texels keeps the
   // soft edges (filtered compare) and costs a third of the frame less on big levels.
   s.shadowResolution = std::min(s.shadowResolution, kSoftwareMaxShadowResolution);
+  // The map keeps its own light matrix, so a map one frame old still fits the scenery;
+  // only moving casters' shadows trail by a frame, at a saving of the whole pass.
+  s.shadowUpdateInterval = std::max(s.shadowUpdateInterval, kSoftwareMinShadowUpdateInterval);
   return s;
 }
 

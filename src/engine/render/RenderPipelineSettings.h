@@ -13,6 +13,7 @@ struct RenderPipelineSettings {
   float shadowDistance = 40.0f; // metres from the camera that receive shadows
   int msaaSampleCount = 1;      // 1, 2, 4 or 8
   bool softShadows = true;      // filtered shadow edges instead of hard texel steps
+  int shadowUpdateInterval = 1; // frames between shadow map redraws, 1..4
 
   template <class V>
   void Fields(V& v) {
@@ -23,6 +24,7 @@ struct RenderPipelineSettings {
     v("shadowDistance", shadowDistance);
     v("msaaSampleCount", msaaSampleCount);
     v("softShadows", softShadows);
+    v("shadowUpdateInterval", shadowUpdateInterval);
   }
 
   // Values out of range would make a zero-sized target or a sample count the driver
@@ -31,8 +33,9 @@ struct RenderPipelineSettings {
   // The same choices within what a CPU rasteriser on a couple of cores draws at 60 frames
   // per second: fill rate is all it has, and multisampling multiplies the fill.
   RenderPipelineSettings ForSoftwareRasteriser() const;
-  static constexpr float kSoftwareMaxRenderScale = 0.6f;
+  static constexpr float kSoftwareMaxRenderScale = 0.5f;
   static constexpr int kSoftwareMaxShadowResolution = 512;
+  static constexpr int kSoftwareMinShadowUpdateInterval = 2;
 };
 
 // True for the GL_RENDERER strings of the CPU rasterisers Mesa and others ship.

@@ -1,11 +1,12 @@
 #pragma once
-// The scene-wide rendering state game code sets: ambient light, fog, the sun, the
-// pipeline chosen for the scene and quality, and the texture mip limit. Registered as an
+// The scene-wide rendering state game code sets: ambient light, fog, the sun, the colour
+// grade, the pipeline chosen for the scene and quality, and the texture mip limit. Registered as an
 // engine service by the render system; game code reaches it with RenderSettings::Current().
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
 #include "engine/core/Ref.h"
+#include "engine/render/ColorGrade.h"
 #include "engine/render/RenderPipelineSettings.h"
 
 namespace df {
@@ -19,6 +20,8 @@ class RenderSettings {
   Color fogColor{0.62f, 0.70f, 0.80f, 1.0f};
   float fogStartDistance = 20.0f;
   float fogEndDistance = 150.0f;
+  // How the lit picture is graded for the display; the identity grade by default.
+  ColorGrade colorGrade;
   // The sun; when empty, the first enabled directional light is used.
   Ref<Light> sun;
 

@@ -47,6 +47,7 @@ void RenderSystem::Gather() {
   env.fogColor = _settings.fogColor.vec();
   env.fogStartDistance = _settings.fogStartDistance;
   env.fogEndDistance = _settings.fogEndDistance;
+  env.grade = _settings.colorGrade;
   _frame.lines = &_lines;
   _frame.ui = _ui;
   if (!_camera) {

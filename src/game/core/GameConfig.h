@@ -8,6 +8,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Resources.h"
+#include "engine/render/ColorGrade.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderPipelineSettings.h"
 #include "engine/render/TextureRef.h"
@@ -24,6 +25,8 @@ struct GameConfig {
   df::Color sunDayColor, sunCloudyColor, sunNightColor, sunSnowColor;
   df::Color environmentDayColor, environmentCloudyColor, environmentNightColor, environmentSnowColor;
   df::Color fogDayColor, fogCloudyColor, fogNightColor, fogSnowColor;
+  // The colour grade of the lit picture per atmosphere; none leaves the picture ungraded.
+  df::AssetRef<df::ColorGrade> dayGrade, cloudyGrade, nightGrade, snowGrade;
   df::AssetRef<df::Material> models;
   df::AssetRef<df::Material> road;
   std::vector<df::TextureRef> modelTextures;
@@ -62,6 +65,10 @@ struct GameConfig {
     v("fogCloudyColor", fogCloudyColor);
     v("fogNightColor", fogNightColor);
     v("fogSnowColor", fogSnowColor);
+    v("dayGrade", dayGrade);
+    v("cloudyGrade", cloudyGrade);
+    v("nightGrade", nightGrade);
+    v("snowGrade", snowGrade);
     v("models", models);
     v("road", road);
     v("modelTextures", modelTextures);

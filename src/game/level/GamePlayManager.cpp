@@ -284,6 +284,7 @@ void GamePlayManager::SetupAtmosphere() {
   }
 
   df::Color sunColor, ambient, fog;
+  const df::AssetRef<df::ColorGrade>* grade = nullptr;
   float shadowStrength = 1.0f;
   const LevelManager& lm = *_levelManager;
   switch (lm.atmosphere) {
@@ -291,23 +292,27 @@ void GamePlayManager::SetupAtmosphere() {
       sunColor = config.sunDayColor;
       ambient = config.environmentDayColor;
       fog = config.fogDayColor;
+      grade = &config.dayGrade;
       break;
     case Atmosphere::Cloudy:
       sunColor = config.sunCloudyColor;
       shadowStrength = 0.6f;
       ambient = config.environmentCloudyColor;
       fog = config.fogCloudyColor;
+      grade = &config.cloudyGrade;
       break;
     case Atmosphere::Night:
       sunColor = config.sunNightColor;
       ambient = config.environmentNightColor;
       fog = config.fogNightColor;
+      grade = &config.nightGrade;
       break;
     case Atmosphere::Winter:
       sunColor = config.sunSnowColor;
       shadowStrength = 0.8f;
       ambient = config.environmentSnowColor;
       fog = config.fogSnowColor;
+      grade = &config.snowGrade;
       SetSceneryTextures(config, 1);
       break;
   }
@@ -318,6 +323,7 @@ void GamePlayManager::SetupAtmosphere() {
   if (df::RenderSettings* rs = df::RenderSettings::Current()) {
     rs->ambientLight = ambient;
     rs->fogColor = fog;
+    rs->colorGrade = grade && *grade ? **grade : df::ColorGrade{};
     if (sun) rs->sun = sun;
   }
   // The sky is the fog: the camera clears to the same colour.

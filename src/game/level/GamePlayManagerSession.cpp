@@ -1,5 +1,6 @@
 // GamePlayManager as the level session: the calls characters, props and the HUD make.
 #include "engine/core/Engine.h"
+#include "engine/render/RenderSettings.h"
 #include "game/audio/GiveMeTheMusic.h"
 #include "game/audio/MakeNoise.h"
 #include "game/camera/CamShake.h"
@@ -19,6 +20,8 @@ void GamePlayManager::OnDestroy() {
   if (!df::Engine::HasCurrent()) return;
   df::Engine& engine = df::Engine::Current();
   if (engine.GetService<LevelSession>() == this) engine.SetService<LevelSession>(nullptr);
+  // The atmosphere's grade belongs to the level; the menus draw ungraded.
+  if (df::RenderSettings* rs = df::RenderSettings::Current()) rs->colorGrade = df::ColorGrade{};
 }
 
 PlayerController* GamePlayManager::Player() { return _playerController.Get(); }
