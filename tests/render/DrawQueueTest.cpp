@@ -179,6 +179,7 @@ TEST(RenderPipelineSettings, SoftwareRasteriserCapsFillButKeepsShadows) {
   EXPECT_TRUE(s.shadows);
   EXPECT_EQ(s.shadowResolution, RenderPipelineSettings::kSoftwareMaxShadowResolution);
   EXPECT_TRUE(s.softShadows);
+  EXPECT_EQ(s.shadowUpdateInterval, RenderPipelineSettings::kSoftwareMinShadowUpdateInterval);
   RenderPipelineSettings low;
   low.renderScale = 0.5f;
   low.shadowResolution = 256;

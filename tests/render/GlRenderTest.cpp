@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <stb_image.h>
 
+#include "engine/render/ColorGrade.h"
 #include "engine/render/DebugLines.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Material.h"
@@ -72,6 +73,11 @@ class GlRender : public ::testing::Test {
     EXPECT_TRUE(renderer->ReadPixels(x, y, 1, 1, px));
     return glm::vec3(px[0], px[1], px[2]) / 255.0f;
   }
+  // What the display shows for an authored albedo under linear light `light`: lighting
+  // adds and multiplies in linear space, the output is sRGB.
+  static glm::vec3 Shade(float albedo, float light) {
+    return LinearToSrgb(glm::vec3(SrgbToLinear(albedo) * light));
+  }
   static float Luma(glm::vec3 c) { return 0.299f * c.x + 0.587f * c.y + 0.114f * c.z; }
   static void ExpectColor(glm::vec3 got, glm::vec3 want, float tol, const char* what) {
     EXPECT_NEAR(got.x, want.x, tol) << what;
@@ -105,10 +111,11 @@ TEST_F(GlRender, LitFaceIsBrighterThanTheFaceAwayFromTheSun) {
     glm::vec3 lit = Pixel(frame.camera.WorldToScreenPoint({1.0f, -0.2f, -0.2f}));
     glm::vec3 dark = Pixel(frame.camera.WorldToScreenPoint({0.2f, -0.2f, -1.0f}));
     EXPECT_GT(Luma(lit), Luma(dark) + 0.3f);
-    // Away from the sun only ambient reaches the surface: albedo x ambient.
-    ExpectColor(dark, glm::vec3(0.6f * 0.2f), 0.02f, "shadowed face");
+    // Away from the sun only ambient reaches the surface: albedo x ambient, in linear light.
+    const float ambient = SrgbToLinear(0.2f);
+    ExpectColor(dark, Shade(0.6f, ambient), 0.02f, "shadowed face");
     float ndl = glm::dot(glm::vec3(1, 0, 0), -frame.sun.direction);
-    ExpectColor(lit, glm::vec3(0.6f * (0.2f + ndl)), 0.02f, "lit face");
+    ExpectColor(lit, Shade(0.6f, ambient + ndl), 0.02f, "lit face");
     EXPECT_EQ(renderer->stats().opaqueBatches, 1);
   }
 }
@@ -157,17 +164,26 @@ TEST_F(GlRender, BoxCastsAShadowOnThePlaneScaledByShadowStrength) {
   const glm::vec3 inShadow(0, 0, 1.2f), inLight(3, 0, 1.2f);
   float ndl = glm::dot(glm::vec3(0, 1, 0), -frame.sun.direction);
 
-  renderer->Render(frame);
+  // Past the interval, so the map is this scene's and not the last test's.
+  for (int i = 0; i < RenderPipelineSettings::kSoftwareMinShadowUpdateInterval; ++i) renderer->Render(frame);
   EXPECT_GT(renderer->stats().shadowCasters, 0);
   glm::vec3 s = Pixel(frame.camera.WorldToScreenPoint(inShadow));
   glm::vec3 l = Pixel(frame.camera.WorldToScreenPoint(inLight));
-  ExpectColor(s, glm::vec3(0.8f * 0.2f), 0.03f, "full shadow");
-  ExpectColor(l, glm::vec3(0.8f * (0.2f + ndl)), 0.03f, "sunlit ground");
+  const float ambient = SrgbToLinear(0.2f);
+  ExpectColor(s, Shade(0.8f, ambient), 0.03f, "full shadow");
+  ExpectColor(l, Shade(0.8f, ambient + ndl), 0.03f, "sunlit ground");
 
+  // Nothing moved: the map is kept. A changed light redraws it once the pipeline's
+  // interval has passed (two frames on a software rasteriser); until then the old map
+  // is used, still true to the scenery it holds.
   frame.sun.shadowStrength = 0.5f;
   renderer->Render(frame);
-  ExpectColor(Pixel(frame.camera.WorldToScreenPoint(inShadow)), glm::vec3(0.8f * (0.2f + 0.5f * ndl)), 0.03f,
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint(inShadow)), Shade(0.8f, ambient + 0.5f * ndl), 0.03f,
               "half-strength shadow");
+  frame.items[1].matrix = Trs({2.5f, 1, 0});  // the box moves over the lit spot
+  for (int i = 0; i < RenderPipelineSettings::kSoftwareMinShadowUpdateInterval; ++i) renderer->Render(frame);
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint(inShadow)), Shade(0.8f, ambient + ndl), 0.03f,
+              "the box's old spot after it moved");
 
   RenderPipelineSettings noShadows;
   noShadows.shadows = false;
@@ -231,7 +247,7 @@ TEST_F(GlRender, TransparentSurfacesBlendOverWhatIsBehindThem) {
   renderer->Render(frame);
   ExpectColor(Pixel(frame.camera.WorldToScreenPoint({-1, 0, 4})), {1, 0.5f, 0.5f}, 0.02f, "glass over white");
   ExpectColor(Pixel(frame.camera.WorldToScreenPoint({1, 0, 4})), {1, 1, 1}, 0.02f, "additive saturates");
-  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({0, 2, 4})), {1, 1, 1}, 0.02f, "wall alone");
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({0, 1.5f, 4})), {1, 1, 1}, 0.02f, "wall alone");
   EXPECT_EQ(renderer->stats().transparentBatches, 2);
 }
 
@@ -322,7 +338,7 @@ TEST_F(GlRender, SwappedBaseMapChangesTheSurface) {
 
 TEST_F(GlRender, MipLimitDropsTheTopLevelsOfEveryTexture) {
   // One-texel red/blue checks: the full-size level shows pure colours, the next level down
-  // is their average.
+  // is their average, taken in linear light (colour maps are sRGB).
   Texture checker = Texture::Checker({1, 0, 0, 1}, {0, 0, 1, 1}, 4, 4);
   checker.filter = TextureFilter::Point;
   Material m("Checks");
@@ -336,11 +352,34 @@ TEST_F(GlRender, MipLimitDropsTheTopLevelsOfEveryTexture) {
   EXPECT_LT(full.x + full.z, 1.05f);
   renderer->SetTextureMipLimit(1);
   renderer->Render(frame);
-  ExpectColor(Pixel(kW / 2 + 7, kH / 2 + 7), {0.5f, 0, 0.5f}, 0.02f, "mip limit 1");
+  const glm::vec3 average = LinearToSrgb(glm::vec3(0.5f, 0.0f, 0.5f));
+  ExpectColor(Pixel(kW / 2 + 7, kH / 2 + 7), average, 0.02f, "mip limit 1");
   renderer->SetTextureMipLimit(9);  // past the smallest level: clamped to it
   renderer->Render(frame);
-  ExpectColor(Pixel(kW / 2 + 7, kH / 2 + 7), {0.5f, 0, 0.5f}, 0.02f, "mip limit past the chain");
+  ExpectColor(Pixel(kW / 2 + 7, kH / 2 + 7), average, 0.02f, "mip limit past the chain");
   renderer->SetTextureMipLimit(0);
+}
+
+TEST_F(GlRender, ColourGradeShapesThePictureAsItsCpuTwinSays) {
+  // Unlit swatches: the identity grade shows authored colours as they are; a grade moves
+  // them where ColorGrade::Apply says, sky included.
+  Material swatch("Swatch", {0.7f, 0.45f, 0.2f, 1.0f});
+  swatch.unlit = true;
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Quad), &swatch, Trs({0, 0, 2})});
+  frame.camera.position = {0, 0, 0};
+  const glm::vec3 authored(0.7f, 0.45f, 0.2f), background(0.1f);
+  ColorGrade night;
+  night.tint = {0.8f, 0.9f, 1.2f, 1.0f};
+  night.saturation = 0.5f;
+  night.contrast = 1.2f;
+  night.lift = {0.02f, 0.03f, 0.06f, 1.0f};
+  for (const ColorGrade& grade : {ColorGrade{}, night}) {
+    frame.environment.grade = grade;
+    renderer->Render(frame);
+    ExpectColor(Pixel(kW / 2, kH / 2), grade.Apply(SrgbToLinear(authored)), 0.02f, "swatch");
+    ExpectColor(Pixel(4, 4), grade.Apply(SrgbToLinear(background)), 0.02f, "clear colour");
+  }
+  EXPECT_GT(glm::distance(night.Apply(SrgbToLinear(authored)), authored), 0.1f);  // the grade shows
 }
 
 TEST_F(GlRender, PointLightFallsOffToNothingAtItsRange) {
@@ -353,8 +392,9 @@ TEST_F(GlRender, PointLightFallsOffToNothingAtItsRange) {
   frame.camera.LookAt({0, 0, 0});
   renderer->Render(frame);
   // Right under the lamp: facing it, a fifth of the range away.
-  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({0, 0, 0})), glm::vec3(0.8f * (0.1f + 0.64f)), 0.03f, "under");
-  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({-4.5f, 0, 2})), glm::vec3(0.8f * 0.1f), 0.01f, "out of range");
+  const float ambient = SrgbToLinear(0.1f);
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({0, 0, 0})), Shade(0.8f, ambient + 0.64f), 0.03f, "under");
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({-4.5f, 0, 2})), Shade(0.8f, ambient), 0.01f, "out of range");
 }
 
 TEST_F(GlRender, MeshRebuiltByCodeIsUploadedAgain) {
@@ -431,7 +471,9 @@ TEST_F(GlRender, LitTestSceneScreenshot) {
   RenderPipelineSettings p;
   p.msaaSampleCount = 4;
   renderer->SetPipeline(p);
-  renderer->Render(frame);
+  // A software rasteriser redraws the shadow map every second frame: the first frame of a
+  // new scene may still show the last scene's map.
+  for (int i = 0; i < RenderPipelineSettings::kSoftwareMinShadowUpdateInterval; ++i) renderer->Render(frame);
   std::string path = std::string(DAYFALL_BINARY_DIR) + "/render_lit_scene.png";
   ASSERT_TRUE(renderer->SaveScreenshot(path).ok);
 
@@ -475,11 +517,11 @@ TEST(GlesRender, EsContextDrawsTheSameLitScene) {
   std::vector<std::uint8_t> px;
   glm::vec3 s = frame.camera.WorldToScreenPoint({0.2f, -0.2f, -1.0f});
   ASSERT_TRUE(made.renderer->ReadPixels(int(s.x), int(s.y), 1, 1, px));
-  EXPECT_NEAR(px[0] / 255.0f, 0.6f * 0.2f, 0.02f);
+  EXPECT_NEAR(px[0] / 255.0f, LinearToSrgb(SrgbToLinear(0.6f) * SrgbToLinear(0.2f)), 0.02f);
   s = frame.camera.WorldToScreenPoint({1.0f, -0.2f, -0.2f});
   ASSERT_TRUE(made.renderer->ReadPixels(int(s.x), int(s.y), 1, 1, px));
   float ndl = glm::dot(glm::vec3(1, 0, 0), -frame.sun.direction);
-  EXPECT_NEAR(px[0] / 255.0f, 0.6f * (0.2f + ndl), 0.02f);
+  EXPECT_NEAR(px[0] / 255.0f, LinearToSrgb(SrgbToLinear(0.6f) * (SrgbToLinear(0.2f) + ndl)), 0.02f);
 }
 
 }  // namespace

@@ -76,10 +76,4 @@ glm::vec3 ColorGrade::Apply(const glm::vec3& linear) const {
   return glm::clamp(EncodeSrgbFast(graded) * DisplayScale() + DisplayOffset(), 0.0f, 1.0f);
 }
 
-bool ColorGrade::IsIdentity() const {
-  const ColorGrade g = Sanitized();
-  return g.tint == Color{1, 1, 1, 1} && g.exposure == 1.0f && g.saturation == 1.0f && g.contrast == 1.0f &&
-         g.lift.r == 0.0f && g.lift.g == 0.0f && g.lift.b == 0.0f;
-}
-
 }  // namespace df

@@ -48,7 +48,6 @@ struct ColorGrade {
   glm::vec3 DisplayOffset() const;
   // The whole grade as the shaders run it: linear light in, display value (0..1) out.
   glm::vec3 Apply(const glm::vec3& linear) const;
-  bool IsIdentity() const;
 };
 
 }  // namespace df
