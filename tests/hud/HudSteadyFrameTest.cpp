@@ -3,9 +3,7 @@
 // lays out and draws them is held to the same rule by the interface's own steady-frame test.)
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "../CountingNew.h"
 
 #include "LevelRun.h"
 #include "engine/render/Camera.h"
@@ -15,17 +13,7 @@
 #include "game/hud/ZombieOffScreenIndicator.h"
 #include "game/zombies/ZombieController.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using dftest::gAllocations;
 
 namespace hudtest {
 namespace {

@@ -2,9 +2,7 @@
 // nothing: the draw list, hit lists and text layouts reuse their buffers.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "../CountingNew.h"
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
@@ -19,17 +17,7 @@
 #include "engine/ui/UiAnimator.h"
 #include "engine/ui/UiSystem.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using dftest::gAllocations;
 
 using namespace df;
 
