@@ -6,9 +6,7 @@
 
 DF_COMPONENT_IMPL(SaveNotice)
 
-void SaveNotice::Awake() {
-  if (panel) panel->SetActive(false);
-}
+void SaveNotice::Awake() { TakeDown(); }
 
 // The log has the paths; the screen gets the reason alone, which the save's messages put last
 // ("cannot write .../prefs.json.tmp-1-0: the disk is full").
@@ -24,13 +22,12 @@ void SaveNotice::Update() {
   df::Engine& e = df::Engine::Current();
   const double now = e.time.realtimeSinceStartup();
   if (_shown) {
-    if (panel && panel->activeSelf() && now >= _hideAt) panel->SetActive(false);
+    if (Up() && now >= _hideAt) TakeDown();
     return;
   }
   const StartOperations* saves = e.world.FindObjectOfType<StartOperations>(true);
   if (!saves || saves->saveProblem().empty()) return;
   _shown = true;  // once: the log has every later failure
   _hideAt = now + showSeconds;
-  if (label) label->text = Message(saves->saveProblem());
-  if (panel) panel->SetActive(true);
+  PutUp(Message(saves->saveProblem()));
 }

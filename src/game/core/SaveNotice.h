@@ -4,21 +4,12 @@
 // says the same with the details; this is for whoever only looks at the screen.
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/ui/Text.h"
+#include "game/hud/ScreenToast.h"
 
-class SaveNotice : public df::Component {
+class SaveNotice : public ScreenToast {
   DF_COMPONENT(SaveNotice)
  public:
-  df::Ref<df::GameObject> panel;
-  df::Ref<df::Text> label;
-  float showSeconds = 6.0f;
-
-  template <class V> void Fields(V& v) {
-    v("panel", panel);
-    v("label", label);
-    v("showSeconds", showSeconds);
-  }
+  SaveNotice() { showSeconds = 6.0f; }
 
   void Awake() override;
   void Update() override;

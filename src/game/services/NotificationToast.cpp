@@ -7,7 +7,7 @@
 DF_COMPONENT_IMPL(NotificationToast)
 
 void NotificationToast::Start() {
-  if (panel) panel->SetActive(false);
+  TakeDown();
   df::LocalNotifications* service = df::Engine::Current().GetService<df::LocalNotifications>();
   if (!service) return;
   for (const df::ScheduledNotification& n : service->TakeMissed()) {
@@ -23,13 +23,12 @@ void NotificationToast::Show(const std::string& text) {
 void NotificationToast::Next() {
   if (_waiting.empty()) {
     _shownFor = -1.0f;
-    if (panel) panel->SetActive(false);
+    TakeDown();
     return;
   }
-  if (label) label->text = _waiting.front();
+  PutUp(_waiting.front());
   _waiting.erase(_waiting.begin());
   _shownFor = 0.0f;
-  if (panel) panel->SetActive(true);
 }
 
 void NotificationToast::Update() {

@@ -4,23 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-#include "engine/ui/Text.h"
+#include "game/hud/ScreenToast.h"
 
-class NotificationToast : public df::Component {
+class NotificationToast : public ScreenToast {
   DF_COMPONENT(NotificationToast)
  public:
-  df::Ref<df::GameObject> panel;
-  df::Ref<df::Text> label;
-  float showSeconds = 4.0f;
-
-  template <class V> void Fields(V& v) {
-    v("panel", panel);
-    v("label", label);
-    v("showSeconds", showSeconds);
-  }
-
   void Start() override;
   void Update() override;
 
