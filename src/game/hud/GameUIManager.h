@@ -9,16 +9,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
+#include "engine/ui/UiForward.h"
 #include "game/core/GameEnums.h"
 
-namespace df {
-class Text;
-class Image;
-class Button;
-class CanvasGroup;
-class UiAnimator;
-class RectTransform;
-}
 class GlobalVars;
 class GamePlayManager;
 class AnalyticsLogger;

@@ -8,14 +8,8 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/ui/UiForward.h"
 
-namespace df {
-class Text;
-class Image;
-class Button;
-class CanvasGroup;
-class UiAnimator;
-}
 class GlobalVars;
 class MakeNoise;
 class CoinUI;
