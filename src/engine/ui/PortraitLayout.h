@@ -4,36 +4,18 @@
 // anchored layout fields change; scale, rotation and animation offsets still come from the
 // RectTransform and the Transform.
 #include "engine/core/ComponentType.h"
-#include "engine/ui/RectLayout.h"
+#include "engine/ui/RectPlacement.h"
 
 namespace df {
 
-class PortraitLayout : public Component {
+class PortraitLayout : public Component, public RectPlacement {
   DF_COMPONENT(PortraitLayout)
  public:
-  Vec2 anchorMin{0.5f};
-  Vec2 anchorMax{0.5f};
-  Vec2 pivot{0.5f};
-  Vec2 anchoredPosition{0.0f};
-  Vec2 sizeDelta{100.0f};
-
-  template <class V> void Fields(V& v) {
-    v("anchorMin", anchorMin);
-    v("anchorMax", anchorMax);
-    v("pivot", pivot);
-    v("anchoredPosition", anchoredPosition);
-    v("sizeDelta", sizeDelta);
-  }
+  template <class V> void Fields(V& v) { PlacementFields(v); }
 
   // `d` as the RectTransform gave it, with this placement in place of its own; `animOffset`
   // is the animation offset already added to d's position.
-  void ApplyTo(RectLayoutData& d, Vec2 animOffset) const {
-    d.anchorMin = anchorMin;
-    d.anchorMax = anchorMax;
-    d.pivot = pivot;
-    d.anchoredPosition = anchoredPosition + animOffset;
-    d.sizeDelta = sizeDelta;
-  }
+  void ApplyTo(RectLayoutData& d, Vec2 animOffset) const { PlaceInto(d, animOffset); }
 };
 
 }  // namespace df

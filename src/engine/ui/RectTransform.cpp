@@ -7,11 +7,7 @@ DF_COMPONENT_IMPL(RectTransform)
 
 RectLayoutData RectTransform::LayoutData() const {
   RectLayoutData d;
-  d.anchorMin = anchorMin;
-  d.anchorMax = anchorMax;
-  d.pivot = pivot;
-  d.anchoredPosition = anchoredPosition + animOffset;
-  d.sizeDelta = sizeDelta;
+  PlaceInto(d, animOffset);
   const Transform& t = transform();
   d.scale = Vec2(t.localScale().x, t.localScale().y) * animScale;
   d.rotation = t.localEulerAngles().z + animRotation;

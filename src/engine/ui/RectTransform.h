@@ -3,26 +3,14 @@
 // rotation come from the object's Transform (so a banner turned with SetLocalEulerAngles
 // turns on screen); the results of the last layout are kept for hit tests and game code.
 #include "engine/core/ComponentType.h"
-#include "engine/ui/RectLayout.h"
+#include "engine/ui/RectPlacement.h"
 
 namespace df {
 
-class RectTransform : public Component {
+class RectTransform : public Component, public RectPlacement {
   DF_COMPONENT(RectTransform)
  public:
-  Vec2 anchorMin{0.5f};
-  Vec2 anchorMax{0.5f};
-  Vec2 pivot{0.5f};
-  Vec2 anchoredPosition{0.0f};
-  Vec2 sizeDelta{100.0f};
-
-  template <class V> void Fields(V& v) {
-    v("anchorMin", anchorMin);
-    v("anchorMax", anchorMax);
-    v("pivot", pivot);
-    v("anchoredPosition", anchoredPosition);
-    v("sizeDelta", sizeDelta);
-  }
+  template <class V> void Fields(V& v) { PlacementFields(v); }
 
   // Offsets a UiAnimator applies on top of the data; neutral otherwise. Alpha multiplies
   // this object and everything under it, as a fader group would.
