@@ -2,7 +2,6 @@
 #include <limits>
 
 #include "GameHarness.h"
-#include "game/core/LevelLaunch.h"
 #include "game/level/GamePlayManager.h"
 #include "game/player/PlayerController.h"
 
@@ -18,12 +17,7 @@ float NearestTarget(GamePlayManager& gpm, const df::Vec3& from) {
 
 TEST(Autoplay, TheBotWalksThePlayerTowardTheStagesTargets) {
   dftest::GameHarness h("autoplay", {1280, 720}, false, true);
-  LevelLaunch launch;
-  launch.level = 1;
-  h.engine->SetService<LevelLaunch>(&launch);
-  h.engine->scenes.LoadScene("Splash");
-  ASSERT_TRUE(h.RunUntilScene("Level"));
-  h.Frames(10);
+  ASSERT_TRUE(h.StartLevel(1, 10));
   GamePlayManager* gpm = h.engine->world.FindObjectOfType<GamePlayManager>();
   ASSERT_NE(gpm, nullptr);
   PlayerController* player = gpm->Player();
@@ -35,7 +29,6 @@ TEST(Autoplay, TheBotWalksThePlayerTowardTheStagesTargets) {
   const df::Vec3 now = player->transform().position();
   EXPECT_GT(glm::length(now - start), 2.0f) << "the player moved";
   EXPECT_LT(NearestTarget(*gpm, now), before - 1.5f) << "toward a target";
-  h.engine->SetService<LevelLaunch>(nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // ragdoll kit takes it over (the kill that makes it limp).
 #include "GameHarness.h"
 #include "engine/anim/Ragdoll.h"
-#include "game/core/LevelLaunch.h"
 #include "game/enemies/EnemyController.h"
 #include "game/level/LevelSession.h"
 
@@ -10,12 +9,7 @@ namespace {
 
 TEST(EnemyRagdoll, AKilledEnemyIsHandedToTheRagdollAsItFalls) {
   dftest::GameHarness h("enemy-ragdoll");
-  LevelLaunch launch;
-  launch.level = 1;
-  h.engine->SetService<LevelLaunch>(&launch);
-  h.engine->scenes.LoadScene("Splash");
-  ASSERT_TRUE(h.RunUntilScene("Level"));
-  h.Frames(30);
+  ASSERT_TRUE(h.StartLevel(1));
   LevelSession* session = LevelSession::Current();
   ASSERT_NE(session, nullptr);
   EnemyController* enemy = nullptr;
@@ -31,7 +25,6 @@ TEST(EnemyRagdoll, AKilledEnemyIsHandedToTheRagdollAsItFalls) {
   h.Frames(180);
   EXPECT_EQ(enemy->_enemyState, EnemyState::Dead);
   EXPECT_EQ(enemy->ragdoll->state, df::RagdollState::Dead) << "the falling body reached its ragdoll volume";
-  h.engine->SetService<LevelLaunch>(nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "GameHarness.h"
 #include "app/AutoplayBot.h"
-#include "game/core/LevelLaunch.h"
 
 namespace {
 
@@ -61,10 +60,7 @@ DayRun PlayDays(std::uint64_t seed, int firstDay, int days) {
   AutoplayBot& bot = *h.runtime->autoplay;
   bot.playOn = true;
   bot.dayLimit = kDayLimit;  // a stalled day ends as a loss that says where it stalled
-  LevelLaunch launch;
-  launch.level = firstDay;
-  h.engine->SetService<LevelLaunch>(&launch);
-  h.engine->scenes.LoadScene("Splash");
+  h.Launch(firstDay);
   DayRun run;
   run.quiet.resize(static_cast<size_t>(days));
   // A generous frame budget: every day at its limit plus the scene changes between them.
@@ -76,7 +72,6 @@ DayRun PlayDays(std::uint64_t seed, int firstDay, int days) {
     if (done >= static_cast<size_t>(days) || (done > 0 && !bot.results().back().won)) break;
   }
   run.results = bot.results();
-  h.engine->SetService<LevelLaunch>(nullptr);
   return run;
 }
 

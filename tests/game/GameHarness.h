@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GlobalVars.h"
+#include "game/core/LevelLaunch.h"
 #include "game/menus/WeaponMenuManager.h"
 #include "game/menus/WeaponMenuWeaponUI.h"
 
@@ -29,11 +30,25 @@ struct GameHarness {
                                             nullptr, false, autoplay);
   }
   ~GameHarness() {
+    if (engine) engine->SetService<LevelLaunch>(nullptr);
     runtime.reset();
     engine.reset();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine->RunFrame(1.0f / 60.0f);
+  }
+  // Boots from the splash scene with day `level` asked for, as `dayfall --level N` does.
+  void Launch(int level) {
+    launch.level = level;
+    engine->SetService<LevelLaunch>(&launch);
+    engine->scenes.LoadScene("Splash");
+  }
+  // Launch, then run until the level scene is up and `settle` frames more.
+  bool StartLevel(int level, int settle = 30) {
+    Launch(level);
+    if (!RunUntilScene("Level")) return false;
+    Frames(settle);
+    return true;
   }
   // Runs until the named scene is active, at most `limit` frames.
   bool RunUntilScene(const std::string& scene, int limit = 600) {
@@ -72,6 +87,7 @@ struct GameHarness {
   std::filesystem::path saveDir;
   std::unique_ptr<df::Engine> engine;
   std::unique_ptr<GameRuntime> runtime;
+  LevelLaunch launch;
 };
 
 }  // namespace dftest

@@ -2,7 +2,6 @@
 // about the aimed distance away, not at the thrower's feet.
 #include "GameHarness.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/LevelLaunch.h"
 #include "game/level/LevelSession.h"
 #include "game/player/Grenade.h"
 #include "game/player/PlayerController.h"
@@ -11,12 +10,7 @@ namespace {
 
 TEST(GrenadeFlight, APlayerGrenadeLandsNearTheAimedDistance) {
   dftest::GameHarness h("grenade-flight");
-  LevelLaunch launch;
-  launch.level = 2;
-  h.engine->SetService<LevelLaunch>(&launch);
-  h.engine->scenes.LoadScene("Splash");
-  ASSERT_TRUE(h.RunUntilScene("Level"));
-  h.Frames(30);
+  ASSERT_TRUE(h.StartLevel(2));
   LevelSession* session = LevelSession::Current();
   ASSERT_NE(session, nullptr);
   Grenade* g = session->PlayerGrenade();
@@ -36,7 +30,6 @@ TEST(GrenadeFlight, APlayerGrenadeLandsNearTheAimedDistance) {
   }
   EXPECT_GT(farthest, 5.0f) << "it left the hand";
   EXPECT_LT(farthest, 14.0f) << "and did not sail past the aim";
-  h.engine->SetService<LevelLaunch>(nullptr);
 }
 
 }  // namespace

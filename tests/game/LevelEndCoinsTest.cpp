@@ -3,7 +3,6 @@
 #include "GameHarness.h"
 #include "game/core/GameDatas.h"
 #include "game/core/GlobalVars.h"
-#include "game/core/LevelLaunch.h"
 #include "game/level/GamePlayManager.h"
 #include "game/player/PlayerController.h"
 
@@ -11,12 +10,7 @@ namespace {
 
 TEST(LevelEndCoins, CoinsOfTheMomentsAfterDeathArePaid) {
   dftest::GameHarness h("late-coins");
-  LevelLaunch launch;
-  launch.level = 1;
-  h.engine->SetService<LevelLaunch>(&launch);
-  h.engine->scenes.LoadScene("Splash");
-  ASSERT_TRUE(h.RunUntilScene("Level"));
-  h.Frames(30);
+  ASSERT_TRUE(h.StartLevel(1));
   GamePlayManager* gpm = h.engine->world.FindObjectOfType<GamePlayManager>();
   GlobalVars* g = h.engine->world.FindObjectOfType<GlobalVars>(true);
   ASSERT_TRUE(gpm && g && g->gameData && gpm->Player());
@@ -31,7 +25,6 @@ TEST(LevelEndCoins, CoinsOfTheMomentsAfterDeathArePaid) {
   EXPECT_EQ(g->gameData->coinCount, before + 12) << "and what comes in after it";
   gpm->UpdateCoinCount();
   EXPECT_EQ(g->gameData->coinCount, before + 12) << "once";
-  h.engine->SetService<LevelLaunch>(nullptr);
 }
 
 }  // namespace

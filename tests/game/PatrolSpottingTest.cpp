@@ -1,7 +1,6 @@
 // A patrolling enemy that notices the player by closeness alone ends its patrol and turns its
 // attention to him, as one confirming a sighting does: it no longer looks at its route.
 #include "GameHarness.h"
-#include "game/core/LevelLaunch.h"
 #include "game/enemies/EnemyController.h"
 #include "game/level/LevelSession.h"
 #include "game/player/PlayerController.h"
@@ -10,12 +9,7 @@ namespace {
 
 TEST(PatrolSpotting, AnEnemySpottingThePlayerByClosenessEndsItsPatrol) {
   dftest::GameHarness h("patrol-spotting");
-  LevelLaunch launch;
-  launch.level = 1;
-  h.engine->SetService<LevelLaunch>(&launch);
-  h.engine->scenes.LoadScene("Splash");
-  ASSERT_TRUE(h.RunUntilScene("Level"));
-  h.Frames(30);
+  ASSERT_TRUE(h.StartLevel(1));
   LevelSession* session = LevelSession::Current();
   ASSERT_NE(session, nullptr);
   EnemyController* walker = nullptr;
@@ -35,7 +29,6 @@ TEST(PatrolSpotting, AnEnemySpottingThePlayerByClosenessEndsItsPatrol) {
   EXPECT_NE(walker->_enemyState, EnemyState::PatrolIdle);
   ASSERT_TRUE(walker->_lookatPoint);
   EXPECT_EQ(walker->_lookatPoint->transform().parent(), &player->transform()) << "it looks at the player now";
-  h.engine->SetService<LevelLaunch>(nullptr);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "engine/core/Engine.h"
 #include "game/core/GameDatas.h"
 #include "game/core/GlobalVars.h"
-#include "game/core/LevelLaunch.h"
 #include "game/hud/GameUIManager.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
@@ -24,9 +23,7 @@ namespace hudtest {
 struct LevelRun {
   LevelRun(const std::string& name, int level, int progress, glm::ivec2 screen = {1280, 720})
       : h(name, screen) {
-    launch.level = level;
-    h.engine->SetService<LevelLaunch>(&launch);
-    h.engine->scenes.LoadScene("Splash");
+    h.Launch(level);
     h.Frames(2);
     GameDatas& data = *h.engine->resources.LoadAsset<GameDatas>("Config/GameDatas");
     data.levelInd = progress;
@@ -72,7 +69,6 @@ struct LevelRun {
   }
 
   dftest::GameHarness h;
-  LevelLaunch launch;
   GlobalVars* g = nullptr;
   GamePlayManager* gpm = nullptr;
   GameUIManager* hud = nullptr;
