@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "../ScratchData.h"
 #include "app/GameRuntime.h"
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
@@ -20,14 +21,7 @@ namespace chartest {
 class CharacterFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() /
-           ("dayfall-chars-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "data" / "templates");
-    // The runtime loads the animation library at start; the shipped one serves.
-    std::filesystem::create_directory_symlink(std::filesystem::path(DAYFALL_SOURCE_DIR) / "data" / "anim",
-                                              root / "data" / "anim");
+    root = dftest::MakeScratchData("dayfall-chars-");
     df::EngineOptions o;
     o.dataDir = root / "data";
     o.seed = 11;

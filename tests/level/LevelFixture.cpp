@@ -1,19 +1,11 @@
 #include "LevelFixture.h"
 
-#include <unistd.h>
-
+#include "../ScratchData.h"
 
 namespace leveltest {
 
 void LevelFixture::SetUp() {
-  root = std::filesystem::temp_directory_path() /
-         ("dayfall-level-" + std::to_string(::getpid()) + "-" +
-          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root / "data" / "templates");
-  // The runtime reads the shipped animation library; the levels here are our own.
-  std::filesystem::create_directory_symlink(std::filesystem::path(DAYFALL_SOURCE_DIR) / "data" / "anim",
-                                            root / "data" / "anim");
+  root = dftest::MakeScratchData("dayfall-level-");
   df::EngineOptions o;
   o.dataDir = root / "data";
   o.seed = 7;
