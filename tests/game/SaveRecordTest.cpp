@@ -128,8 +128,12 @@ TEST(SaveRecord, OutOfRangeFieldsAreClampedWithOneLineEach) {
       {"levelInd", "-7", [](const GameDatas& d) { return d.levelInd; }, 1},
       {"levelInd", "366", [](const GameDatas& d) { return d.levelInd; }, 36},
       {"lastPlayedLevelInd", "-2147483648", [](const GameDatas& d) { return d.lastPlayedLevelInd; }, 0},
-      {"checkinDay", "99", [](const GameDatas& d) { return d.checkinDay; }, 7},
-      {"characterSkinId", "5", [](const GameDatas& d) { return d.characterSkinId; }, 4},
+      // Outside the streak's seven gifts: the streak starts again.
+      {"checkinDay", "99", [](const GameDatas& d) { return d.checkinDay; }, 0},
+      {"checkinDay", "7", [](const GameDatas& d) { return d.checkinDay; }, 0},
+      // Past the last skin, which was never bought: the first skin.
+      {"characterSkinId", "5", [](const GameDatas& d) { return d.characterSkinId; }, 0},
+      {"characterSkinId", "2", [](const GameDatas& d) { return d.characterSkinId; }, 0},
       {"speedProgress", "1e39", [](const GameDatas& d) { return d.speedProgress; }, 1},
       {"staminaProgress", "2147483648", [](const GameDatas& d) { return d.staminaProgress; }, 1},
       {"accuracyProgress", "-0.5", [](const GameDatas& d) { return d.accuracyProgress; }, 0},
@@ -169,6 +173,23 @@ TEST(SaveRecord, OutOfRangeFieldsAreClampedWithOneLineEach) {
   ASSERT_EQ(d.characterUnlocks.size(), 5u);
   EXPECT_TRUE(d.characterUnlocks[1].unlocked);   // as saved
   EXPECT_FALSE(d.characterUnlocks[4].unlocked);  // priced: locked
+
+  // A bought last skin is kept when the id runs past it; a streak under way keeps its day
+  // while its moments read, and starts again when they do not.
+  d = FiveSkins();
+  d.characterUnlocks[4].unlocked = true;
+  d.characterSkinId = 9;
+  d.checkinDay = 3;
+  d.checkinActivationDate = "20380105120000";
+  d.checkinActivationEndDate = "20380106120000";
+  EXPECT_EQ(RepairSaveRecord(d, config).size(), 1u);
+  EXPECT_EQ(d.characterSkinId, 4);
+  EXPECT_EQ(d.checkinDay, 3);
+  d.checkinActivationEndDate = "";
+  const auto streak = RepairSaveRecord(d, config);
+  ASSERT_EQ(streak.size(), 1u);
+  EXPECT_NE(streak[0].find("check-in moments"), std::string::npos) << streak[0];
+  EXPECT_EQ(d.checkinDay, 0);
 }
 
 TEST(SaveRecord, ListsOfRecordsAreReadElementByElement) {

@@ -2,7 +2,6 @@
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "game/audio/GiveMeTheMusic.h"
 #include "game/core/Black.h"
 #include "game/core/GlobalVars.h"
@@ -10,7 +9,6 @@
 #include "game/core/QualitySettings.h"
 #include "game/core/SceneryTextures.h"
 #include "game/core/StartOperations.h"
-#include "game/menus/MenuRecordCheck.h"
 #include "game/menus/MenuUI.h"
 
 DF_COMPONENT_IMPL(MenuManager)
@@ -28,13 +26,8 @@ void MenuManager::Awake() {
   globalVars = g;
   if (!g || !g->gameData) return;
   GameDatas& data = *g->gameData;
-  MenuUI* menu = g->menuUI ? g->menuUI->GetComponent<MenuUI>() : nullptr;
-  if (g->gameConfig) {
-    // A damaged or hand-edited record still opens the menu, with the field it names mended.
-    const int cells = menu ? static_cast<int>(menu->checkinDayUis.size()) : 0;
-    for (const std::string& line : CorrectMenuRecord(data, *g->gameConfig, cells))
-      df::LogWarn(line);
-  }
+  // The record was brought into range when it was loaded (RepairSaveRecord), so the menu
+  // reads it as it is.
   if (g->gameConfig && data.levelInd < static_cast<int>(g->gameConfig->levelOrder.size())) {
     data.randomizeLevel = false;
   }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/platform/Application.h"
+
 namespace {
 
 class Repairs {
@@ -56,6 +58,50 @@ constexpr int kNoLimit = 1 << 30;
 int LastIndex(size_t count) { return count == 0 ? kNoLimit : static_cast<int>(std::min<size_t>(count, kNoLimit)) - 1; }
 int Count(size_t count) { return count == 0 ? kNoLimit : static_cast<int>(std::min<size_t>(count, kNoLimit)); }
 
+// The streak's day is a gift of the list, counted from its start moments: a day outside the
+// list, or a streak under way whose moments cannot be read, starts again at day 1.
+void RepairCheckin(GameDatas& d, const DynamicConfig& dc, Repairs& r) {
+  const int last = LastIndex(dc.checkinDays.size());
+  if (d.checkinDay < 0 || d.checkinDay > last) {
+    r.Note("checkinDay " + std::to_string(d.checkinDay) + " is outside 0.." + std::to_string(last) +
+           "; the streak starts again at day 1");
+    d.checkinDay = 0;
+  }
+  r.Date("checkinActivationDate", d.checkinActivationDate);
+  r.Date("checkinActivationEndDate", d.checkinActivationEndDate);
+  df::LocalDateTime unused;
+  if (d.checkinDay != 0 && (!df::LocalDateTime::ParseCompact(d.checkinActivationDate, unused) ||
+                            !df::LocalDateTime::ParseCompact(d.checkinActivationEndDate, unused))) {
+    r.Note("check-in moments \"" + d.checkinActivationDate + "\" / \"" + d.checkinActivationEndDate +
+           "\" cannot be read; the streak starts again at day 1");
+    d.checkinDay = 0;
+  }
+}
+
+// One unlock flag per skin (skins added since the save was written start as their price
+// says), and a chosen skin that exists and is the player's: free or bought.
+void RepairSkin(GameDatas& d, const DynamicConfig& dc, Repairs& r) {
+  if (d.characterUnlocks.size() < dc.characterInfos.size()) {
+    r.Note("characterUnlocks has " + std::to_string(d.characterUnlocks.size()) + " entries for " +
+           std::to_string(dc.characterInfos.size()) + " skins; the missing ones are locked unless free");
+    for (size_t i = d.characterUnlocks.size(); i < dc.characterInfos.size(); ++i) {
+      d.characterUnlocks.push_back({dc.characterInfos[i].price == 0});
+    }
+  }
+  const int stored = d.characterSkinId;
+  const int last = LastIndex(dc.characterInfos.size());
+  const int skin = std::clamp(stored, 0, last);
+  const bool owned = dc.characterInfos.empty() || dc.characterInfos[static_cast<size_t>(skin)].price == 0 ||
+                     d.characterUnlocks[static_cast<size_t>(skin)].unlocked;
+  d.characterSkinId = owned ? skin : 0;
+  if (skin != stored) {
+    r.Note("characterSkinId " + std::to_string(stored) + " is outside 0.." + std::to_string(last) + "; set to " +
+           std::to_string(d.characterSkinId) + (owned ? "" : " (skin " + std::to_string(skin) + " was never bought)"));
+  } else if (!owned) {
+    r.Note("characterSkinId " + std::to_string(stored) + " was never bought; set to 0");
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> RepairSaveRecord(GameDatas& d, const GameConfig& config) {
@@ -75,18 +121,8 @@ std::vector<std::string> RepairSaveRecord(GameDatas& d, const GameConfig& config
     r.Note("unlockedWeapons has " + std::to_string(d.unlockedWeapons.size()) + " entries; filled up to 3 with false");
     d.unlockedWeapons.resize(3, false);
   }
-  r.Int("checkinDay", d.checkinDay, 0, Count(dc.checkinDays.size()));
-  r.Date("checkinActivationDate", d.checkinActivationDate);
-  r.Date("checkinActivationEndDate", d.checkinActivationEndDate);
-  r.Int("characterSkinId", d.characterSkinId, 0, LastIndex(dc.characterInfos.size()));
-  // One unlock flag per skin; skins added since the save was written start as their price says.
-  if (d.characterUnlocks.size() < dc.characterInfos.size()) {
-    r.Note("characterUnlocks has " + std::to_string(d.characterUnlocks.size()) + " entries for " +
-           std::to_string(dc.characterInfos.size()) + " skins; the missing ones are locked unless free");
-    for (size_t i = d.characterUnlocks.size(); i < dc.characterInfos.size(); ++i) {
-      d.characterUnlocks.push_back({dc.characterInfos[i].price == 0});
-    }
-  }
+  RepairCheckin(d, dc, r);
+  RepairSkin(d, dc, r);
   r.Float("speedProgress", d.speedProgress, 0.0f, 1.0f, 0.0f);
   r.Float("staminaProgress", d.staminaProgress, 0.0f, 1.0f, 0.0f);
   r.Float("accuracyProgress", d.accuracyProgress, 0.0f, 1.0f, 0.0f);

@@ -1,4 +1,5 @@
 // The daily check-in panel of the main menu: one cell per day of an unbroken streak.
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/CanvasGroup.h"
@@ -56,6 +57,8 @@ void MenuUI::LoadCheckinMenuItems() {
   const bool claimable = window != checkin::Window::Waiting;
 
   const int c = d.checkinDay;
+  // Loading repairs the day into the gift list and a claim wraps it there.
+  DF_ASSERT(c >= 0 && (gifts.empty() || c < static_cast<int>(gifts.size())));
   for (size_t i = 0; i < checkinDayUis.size(); ++i) {
     CheckinDayUI* cell = checkinDayUis[i].Get();
     if (!cell) continue;
