@@ -2,12 +2,13 @@
 
 #include "engine/core/Engine.h"
 
-int AudioClips::PickVariant() {
+int AudioClips::PickVariant(df::Random* random) {
   int count = int(clip.size());
   if (count < 2) return 0;
+  df::Random& draws = random ? *random : df::Engine::Current().random;
   int i;
   do {
-    i = df::Engine::Current().random.Range(0, count);
+    i = draws.Range(0, count);
   } while (i == lastPlayed);
   lastPlayed = i;
   return i;

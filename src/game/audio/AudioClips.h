@@ -6,6 +6,10 @@
 
 #include "engine/audio/AudioClipField.h"
 
+namespace df {
+class Random;
+}
+
 struct AudioClips {
   std::string name;  // for people reading the table
   int id = 0;
@@ -27,5 +31,6 @@ struct AudioClips {
 
   // Variant rule: 0 with fewer than two clips (lastPlayed untouched); otherwise draws until
   // the index differs from the last one and remembers it, so nothing plays twice in a row.
-  int PickVariant();
+  // Draws from `random`, or from the game's generator when it is null.
+  int PickVariant(df::Random* random = nullptr);
 };

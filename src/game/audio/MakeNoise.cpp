@@ -47,7 +47,7 @@ int MakeNoise::PickSource(int id, const std::vector<bool>& taken) {
   return 0;  // all busy: take over source 0 as it is
 }
 
-void MakeNoise::PlaySFX(int id, float valueMult) {
+void MakeNoise::PlaySFX(int id, float valueMult, df::Random* variants) {
   if (!SoundOn() || _sources.empty()) return;
   GlobalVars* g = globalVars.Get();
   bool slowMo = g && g->slowMotionEffect;
@@ -65,7 +65,7 @@ void MakeNoise::PlaySFX(int id, float valueMult) {
     float pitch = e.pitch < 0.1f ? 1.0f : e.pitch;
     if (slowMo && g->gameConfig) pitch *= g->gameConfig->slowMoPitch;
     s->pitch = pitch;
-    int variant = e.PickVariant();
+    int variant = e.PickVariant(variants);
     s->clip = variant < int(e.clip.size()) ? e.clip[size_t(variant)] : nullptr;
     s->Play();
   }

@@ -25,7 +25,9 @@ class MakeNoise : public df::Component {
     v("sfxVolume", sfxVolume);
   }
 
-  void PlaySFX(int id, float valueMult);
+  // `variants` picks among an effect's clips; null: the game's generator. Decoration passes
+  // its own so that playing it never shifts the game's draws.
+  void PlaySFX(int id, float valueMult, df::Random* variants = nullptr);
   void PlaySFX(SoundId id, float valueMult) { PlaySFX(static_cast<int>(id), valueMult); }
   void StopAllSounds();
 

@@ -1,5 +1,6 @@
 #pragma once
 // Lets a scripted stage event play one effect.
+#include "engine/core/Random.h"
 #include "game/audio/MakeNoise.h"
 
 class PlaySound : public df::Component {
@@ -20,4 +21,8 @@ class PlaySound : public df::Component {
   void SetupP(MakeNoise* mn) { makeNoise = mn; }
   void PlaySoundFX(int id);
   void PlayMySound();
+
+ private:
+  // Scripted sounds are decoration: their variant picks never touch the game's generator.
+  df::Random _variants{0x50A7u};
 };

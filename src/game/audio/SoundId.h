@@ -52,6 +52,8 @@ enum class SoundId : int {
   PlayerSpotted = 67,
   TargetLocked = 68,
   KnifeStrike = 69,
+  DistantBlast = 70,
+  FenceRattle = 71,
 };
 
 struct SoundIdName {
@@ -109,4 +111,6 @@ inline constexpr SoundIdName kSoundIdNames[] = {
     {SoundId::PlayerSpotted, "PlayerSpotted"},
     {SoundId::TargetLocked, "TargetLocked"},
     {SoundId::KnifeStrike, "KnifeStrike"},
+    {SoundId::DistantBlast, "DistantBlast"},
+    {SoundId::FenceRattle, "FenceRattle"},
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Flickering (blink) and flame-like lights.
 #include "engine/core/Component.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Light.h"
 
@@ -24,4 +25,8 @@ class LightScript : public df::Component {
   void Awake() override;
   void FlameLight();
   void BlinkLight();
+
+ private:
+  // Flicker is decoration: it draws from its own generator, never the game's seeded one.
+  df::Random _flicker;
 };
