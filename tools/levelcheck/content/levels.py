@@ -13,6 +13,8 @@ ZOMBIE_WAKE_RANGE = 9.0
 # Gameplay volumes sit on the layer every shot, sight and blast ray leaves out, so a cover
 # spot or a stage trigger never stops a bullet.
 TRIGGER_LAYER = "Collider"
+# Set by make_content.py: dresses a level (decoration only) just before it is written.
+DRESS = None
 
 
 def cam_setup(height=2.4, distance=4.6, damp=5.0, orbit=0.0, default_exit=False, rain=(0, 5, 7), bounds=True):
@@ -247,6 +249,8 @@ class Level:
         return s
 
     def write(self, enemy_weapons):
+        if DRESS:
+            DRESS(self)
         name = "Level%d" % self.number
         root = group(name, (0, 0, 0), [group("City", (0, 0, 0), self.city)] + self.stages, comps=[{
             "component": "LevelManager", "noItemOffer": False, "atmosphere": self.atmosphere,

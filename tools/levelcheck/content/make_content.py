@@ -71,6 +71,7 @@ def generate(args):
     effects.AMMO_INDICATOR = scenery.REGISTERED is None or "AmmoOffScreenIndicator" in scenery.REGISTERED
     effects.main()
     characters.main(scenery.REGISTERED or set())
+    dress_levels(levels)
     levels.level1()
     levels.level2()
     levels.level3()
@@ -83,6 +84,12 @@ def generate(args):
     weaponmenu.main()
     if scenery.DROPPED:
         print("left out (not registered yet): " + ", ".join(sorted(scenery.DROPPED)))
+
+
+def dress_levels(levels):
+    """Lamps, fires and distant blasts: decoration laid over the levels as they are written."""
+    import decoration
+    levels.DRESS = decoration.dress
 
 
 if __name__ == "__main__":
