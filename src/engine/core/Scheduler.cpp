@@ -57,7 +57,10 @@ bool Scheduler::IsInvoking(const Component& c, std::string_view method) const {
 }
 
 void Scheduler::RunDueInvokes() {
-  std::vector<PendingCall> repeats;
+  // Repeating calls wait here until every due call has run; the buffer is kept between
+  // frames so that lights ticking every tenth of a second allocate nothing.
+  std::vector<PendingCall>& repeats = _repeats;
+  repeats.clear();
   while (!_heap.empty() && _heap.front().due <= _time.time) {
     std::pop_heap(_heap.begin(), _heap.end(), Later{});
     PendingCall call = std::move(_heap.back());
@@ -80,6 +83,7 @@ void Scheduler::RunDueInvokes() {
     }
   }
   for (auto& r : repeats) Push(std::move(r));
+  repeats.clear();
 }
 
 RoutineHandle Scheduler::Start(Component& owner, Routine routine) {

@@ -70,6 +70,7 @@ class Scheduler {
 
   const Time& _time;
   std::vector<PendingCall> _heap;
+  std::vector<PendingCall> _repeats;  // RunDueInvokes' re-queued calls, reused
   std::uint64_t _seq = 0;
   std::vector<RoutineEntry> _routines;
   std::uint64_t _nextRoutineId = 1;
