@@ -73,13 +73,12 @@ TEST(LevelDecoration, TheNightLevelsLampsFlickerAndItsFiresWaver) {
 }
 
 // The shipped events that carry a sound: the blasts after some stages are cleared, and the
-// goods yard's fence rattling (with a jolt of the ride's camera) as the dead climb it.
-TEST(LevelDecoration, ScriptedEventsBoomShakeTheCameraAndThumpThePad) {
+// goods yard's fence rattling as the dead climb it.
+TEST(LevelDecoration, ScriptedEventsBoomAndThumpThePad) {
   struct Case {
     int day;  // days 2, 4 and 6 play level templates 2, 4 and 5
     SoundId sound;
-    bool shakes;
-  } cases[] = {{2, SoundId::DistantBlast, false}, {4, SoundId::DistantBlast, false}, {6, SoundId::FenceRattle, true}};
+  } cases[] = {{2, SoundId::DistantBlast}, {4, SoundId::DistantBlast}, {6, SoundId::FenceRattle}};
   for (const Case& c : cases) {
     SCOPED_TRACE("day " + std::to_string(c.day));
     dftest::GameHarness h("decor-events-" + std::to_string(c.day));
@@ -92,10 +91,8 @@ TEST(LevelDecoration, ScriptedEventsBoomShakeTheCameraAndThumpThePad) {
     }
     ASSERT_NE(event, nullptr) << "an event of the level carries the sound";
     ASSERT_NE(event->GetComponent<Vibrate>(), nullptr);
-    ASSERT_EQ(event->GetComponent<ShakeCamera>() != nullptr, c.shakes);
     MakeNoise* noise = h.engine->world.FindObjectOfType<MakeNoise>();
-    CamShake* shaker = h.engine->world.FindObjectOfType<CamShake>();
-    ASSERT_TRUE(noise && shaker);
+    ASSERT_NE(noise, nullptr);
     const df::AudioClipPtr* clip = nullptr;
     for (const AudioClips& e : noise->AudioList) {
       if (e.id == static_cast<int>(c.sound) && !e.clip.empty()) clip = &e.clip[0];
@@ -108,16 +105,35 @@ TEST(LevelDecoration, ScriptedEventsBoomShakeTheCameraAndThumpThePad) {
     EXPECT_TRUE(SameNextDraw(before, h.engine->random)) << "the event's decoration draws nothing from the game";
     EXPECT_EQ(df::Haptics::Get().requestCount(), requests + 1) << "a vibration is asked for";
 
-    float furthest = 0.0f;
     bool heard = false;
     for (int frame = 0; frame < 20; ++frame) {
       h.Frames(1);
-      furthest = std::max(furthest, glm::length(shaker->transform().localPosition()));
       for (const auto& s : noise->_sources) heard = heard || (s && s->clip == *clip && s->isPlaying());
     }
     EXPECT_TRUE(heard) << "the effect plays";
-    if (c.shakes) EXPECT_GT(furthest, 0.01f) << "the camera shakes";
   }
+}
+
+// A stage object's shake draws its directions from its own generator: the camera moves, the
+// game's next draw stays what it was.
+TEST(LevelDecoration, AStageObjectsShakeLeavesTheGamesDrawsAlone) {
+  dftest::GameHarness h("decor-shake");
+  ASSERT_TRUE(h.StartLevel(1));
+  CamShake* shaker = h.engine->world.FindObjectOfType<CamShake>();
+  ASSERT_NE(shaker, nullptr);
+  df::GameObject* holder = h.engine->world.CreateGameObject("Blast");
+  ShakeCamera* shake = holder->AddComponent<ShakeCamera>();
+  shake->myValue = 0.6f;
+  shake->SetupSC();
+  const df::Random before = h.engine->random;
+  shake->ShakeCamMyValue();
+  EXPECT_TRUE(SameNextDraw(before, h.engine->random));
+  float furthest = 0.0f;
+  for (int frame = 0; frame < 20; ++frame) {
+    h.Frames(1);
+    furthest = std::max(furthest, glm::length(shaker->transform().localPosition()));
+  }
+  EXPECT_GT(furthest, 0.01f) << "the camera shakes";
 }
 
 }  // namespace

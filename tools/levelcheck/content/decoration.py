@@ -1,12 +1,11 @@
 """What dresses the levels without touching play: failing street lamps and fire barrels on
 the night level, a distant blast when some stages are cleared, the rattle of the yard fence
-(and a jolt of the view) as the dead climb it. Each piece is a small function applied to a level just before it is
+as the dead climb it. Each piece is a small function applied to a level just before it is
 written (make_content.py hooks `dress` into levels.Level.write), so the level functions stay
 as they are. Nothing here adds a collider, a trigger or a draw from the game's generator: the
 lights flicker from their own generators, particles carry their own seeds and the sounds used
-have a single variant. The camera is shaken only during the first-person ride: in
-third-person play the follow camera keeps the player inside its picture, so a shaken picture
-would push him about and change the fight.
+have a single variant. Nothing here shakes the camera: the follow camera keeps the player
+inside its picture and first-person shots fly from it, so any shake changes the fight.
 """
 from effects import particles
 from scenery import obj
@@ -88,11 +87,10 @@ def stage_blasts(level):
 
 
 def fence_rattle(level):
-    """The goods yard's wire fence rattles and the cart jolts as the dead come over it."""
+    """The goods yard's wire fence rattles as the dead come over it."""
     if level.number != 5:
         return
     event = find(level.stages[0], "StageObjects/Rail/Events/AtFence")
     event["components"] += [
-        {"component": "ShakeCamera", "myValue": 0.4},
         {"component": "Vibrate", "myHapticType": "LightImpact", "vibrationController": None},
         {"component": "PlaySound", "soundInd": FENCE_RATTLE, "makeNoise": None}]
