@@ -14,8 +14,6 @@
 #include "game/audio/PlaySound.h"
 #include "game/audio/SoundId.h"
 #include "game/audio/Vibrate.h"
-#include "game/camera/CamShake.h"
-#include "game/camera/ShakeCamera.h"
 #include "game/level/EventingScript.h"
 #include "game/props/LightScript.h"
 
@@ -112,28 +110,6 @@ TEST(LevelDecoration, ScriptedEventsBoomAndThumpThePad) {
     }
     EXPECT_TRUE(heard) << "the effect plays";
   }
-}
-
-// A stage object's shake draws its directions from its own generator: the camera moves, the
-// game's next draw stays what it was.
-TEST(LevelDecoration, AStageObjectsShakeLeavesTheGamesDrawsAlone) {
-  dftest::GameHarness h("decor-shake");
-  ASSERT_TRUE(h.StartLevel(1));
-  CamShake* shaker = h.engine->world.FindObjectOfType<CamShake>();
-  ASSERT_NE(shaker, nullptr);
-  df::GameObject* holder = h.engine->world.CreateGameObject("Blast");
-  ShakeCamera* shake = holder->AddComponent<ShakeCamera>();
-  shake->myValue = 0.6f;
-  shake->SetupSC();
-  const df::Random before = h.engine->random;
-  shake->ShakeCamMyValue();
-  EXPECT_TRUE(SameNextDraw(before, h.engine->random));
-  float furthest = 0.0f;
-  for (int frame = 0; frame < 20; ++frame) {
-    h.Frames(1);
-    furthest = std::max(furthest, glm::length(shaker->transform().localPosition()));
-  }
-  EXPECT_GT(furthest, 0.01f) << "the camera shakes";
 }
 
 }  // namespace

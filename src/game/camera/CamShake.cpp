@@ -5,30 +5,16 @@
 
 DF_COMPONENT_IMPL(CamShake)
 
-namespace {
-
-df::Vec3 DrawSigns(df::Random& random) {
-  auto sign = [&random] { return random.Range(0, 2) == 0 ? -1.0f : 1.0f; };
-  const float x = sign();
-  const float y = sign();
-  return {x, y, sign()};
-}
-
-}  // namespace
-
 void CamShake::Shake(float intensity, bool shakeY, float timme) {
   // Shared by every run in progress: a new request retimes the older ones too.
   _time = timme;
-  StartCoroutine(ShakeRun(intensity, shakeY, std::nullopt));
+  StartCoroutine(ShakeRun(intensity, shakeY));
 }
 
-void CamShake::Shake(float intensity, bool shakeY, float timme, df::Random& random) {
-  _time = timme;
-  StartCoroutine(ShakeRun(intensity, shakeY, DrawSigns(random)));
-}
-
-df::Routine CamShake::ShakeRun(float scale, bool shakeY, std::optional<df::Vec3> signs) {
-  df::Vec3 rand = signs ? *signs : DrawSigns(df::Engine::Current().random);
+df::Routine CamShake::ShakeRun(float scale, bool shakeY) {
+  df::Random& random = df::Engine::Current().random;
+  auto sign = [&random] { return random.Range(0, 2) == 0 ? -1.0f : 1.0f; };
+  df::Vec3 rand{sign(), sign(), sign()};
   if (shakeY) {
     rand.x = 0.0f;
     rand.z = 0.0f;

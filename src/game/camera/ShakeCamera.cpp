@@ -9,9 +9,9 @@ DF_COMPONENT_IMPL(ShakeCamera)
 void ShakeCamera::SetupSC() { _camShake = df::TheWorld().FindObjectOfType<CamShake>(); }
 
 void ShakeCamera::ShakeCam(float value) {
-  if (_camShake) _camShake->Shake(value, false, value, _directions);
+  if (_camShake) _camShake->Shake(value, false, value);
 }
 
 void ShakeCamera::ShakeCamMyValue() {
-  if (_camShake) _camShake->Shake(myValue, false, myValue, _directions);
+  if (_camShake) _camShake->Shake(myValue, false, myValue);
 }

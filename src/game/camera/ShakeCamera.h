@@ -1,7 +1,6 @@
 #pragma once
 // Lets a stage object shake the camera with its own strength (a blast, a slammed door).
 #include "engine/core/Component.h"
-#include "engine/core/Random.h"
 
 class CamShake;
 
@@ -20,8 +19,4 @@ class ShakeCamera : public df::Component {
   void SetupSC();
   void ShakeCam(float value);
   void ShakeCamMyValue();
-
- private:
-  // A stage object's shake is decoration: its directions never come from the game's draws.
-  df::Random _directions{0x5AC3u};
 };

@@ -5,7 +5,7 @@ written (make_content.py hooks `dress` into levels.Level.write), so the level fu
 as they are. Nothing here adds a collider, a trigger or a draw from the game's generator: the
 lights flicker from their own generators, particles carry their own seeds and the sounds used
 have a single variant. Nothing here shakes the camera: the follow camera keeps the player
-inside its picture and first-person shots fly from it, so any shake changes the fight.
+inside its picture and first-person shots fly from it, so a shake is part of the fight.
 """
 from effects import particles
 from scenery import obj
