@@ -71,11 +71,11 @@ FrameFigures GameSession::Run(int frames) {
   _frameMicros.clear();
   _frameMicros.reserve(static_cast<std::size_t>(frames));
   for (int i = 0; i < frames && _loadError.empty(); ++i) {
-    const std::uint64_t a0 = HeapAllocations();
+    const std::uint64_t a0 = dfheap::Allocations();
     const auto t0 = Clock::now();
     Frame();
     const auto t1 = Clock::now();
-    f.allocations += HeapAllocations() - a0;
+    f.allocations += dfheap::Allocations() - a0;
     f.seconds += std::chrono::duration<double>(t1 - t0).count();
     _frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     ++f.frames;

@@ -4,46 +4,14 @@
 
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 
-#include <LinearMath/btAlignedAllocator.h>
-
+#include "HeapCounter.h"
 #include "app/GameRuntime.h"
 #include "game/core/LevelLaunch.h"
 #include "game/level/LevelManager.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-void* Counted(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* BulletAlloc(std::size_t n) { return Counted(n); }
-void BulletFree(void* p) { std::free(p); }
-// Bullet allocates through its own hook; both sides use malloc and free.
-const bool gBulletCounted = (btAlignedAllocSetCustom(BulletAlloc, BulletFree), true);
-}  // namespace
-
-// The address sanitizer keeps its own allocator books; counting is left to normal builds.
-#if !defined(__SANITIZE_ADDRESS__)
-void* operator new(std::size_t n) {
-  if (void* p = Counted(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  if (void* p = Counted(n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 namespace {
 
@@ -85,12 +53,12 @@ TEST_P(SteadyLevelFrame, AllocatesNothing) {
   for (int i = 0; i < 1200; ++i) frame();
 
   int allocatingFrames = 0;
-  long total = 0;
+  std::uint64_t total = 0;
   std::string first;
   for (int i = 0; i < 600; ++i) {
-    const long before = gAllocations.load();
+    const auto before = dfheap::Allocations();
     frame();
-    const long n = gAllocations.load() - before;
+    const auto n = dfheap::Allocations() - before;
     if (n == 0) continue;
     ++allocatingFrames;
     total += n;
