@@ -8,8 +8,32 @@ namespace df {
 
 namespace {
 
-// Gathers every collider a sphere touches from the broadphase's candidates, answered in
-// closed form child by child, like rays: Bullet's contact test would allocate collision
+// Every collider of a broadphase candidate in the query's layers, described in world space:
+// the object itself, or each part of a body's compound. Rays and overlaps answer the shapes
+// in closed form from this walk.
+template <class Visit>
+void ForEachShape(const PhysicsWorld::Impl& impl, std::uint32_t mask, const btBroadphaseProxy* proxy,
+                  Visit&& visit) {
+  if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) == 0) return;
+  auto describe = [&](int slot, const btCollisionShape& shape, const btTransform& frame) {
+    if (slot <= 0 || (impl.colliders[slot].layerBit & mask) == 0) return;
+    WorldShape s;
+    if (DescribeShape(shape, frame, s)) visit(slot, s);
+  };
+  const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  const btTransform& t = obj->getWorldTransform();
+  if (obj->getUserIndex() > 0) {
+    describe(obj->getUserIndex(), *obj->getCollisionShape(), t);
+    return;
+  }
+  const auto* compound = static_cast<const btCompoundShape*>(obj->getCollisionShape());
+  for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+    const btCollisionShape* child = compound->getChildShape(i);
+    describe(child->getUserIndex(), *child, t * compound->getChildTransform(i));
+  }
+}
+
+// Gathers every collider a sphere touches: Bullet's contact test would allocate collision
 // algorithms and solve for penetration only to be told yes or no.
 struct ClosedFormOverlap : btBroadphaseAabbCallback {
   const PhysicsWorld::Impl* impl = nullptr;
@@ -17,27 +41,12 @@ struct ClosedFormOverlap : btBroadphaseAabbCallback {
   WorldShape probe;
   std::vector<ColliderId>* out = nullptr;
 
-  void Test(int slot, const btCollisionShape& shape, const btTransform& frame) {
-    if (slot <= 0 || (impl->colliders[slot].layerBit & mask) == 0) return;
-    WorldShape s;
-    if (!DescribeShape(shape, frame, s) || !ShapesTouch(probe, s)) return;
-    const ColliderId id = impl->IdOf(static_cast<std::uint32_t>(slot));
-    if (std::find(out->begin(), out->end(), id) == out->end()) out->push_back(id);
-  }
-
   bool process(const btBroadphaseProxy* proxy) override {
-    if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) == 0) return true;
-    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const btTransform& t = obj->getWorldTransform();
-    if (obj->getUserIndex() > 0) {
-      Test(obj->getUserIndex(), *obj->getCollisionShape(), t);
-      return true;
-    }
-    const auto* compound = static_cast<const btCompoundShape*>(obj->getCollisionShape());
-    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-      const btCollisionShape* child = compound->getChildShape(i);
-      Test(child->getUserIndex(), *child, t * compound->getChildTransform(i));
-    }
+    ForEachShape(*impl, mask, proxy, [&](int slot, const WorldShape& s) {
+      if (!ShapesTouch(probe, s)) return;
+      const ColliderId id = impl->IdOf(static_cast<std::uint32_t>(slot));
+      if (std::find(out->begin(), out->end(), id) == out->end()) out->push_back(id);
+    });
     return true;
   }
 };
@@ -50,7 +59,7 @@ struct RayHitRecord {
 
 // Walks the broadphase along the ray and answers each collider it reaches in closed form:
 // every collider is a box, sphere or capsule, and the general convex cast Bullet would run
-// is the costliest part of a ray. A compound (a body) is answered child by child.
+// is the costliest part of a ray.
 struct ClosedFormRay : btBroadphaseRayCallback {
   const PhysicsWorld::Impl* impl = nullptr;
   std::uint32_t mask = 0;
@@ -71,34 +80,19 @@ struct ClosedFormRay : btBroadphaseRayCallback {
     m_lambda_max = dir.dot(to - from);
   }
 
-  void Test(int slot, const btCollisionShape& shape, const btTransform& frame) {
-    if (slot <= 0 || (impl->colliders[slot].layerBit & mask) == 0) return;
-    WorldShape s;
-    btScalar f;
-    btVector3 n;
-    if (!DescribeShape(shape, frame, s) || !SegmentHit(s, from, to, f, n)) return;
-    if (all) {
-      all->push_back({slot, f, n});
-    } else if (f < fraction) {  // the first of equally near hits, in walk order, stays
-      fraction = f;
-      collider = slot;
-      normal = n;
-    }
-  }
-
   bool process(const btBroadphaseProxy* proxy) override {
-    if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) == 0) return true;
-    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const btTransform& t = obj->getWorldTransform();
-    if (obj->getUserIndex() > 0) {
-      Test(obj->getUserIndex(), *obj->getCollisionShape(), t);
-      return true;
-    }
-    const auto* compound = static_cast<const btCompoundShape*>(obj->getCollisionShape());
-    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-      const btCollisionShape* child = compound->getChildShape(i);
-      Test(child->getUserIndex(), *child, t * compound->getChildTransform(i));
-    }
+    ForEachShape(*impl, mask, proxy, [&](int slot, const WorldShape& s) {
+      btScalar f;
+      btVector3 n;
+      if (!SegmentHit(s, from, to, f, n)) return;
+      if (all) {
+        all->push_back({slot, f, n});
+      } else if (f < fraction) {  // the first of equally near hits, in walk order, stays
+        fraction = f;
+        collider = slot;
+        normal = n;
+      }
+    });
     return true;
   }
 };
@@ -137,6 +131,20 @@ bool MakeRay(const btBroadphaseInterface& broadphase, const glm::vec3& origin,
   out.to = ToBt(origin + out.dir * out.length);
   return true;
 }
+
+WorldHit ToWorldHit(const PhysicsWorld::Impl& impl, const glm::vec3& origin, const RaySetup& ray,
+                    const RayHitRecord& r) {
+  const PhysicsWorld::Impl::ColliderSlot& c = impl.colliders[r.collider];
+  WorldHit h;
+  h.distance = r.fraction * ray.length;
+  h.point = origin + ray.dir * h.distance;
+  h.normal = ToGlm(r.normal);
+  h.collider = impl.IdOf(static_cast<std::uint32_t>(r.collider));
+  h.body = c.desc.body;
+  h.colliderUser = c.desc.user;
+  h.ownerUser = c.desc.body ? impl.bodies[c.desc.body.index].desc.user : c.desc.user;
+  return h;
+}
 }  // namespace
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
@@ -151,14 +159,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
     if (_recordRays) RecordRay(origin, origin + ray.dir * std::min(ray.length, 100.0f), false);
     return false;
   }
-  const Impl::ColliderSlot& c = _impl->colliders[cb.collider];
-  hit.distance = cb.fraction * ray.length;
-  hit.point = origin + ray.dir * hit.distance;
-  hit.normal = ToGlm(cb.normal);
-  hit.collider = _impl->IdOf(static_cast<std::uint32_t>(cb.collider));
-  hit.body = c.desc.body;
-  hit.colliderUser = c.desc.user;
-  hit.ownerUser = c.desc.body ? _impl->bodies[c.desc.body.index].desc.user : c.desc.user;
+  hit = ToWorldHit(*_impl, origin, ray, {cb.collider, cb.fraction, cb.normal});
   if (_recordRays) RecordRay(origin, hit.point, true);
   return true;
 }
@@ -180,18 +181,7 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
   std::sort(raw.begin(), raw.end(), [](const RayHitRecord& a, const RayHitRecord& b) {
     return a.fraction < b.fraction || (a.fraction == b.fraction && a.collider < b.collider);
   });
-  for (const RayHitRecord& r : raw) {
-    const Impl::ColliderSlot& c = _impl->colliders[r.collider];
-    WorldHit h;
-    h.distance = r.fraction * ray.length;
-    h.point = origin + ray.dir * h.distance;
-    h.normal = ToGlm(r.normal);
-    h.collider = _impl->IdOf(static_cast<std::uint32_t>(r.collider));
-    h.body = c.desc.body;
-    h.colliderUser = c.desc.user;
-    h.ownerUser = c.desc.body ? _impl->bodies[c.desc.body.index].desc.user : c.desc.user;
-    hits.push_back(h);
-  }
+  for (const RayHitRecord& r : raw) hits.push_back(ToWorldHit(*_impl, origin, ray, r));
   if (_recordRays) {
     const glm::vec3 end = hits.empty() ? origin + ray.dir * std::min(ray.length, 100.0f)
                                        : hits.back().point;
