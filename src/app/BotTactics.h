@@ -27,6 +27,7 @@ struct BotIntent {
 
 class BotTactics {
  public:
+  BotTactics() { _banned.reserve(64); }  // banning a goal in play allocates nothing
   // Whether scenery leaves a clear line between two points (shots and sight).
   using ClearLine = std::function<bool(const df::Vec3& from, const df::Vec3& to)>;
   ClearLine clearLine;

@@ -12,7 +12,7 @@
 namespace {
 
 std::atomic<std::uint64_t> gAllocations{0};
-std::atomic<bool> gTrace{false};
+std::atomic<int> gTraceLeft{0};
 
 void Trace(std::size_t n) {
   // backtrace() may allocate the first time it runs; what it allocates is not traced again.
@@ -31,7 +31,7 @@ void Trace(std::size_t n) {
 
 void Count(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (gTrace.load(std::memory_order_relaxed)) Trace(n);
+  if (gTraceLeft.load(std::memory_order_relaxed) > 0 && gTraceLeft.fetch_sub(1) > 0) Trace(n);
 }
 
 void* Counted(std::size_t n) {
@@ -49,7 +49,7 @@ const bool gBulletCounted = (btAlignedAllocSetCustom(BulletAlloc, BulletFree), t
 
 namespace dfheap {
 std::uint64_t Allocations() { return gAllocations.load(std::memory_order_relaxed); }
-void TraceToStderr(bool on) { gTrace.store(on, std::memory_order_relaxed); }
+void TraceNext(int count) { gTraceLeft.store(count > 0 ? count : 0, std::memory_order_relaxed); }
 }  // namespace dfheap
 
 // The address sanitizer keeps its own allocator books; it counts nothing there.

@@ -8,8 +8,8 @@ namespace dfheap {
 
 std::uint64_t Allocations();
 
-// While on, the call stack of every allocation is written to stderr (addresses resolve with
-// addr2line where a frame has no name): how to find what a frame allocates.
-void TraceToStderr(bool on);
+// Writes the call stacks of the next `count` allocations to stderr (addresses resolve with
+// addr2line where a frame has no name): how to find what a frame allocates. 0 stops.
+void TraceNext(int count);
 
 }  // namespace dfheap

@@ -25,10 +25,15 @@ bool Component::isActiveAndEnabled() const {
   return _enabled && _gameObject && _gameObject->activeInHierarchy() && _enableDelivered;
 }
 
-Component::InvokeCounter& Component::CounterFor(int handler) {
+Component::InvokeCounter* Component::FindCounter(int handler) {
   for (auto& c : _invokes) {
-    if (c.handler == handler) return c;
+    if (c.handler == handler) return &c;
   }
+  return nullptr;
+}
+
+Component::InvokeCounter& Component::CounterFor(int handler) {
+  if (InvokeCounter* c = FindCounter(handler)) return *c;
   _invokes.push_back({handler, 0, 0});
   return _invokes.back();
 }

@@ -84,6 +84,7 @@ class Component : public Object {
     unsigned epoch;
   };
   InvokeCounter& CounterFor(int handler);
+  InvokeCounter* FindCounter(int handler);
 
   GameObject* _gameObject = nullptr;
   bool _enabled = true;

@@ -35,10 +35,11 @@ void Scheduler::CancelInvoke(Component& c) {
 
 void Scheduler::CancelInvoke(Component& c, std::string_view method) {
   const int handler = c.Type().FindHandler(method);
-  if (handler < 0) return;
-  Component::InvokeCounter& counter = c.CounterFor(handler);
-  ++counter.epoch;
-  counter.pending = 0;
+  // No counter: nothing of that name was ever invoked, so nothing is pending.
+  Component::InvokeCounter* counter = handler < 0 ? nullptr : c.FindCounter(handler);
+  if (!counter) return;
+  ++counter->epoch;
+  counter->pending = 0;
 }
 
 bool Scheduler::IsInvoking(const Component& c) const {

@@ -20,6 +20,8 @@ struct TweenHandle {
 
 class Tweens {
  public:
+  // Room for a fight's worth of tweens, so starting one in play does not allocate.
+  Tweens() { _tweens.reserve(256); }
   TweenHandle Move(GameObject& go, const Vec3& to, float duration, bool local = false, Ease ease = Ease::OutQuad);
   TweenHandle Rotate(GameObject& go, const Quat& to, float duration, bool local = false, Ease ease = Ease::OutQuad);
   void Kill(TweenHandle h);

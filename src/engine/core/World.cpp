@@ -38,6 +38,7 @@ GameObject* World::NewObject(std::string name, Scene* scene, Transform* parent) 
   GameObject* raw = go.get();
   raw->_storageIndex = static_cast<int>(_objects.size());
   _objects.push_back(std::move(go));
+  ++_createdObjects;
   raw->_scene = parent ? parent->gameObject()._scene : scene;
   if (parent) {
     parent->_children.push_back(&raw->_transform);
@@ -68,15 +69,20 @@ void World::RemoveRoot(GameObject& go) {
   r.erase(std::remove(r.begin(), r.end(), &go), r.end());
 }
 
+void World::Enliven(Component& c) {
+  c._liveIndex = static_cast<int>(_liveComponents.size());
+  _liveComponents.push_back(&c);
+  ++_liveVersion;
+  // Invoke counters for every named handler now, so the first invoke in play allocates none.
+  const std::size_t handlers = c.Type().handlers.size();
+  if (handlers && c._invokes.capacity() < handlers) c._invokes.reserve(handlers);
+}
+
 void World::SetSceneRecursive(GameObject& go, Scene* scene) {
   const bool wasLive = go._scene != nullptr;
   go._scene = scene;
   if (!wasLive && scene) {
-    for (auto& c : go._components) {
-      c->_liveIndex = static_cast<int>(_liveComponents.size());
-      _liveComponents.push_back(c.get());
-      ++_liveVersion;
-    }
+    for (auto& c : go._components) Enliven(*c);
   }
   for (Transform* child : go._transform._children) SetSceneRecursive(child->gameObject(), scene);
 }
@@ -91,9 +97,7 @@ World::TypeLookup& World::CachedLookup(const std::type_info& type) const {
 void World::AttachComponent(GameObject& go, Component* c) {
   c->_gameObject = &go;
   if (!go._scene) return;  // prototypes hold components that never run
-  c->_liveIndex = static_cast<int>(_liveComponents.size());
-  _liveComponents.push_back(c);
-  ++_liveVersion;
+  Enliven(*c);
   if (go._activeInHierarchy) {
     c->_awoken = true;
     c->Awake();
@@ -105,12 +109,22 @@ void World::AttachComponent(GameObject& go, Component* c) {
 // OnEnable see the whole tree as it now is; then the callbacks, each re-checking its object in
 // case an earlier callback changed it again.
 void World::RefreshActivation(GameObject& root) {
-  RefreshActivation(std::vector<GameObject*>{&root});
+  GameObject* roots[] = {&root};
+  RefreshActivation(roots);
 }
 
-void World::RefreshActivation(const std::vector<GameObject*>& roots) {
-  std::vector<GameObject*> changed;
-  std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
+void World::RefreshActivation(std::span<GameObject* const> roots) {
+  // A deque keeps the outer levels' lists in place while a nested call adds its own.
+  if (_activationDepth == _activationScratch.size()) _activationScratch.emplace_back();
+  ActivationScratch& scratch = _activationScratch[_activationDepth++];
+  struct Leave {
+    std::size_t& depth;
+    ~Leave() { --depth; }
+  } leave{_activationDepth};
+  std::vector<GameObject*>& changed = scratch.changed;
+  std::vector<GameObject*>& stack = scratch.stack;
+  changed.clear();
+  stack.assign(roots.rbegin(), roots.rend());
   while (!stack.empty()) {
     GameObject* go = stack.back();
     stack.pop_back();

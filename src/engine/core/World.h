@@ -2,6 +2,8 @@
 // Owns every live object, runs activation and the lifecycle, and keeps the per-callback
 // lists the frame loop walks. Template prototypes live here too, outside every scene.
 #include <cstdint>
+#include <deque>
+#include <span>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,6 +82,8 @@ class World {
   Scheduler* scheduler = nullptr;
 
   size_t liveObjectCount() const { return _objects.size(); }
+  // Objects made since the world began: a frame that makes some is loading, not playing.
+  std::uint64_t createdObjectCount() const { return _createdObjects; }
   const std::vector<Component*>& liveComponents() const { return _liveComponents; }
   // Changes whenever a component joins or leaves the live list.
   std::uint64_t liveVersion() const { return _liveVersion; }
@@ -101,7 +105,7 @@ class World {
                         std::vector<std::pair<Component*, const Component*>>& copies);
   void AttachComponent(GameObject& go, Component* c);
   void RefreshActivation(GameObject& go);
-  void RefreshActivation(const std::vector<GameObject*>& roots);
+  void RefreshActivation(std::span<GameObject* const> roots);
   GameObject* Spawn(const GameObject& original, Transform* parent, const Vec3* position, const Quat* rotation);
   void SetComponentEnabled(Component& c, bool enabled);
   void DeliverEnable(Component& c);
@@ -115,11 +119,20 @@ class World {
   void Dispatch(ListIndex list, void (Component::*callback)());
   static void Compact(CallbackList& list, int listIndex);
   void SetSceneRecursive(GameObject& go, Scene* scene);
+  void Enliven(Component& c);  // joins the live list
 
   std::vector<std::unique_ptr<GameObject>> _objects;
+  // RefreshActivation's walk and change lists, one pair per nesting depth (an OnEnable may
+  // activate more), kept so that switching objects on and off in play allocates nothing.
+  struct ActivationScratch {
+    std::vector<GameObject*> stack, changed;
+  };
+  std::deque<ActivationScratch> _activationScratch;
+  std::size_t _activationDepth = 0;
   std::vector<Component*> _liveComponents;
   // Changes whenever _liveComponents does, so lookups over it can be remembered.
   std::uint64_t _liveVersion = 1;
+  std::uint64_t _createdObjects = 0;
   struct TypeLookup {
     const std::type_info* type = nullptr;
     std::uint64_t liveVersion = 0;

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/ShapeQueries.h"
 
@@ -113,7 +114,7 @@ void PhysicsWorld::Impl::TrackTriggers(std::vector<TriggerEvent>& events) {
   pairs.swap(scratch);
 }
 
-PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : _impl((UseBulletMemoryPool(), std::make_unique<Impl>())) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -51,6 +51,7 @@ inline std::uint32_t PairSecond(std::uint64_t key) { return static_cast<std::uin
 // Holds the pose a kinematic body is moved to; Bullet derives its velocity from the change,
 // which is what lets it push dynamic bodies.
 struct BodyMotionState : btMotionState {
+  BT_DECLARE_ALIGNED_ALLOCATOR();  // from Bullet's pool, like the body it moves
   btTransform pose;
   explicit BodyMotionState(const btTransform& t) : pose(t) {}
   void getWorldTransform(btTransform& t) const override { t = pose; }

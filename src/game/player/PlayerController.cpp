@@ -463,6 +463,12 @@ void PlayerController::CalculateDistance() {
   const Stage* stage = session ? session->CurrentStage() : nullptr;
   if (!session || !stage || !_myTransform) return;
   const df::Vec3 me = _myTransform->position();
+  // The near lists hold at most the stage's characters: room for all, with space for waves.
+  auto room = [](auto& list, std::size_t n) {
+    if (list.capacity() < n) list.reserve(std::max<std::size_t>(64, 2 * n));
+  };
+  room(_enemies, session->Enemies().size());
+  room(_zombies, session->Zombies().size());
   for (auto& e : session->Enemies()) {
     if (!e) continue;
     if (Utilitiess::Distance(me, e->transform().position()) <= stage->enemyTargetSeeRange) {

@@ -195,7 +195,7 @@ void ZombieController::CalculatePathToPlayer() {
   const df::Vec3 target = _targetTransform->transform().position();
   const df::Vec3 goal = target + df::Vec3(1.5f * static_cast<float>(Rnd().Range(-1, 2)), 0.0f,
                                           1.5f * static_cast<float>(Rnd().Range(-1, 2)));
-  df::NavMeshPath path;
+  df::NavMeshPath& path = _pathToPlayer;
   if (_agent->CalculatePath(goal, path) && path.status == df::NavMeshPathStatus::PathComplete) {
     _agent->SetPath(path);
   } else {

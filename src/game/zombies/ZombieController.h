@@ -49,6 +49,7 @@ class ZombieController : public df::Component {
   // The engine's animator carries the clip-slot overrides itself.
   df::Ref<df::Animator> _animatorOverrideController;
   df::Ref<df::NavMeshAgent> _agent;
+  df::NavMeshPath _pathToPlayer;  // kept, so planning again reuses its room
   df::Ref<ZombieDamageController> _damageController;
   df::Ref<ZombieOffScreenIndicator> _zombieOffScreenIndicator;
   df::Ref<DeactivateMe> deactivateMe;

@@ -1,0 +1,10 @@
+#pragma once
+// Bullet's heap traffic goes through a recycling pool: collision algorithms, pair caches and
+// broadphase nodes made and dropped as bodies meet and part are handed back blocks it freed
+// before, so a fight that has warmed up allocates nothing from the heap.
+namespace df {
+
+// Sends Bullet's allocations to the pool; once per process, before the first world is made.
+void UseBulletMemoryPool();
+
+}  // namespace df
