@@ -17,7 +17,12 @@ struct Time;
 
 class Scheduler {
  public:
-  explicit Scheduler(const Time& time) : _time(time) {}
+  // Room for a fight's calls and routines, so starting one in play does not allocate.
+  explicit Scheduler(const Time& time) : _time(time) {
+    _heap.reserve(1024);
+    _repeats.reserve(256);
+    _routines.reserve(512);
+  }
   ~Scheduler();
 
   // Named calls of a component's own handlers, in game time.

@@ -14,6 +14,9 @@ World::World() {
   _persistentScene->name = "DontDestroyOnLoad";
   _persistentScene->persistent = true;
   _activeScene = CreateScene("Untitled");
+  // Room for a level's worth of per-frame callbacks, so components switched on in play join
+  // their lists without allocating.
+  for (CallbackList& list : _lists) list.items.reserve(4096);
 }
 
 World::~World() {

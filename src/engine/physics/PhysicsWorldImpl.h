@@ -147,6 +147,13 @@ struct PhysicsWorld::Impl {
   int liveColliders = 0, liveBodies = 0;
 
   Impl() {
+    // Room for a level's colliders, bodies and trigger pairs: what is made and dropped in
+    // play reuses slots instead of growing the lists.
+    colliders.reserve(4096);
+    bodies.reserve(1024);
+    triggers.reserve(1024);
+    pairs.reserve(4096);
+    scratch.reserve(4096);
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
     dispatcher.setNearCallback(SkipTriggerPairs);

@@ -500,6 +500,8 @@ void PlayerController::CheckCloserEnemy() {
   std::vector<ZombieController*>& down = _downScratch;
   up.clear();
   down.clear();
+  if (up.capacity() < _zombies.size()) up.reserve(_zombies.capacity());
+  if (down.capacity() < _zombies.size()) down.reserve(_zombies.capacity());
   for (auto& z : _zombies) {
     if (!z) continue;
     (z->_zombieState == ZombieState::Down ? down : up).push_back(z.Get());
