@@ -17,6 +17,7 @@ World::World() {
   // Room for a level's worth of per-frame callbacks, so components switched on in play join
   // their lists without allocating.
   for (CallbackList& list : _lists) list.items.reserve(4096);
+  _pendingStarts.reserve(1024);
 }
 
 World::~World() {

@@ -552,6 +552,8 @@ void PlayerController::CheckCloserEnemy() {
     std::vector<EnemyController*>& covered = _coveredScratch;
     open.clear();
     covered.clear();
+    if (open.capacity() < _enemies.size()) open.reserve(_enemies.capacity());
+    if (covered.capacity() < _enemies.size()) covered.reserve(_enemies.capacity());
     for (auto& e : _enemies) {
       if (!e) continue;
       (e->_enemyState == EnemyState::Covered ? covered : open).push_back(e.Get());
