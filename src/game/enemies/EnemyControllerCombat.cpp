@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "game/core/GameLayers.h"
+#include "game/core/SwitchOffColliders.h"
 #include "game/core/GlobalVars.h"
 #include "game/core/Utilitiess.h"
 #include "game/core/GlobalAccess.h"
@@ -234,9 +235,7 @@ void EnemyController::EnemyDeath() {
   } else {
     StartCoroutine(HideBody(body, deactivateDelay));
   }
-  std::vector<df::BoxCollider*> boxes;
-  gameObject().GetComponentsInChildren<df::BoxCollider>(boxes, true);
-  for (auto* b : boxes) b->SetEnabled(false);
+  SwitchOffBoxColliders(gameObject());
   _zombies.clear();
   if (session) {
     RemoveAll(session->Enemies(), this);

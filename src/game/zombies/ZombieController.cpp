@@ -1,5 +1,6 @@
 #include "game/zombies/ZombieController.h"
 
+#include "game/core/SwitchOffColliders.h"
 #include "game/core/GameLayers.h"
 
 #include <algorithm>
@@ -559,9 +560,7 @@ void ZombieController::Death(bool player) {
   // A template without one still loses its body after the delay.
   if (!deactivateMe) deactivateMe = body.AddComponent<DeactivateMe>();
   deactivateMe->DeactivateMeProc(deactivateDelay);
-  std::vector<df::BoxCollider*> boxes;
-  gameObject().GetComponentsInChildren<df::BoxCollider>(boxes, true);
-  for (auto* b : boxes) b->SetEnabled(false);
+  SwitchOffBoxColliders(gameObject());
   SetEnabled(false);
 }
 
