@@ -18,6 +18,7 @@ World::World() {
   // their lists without allocating.
   for (CallbackList& list : _lists) list.items.reserve(4096);
   _pendingStarts.reserve(1024);
+  _startBatch.reserve(1024);
 }
 
 World::~World() {
@@ -215,8 +216,21 @@ void World::Compact(CallbackList& list, int listIndex) {
 }
 
 void World::RunPendingStarts() {
+  // The pending list and the batch trade places and keep their room; a nested call (a
+  // Start that runs the starts itself) takes a list of its own.
+  std::vector<Ref<Component>> nested;
+  std::vector<Ref<Component>>& batch = _startsRunning ? nested : _startBatch;
+  const bool outer = !_startsRunning;
+  _startsRunning = true;
+  struct Leave {
+    bool& running;
+    bool outer;
+    ~Leave() {
+      if (outer) running = false;
+    }
+  } leave{_startsRunning, outer};
   while (!_pendingStarts.empty()) {
-    std::vector<Ref<Component>> batch;
+    batch.clear();
     batch.swap(_pendingStarts);
     for (auto& ref : batch) {
       Component* c = ref.Get();
@@ -225,6 +239,7 @@ void World::RunPendingStarts() {
       c->Start();
     }
   }
+  batch.clear();
 }
 
 void World::Dispatch(ListIndex index, void (Component::*callback)()) {

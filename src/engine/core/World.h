@@ -142,6 +142,8 @@ class World {
   TypeLookup& CachedLookup(const std::type_info& type) const;
   CallbackList _lists[3];
   std::vector<Ref<Component>> _pendingStarts;
+  std::vector<Ref<Component>> _startBatch;  // RunPendingStarts' list, traded with the above
+  bool _startsRunning = false;
   struct PendingDestroy {
     Ref<Object> target;  // a GameObject or a Component
     double dueTime;
