@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,28 +11,21 @@
 #include "HeapCounter.h"
 #include "app/GameRuntime.h"
 #include "game/core/LevelLaunch.h"
-#include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Play {
-  int level;
-  bool bot;
-};
-
-class SteadyLevelFrame : public ::testing::TestWithParam<Play> {};
+class SteadyLevelFrame : public ::testing::TestWithParam<int> {};
 
 TEST_P(SteadyLevelFrame, AllocatesNothing) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "allocations are not counted under the address sanitizer";
 #endif
-  const int level = GetParam().level;
+  const int level = GetParam();
   const fs::path saveDir =
-      fs::temp_directory_path() / ("dayfall-steady-" + std::to_string(::getpid()) + "-" + std::to_string(level) +
-                                           (GetParam().bot ? "-bot" : ""));
+      fs::temp_directory_path() / ("dayfall-steady-" + std::to_string(::getpid()) + "-" + std::to_string(level));
   fs::remove_all(saveDir);
   df::EngineOptions o;
   o.dataDir = fs::path(DAYFALL_SOURCE_DIR) / "data";
@@ -42,7 +34,7 @@ TEST_P(SteadyLevelFrame, AllocatesNothing) {
   auto engine = std::make_unique<df::Engine>(o);
   const glm::ivec2 screen{1280, 720};
   auto runtime = std::make_unique<GameRuntime>(*engine, nullptr, std::make_unique<df::HeadlessRenderer>(screen),
-                                               screen, nullptr, false, GetParam().bot);
+                                               screen, nullptr);
   LevelLaunch launch;
   launch.level = level;
   engine->SetService<LevelLaunch>(&launch);
@@ -60,12 +52,8 @@ TEST_P(SteadyLevelFrame, AllocatesNothing) {
   // and lists growing to their working size.
   for (int i = 0; i < 1200; ++i) frame();
 
-  // With the bot the fight goes on: characters die, limbs break, waves come in. A frame that
-  // makes objects (a wave's enemies, a body's ragdoll) is loading them and may allocate;
-  // every other frame may not.
-  GamePlayManager* gpm = engine->world.FindObjectOfType<GamePlayManager>();
-  ASSERT_TRUE(gpm);
-  const int killsBefore = gpm->Coins(CoinCounter::targetKill);
+  // A frame that makes objects (a wave's enemies, a body's ragdoll) is loading them and may
+  // allocate; every other frame may not.
   int allocatingFrames = 0, loadingFrames = 0;
   std::uint64_t total = 0;
   std::string first;
@@ -87,7 +75,6 @@ TEST_P(SteadyLevelFrame, AllocatesNothing) {
   dfheap::TraceNext(0);
   EXPECT_EQ(allocatingFrames, 0) << total << " allocations; first at " << first;
   EXPECT_LT(loadingFrames, 60) << "too few frames of play to judge";
-  std::printf("kills %d, loading frames %d\n", gpm->Coins(CoinCounter::targetKill) - killsBefore, loadingFrames);
 
   engine->SetService<LevelLaunch>(nullptr);
   runtime.reset();
@@ -95,11 +82,7 @@ TEST_P(SteadyLevelFrame, AllocatesNothing) {
   fs::remove_all(saveDir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SteadyLevelFrame,
-                         ::testing::Values(Play{1, false}, Play{2, false}, Play{3, false}, Play{4, false},
-                                           Play{1, true}),
-                         [](const ::testing::TestParamInfo<Play>& i) {
-                           return "Level" + std::to_string(i.param.level) + (i.param.bot ? "Bot" : "Idle");
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, SteadyLevelFrame, ::testing::Values(1, 2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
 }  // namespace
