@@ -3,7 +3,7 @@
 // lays out and draws them is held to the same rule by the interface's own steady-frame test.)
 #include <gtest/gtest.h>
 
-#include "../CountingNew.h"
+#include "HeapCounter.h"
 
 #include "LevelRun.h"
 #include "engine/render/Camera.h"
@@ -12,8 +12,6 @@
 #include "game/hud/UnlemIndicator.h"
 #include "game/hud/ZombieOffScreenIndicator.h"
 #include "game/zombies/ZombieController.h"
-
-using dftest::gAllocations;
 
 namespace hudtest {
 namespace {
@@ -60,9 +58,9 @@ TEST(HudSteadyFrame, CountersAndMarkersAllocateNothing) {
   };
   for (int i = 0; i < 5; ++i) frame(i);
   ASSERT_TRUE(zombieMarker->indicator->gameObject().activeSelf());
-  const long before = gAllocations.load();
+  const long before = static_cast<long>(dfheap::Allocations());
   for (int i = 0; i < 120; ++i) frame(i);
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(static_cast<long>(dfheap::Allocations()) - before, 0);
 }
 
 }  // namespace

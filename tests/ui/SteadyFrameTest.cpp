@@ -2,7 +2,7 @@
 // nothing: the draw list, hit lists and text layouts reuse their buffers.
 #include <gtest/gtest.h>
 
-#include "../CountingNew.h"
+#include "HeapCounter.h"
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
@@ -16,8 +16,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAnimator.h"
 #include "engine/ui/UiSystem.h"
-
-using dftest::gAllocations;
 
 using namespace df;
 
@@ -60,7 +58,7 @@ TEST(UiSteadyFrame, AllocatesNothing) {
   ASSERT_TRUE(inputSys.input.joystick().active());
   ASSERT_GT(ui.drawList().batches.size(), 0u);
 
-  long before = gAllocations.load();
+  long before = static_cast<long>(dfheap::Allocations());
   ASSERT_GT(before, 0) << "the counting operator new is not in use";
   for (int i = 0; i < 30; ++i) {
     // The frame's interface work, phase by phase, without the core's own bookkeeping.
@@ -68,5 +66,5 @@ TEST(UiSteadyFrame, AllocatesNothing) {
     ui.BeginFrame();
     ui.LateUpdate(1.0f / 60.0f);
   }
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(static_cast<long>(dfheap::Allocations()) - before, 0);
 }

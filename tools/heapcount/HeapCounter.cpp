@@ -62,6 +62,12 @@ void* operator new[](std::size_t n) {
   if (void* p = Counted(n)) return p;
   throw std::bad_alloc();
 }
+// The nothrow forms too: the library allocates with them (std::stable_sort's buffer), and
+// memory from an allocator left in place must never reach the free() below.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Counted(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Counted(n); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
