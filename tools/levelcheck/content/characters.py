@@ -334,7 +334,10 @@ def zombie(template, body_name, fat):
     for optional in OPTIONAL_ZOMBIE:
         comps.append(dict({"component": optional}, **OPTIONAL_FIELDS.get(optional, {})))
     body = obj("ZombieBody", None, None, None, comps, [hips], tag="Zombie", layer="Zombie")
-    root = group(template, (0, 0, 0), [body] + loose)
+    # The body lying after death is hidden by the template's own DeactivateMe, so a death
+    # adds no component mid-fight.
+    root_comps = [{"component": "DeactivateMe"}] if HAS_DEACTIVATE else []
+    root = group(template, (0, 0, 0), [body] + loose, comps=root_comps)
     # References are paths from the template's root: fix the ones written relative to the body.
     fix_paths(body, B)
     return root
@@ -365,6 +368,7 @@ def _fix(v, prefix):
 OPTIONAL_PLAYER = []
 OPTIONAL_ENEMY = []
 OPTIONAL_ZOMBIE = []
+HAS_DEACTIVATE = False
 # The marker of a chasing zombie fades in over the last 30 m.
 OPTIONAL_FIELDS = {"ZombieOffScreenIndicator": {"distance": 30}}
 
@@ -386,11 +390,12 @@ def menu_stage():
 
 
 def main(registered=None):
-    global OPTIONAL_PLAYER, OPTIONAL_ENEMY, OPTIONAL_ZOMBIE
+    global OPTIONAL_PLAYER, OPTIONAL_ENEMY, OPTIONAL_ZOMBIE, HAS_DEACTIVATE
     reg = registered or set()
     OPTIONAL_PLAYER = [t for t in ("SkinChange",) if t in reg]
     OPTIONAL_ENEMY = [t for t in ("EnemyOffScreenIndicator", "CoinHit") if t in reg]
     OPTIONAL_ZOMBIE = [t for t in ("ZombieOffScreenIndicator", "CoinHit") if t in reg]
+    HAS_DEACTIVATE = "DeactivateMe" in reg
     write_json("templates/Character.json", character(), header="The player character. " + H)
     write_json("templates/Enemy.json", enemy(), header="An armed enemy, dressed per skin type at stage set-up. " + H)
     z = zombie("Zombie", "Zombie", False)
