@@ -321,6 +321,30 @@ TEST_F(Ui, LayoutFollowsTheScreen) {
   EXPECT_NEAR(turned.size.y, 100.0f, 1e-2f);
 }
 
+// A hidden popup and a counter's next figures are rasterised when their canvas is first laid
+// out, so showing them later places nothing new in the atlas (no allocation mid-fight).
+TEST_F(Ui, HiddenLabelsAndFiguresAreInTheAtlasBeforeTheyShow) {
+  GameObject* canvas = MakeCanvas();
+  GameObject* popup = engine->world.CreateGameObject("Popup", &canvas->transform());
+  popup->AddComponent<RectTransform>()->sizeDelta = {400, 80};
+  Text* shout = popup->AddComponent<Text>();
+  shout->text = "HEADSHOT!";
+  shout->fontSize = 54;
+  shout->bold = true;
+  popup->SetActive(false);
+  GameObject* counter = engine->world.CreateGameObject("Coins", &canvas->transform());
+  counter->AddComponent<RectTransform>()->sizeDelta = {300, 60};
+  Text* coins = counter->AddComponent<Text>();
+  coins->text = "0";
+  Frames();
+  const std::uint64_t revision = ui->font().image().revision;
+  popup->SetActive(true);
+  coins->text = "98,765";
+  Frames();
+  EXPECT_EQ(ui->font().image().revision, revision);
+  EXPECT_FALSE(ui->drawList().batches.empty());
+}
+
 TEST_F(Ui, DrawListFromPicturesAndLabels) {
   GameObject* canvas = MakeCanvas();
   GameObject* bar = MakeBox(canvas, "Bar", {0.5f, 0.5f}, {0, 0}, {400, 40});

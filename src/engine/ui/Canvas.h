@@ -36,6 +36,7 @@ class Canvas : public Component {
  private:
   friend class UiSystem;
   float _scale = 1.0f;
+  float _prefilledScale = 0.0f;  // the scale its labels' glyphs were rasterised at
 };
 
 }  // namespace df

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <stb_truetype.h>
 
 namespace df {
@@ -95,6 +96,7 @@ const FontAtlas::Face* FontAtlas::FaceFor(bool bold) const {
 
 void FontAtlas::Reset(int width, int height) {
   _glyphs.clear();
+  _prefilled.clear();
   _image.width = width;
   _image.height = height;
   _image.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
@@ -152,6 +154,15 @@ bool FontAtlas::Place(glm::ivec2 size, glm::ivec2& pos) {
   _shelfX += need.x;
   _shelfH = std::max(_shelfH, need.y);
   return true;
+}
+
+void FontAtlas::PrefillFigures(int pixelSize, bool bold) {
+  if (!FaceFor(bold)) return;
+  bold = bold && _bold;
+  const auto key = static_cast<std::uint32_t>(std::clamp(pixelSize, 1, 512)) << 1 | (bold ? 1u : 0u);
+  if (std::find(_prefilled.begin(), _prefilled.end(), key) != _prefilled.end()) return;
+  _prefilled.push_back(key);
+  for (const char c : std::string_view("0123456789+-.,:/%x ")) Glyph(static_cast<unsigned char>(c), pixelSize, bold);
 }
 
 const FontGlyph& FontAtlas::Glyph(std::uint32_t cp, int pixelSize, bool bold) {

@@ -42,6 +42,9 @@ class FontAtlas {
   // The glyph of `codepoint` at `pixelSize` (rounded, 1..512); a codepoint the font lacks
   // draws as the font's missing-glyph box.
   const FontGlyph& Glyph(std::uint32_t codepoint, int pixelSize, bool bold);
+  // Rasterises the figures and the signs numbers are written with at `pixelSize`, once per
+  // size: a counter that changes mid-fight then finds every glyph it can show already placed.
+  void PrefillFigures(int pixelSize, bool bold);
   float Kerning(std::uint32_t left, std::uint32_t right, int pixelSize, bool bold) const;
   FontLineMetrics LineMetrics(int pixelSize, bool bold) const;
 
@@ -77,6 +80,7 @@ class FontAtlas {
   std::uint64_t _generation = 0;
   int _shelfX = 0, _shelfY = 0, _shelfH = 0;
   std::vector<std::uint8_t> _scratch;
+  std::vector<std::uint32_t> _prefilled;  // sizes (and bold bit) whose figures are placed
 };
 
 // Decodes one UTF-8 code point at s[i], advancing i; malformed bytes read as U+FFFD.

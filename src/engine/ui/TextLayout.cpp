@@ -10,6 +10,12 @@ void TextLayouter::Layout(FontAtlas& font, const RichText& text, const UiRect& r
   out.clear();
   _items.clear();
   _lines.clear();
+  // Room for a usual label from its first layout (at load), so a line that grows by a
+  // figure or two mid-fight does not reallocate.
+  constexpr std::size_t kUsualGlyphs = 64, kUsualLines = 4;
+  if (_items.capacity() < kUsualGlyphs) _items.reserve(kUsualGlyphs);
+  if (_lines.capacity() < kUsualLines) _lines.reserve(kUsualLines);
+  if (out.capacity() < kUsualGlyphs) out.reserve(kUsualGlyphs);
   _size = glm::vec2(0.0f);
   if (!font.loaded()) return;
   float scale = s.pixelScale > 0.0f ? s.pixelScale : 1.0f;
@@ -18,6 +24,7 @@ void TextLayouter::Layout(FontAtlas& font, const RichText& text, const UiRect& r
   for (std::uint32_t r = 0; r < text.runs.size(); ++r) {
     const RichTextRun& run = text.runs[r];
     int px = std::max(1, static_cast<int>(std::lround(run.style.size * scale)));
+    font.PrefillFigures(px, run.style.bold);
     std::size_t i = run.begin;
     std::uint32_t prev = 0;
     while (i < run.end) {

@@ -191,6 +191,10 @@ void UiSystem::BuildOnce() {
   for (Canvas* c : _canvases) {
     float s = CanvasScale(c->ScaleData(), _screen);
     c->_scale = s;
+    if (c->_prefilledScale != s) {
+      c->_prefilledScale = s;
+      PrefillGlyphs(c->gameObject(), s);
+    }
     UiRect root{Vec2(0.0f), _screen / s};
     Walk(c->gameObject(), root, UiAffine::Scale(Vec2(s)), UiGroupState{}, nullptr, s, true);
   }
@@ -205,6 +209,17 @@ void UiSystem::BuildOnce() {
     BuildImageMesh(d, UiRect{r.min - Vec2(grow), r.size + Vec2(2.0f * grow)}, UiAffine{}, _builder);
   }
   _builder.End();
+}
+
+// Rasterises what every label under `go` shows, hidden ones too, with the figures of its size:
+// a popup or counter first shown mid-fight then finds its glyphs in the atlas.
+void UiSystem::PrefillGlyphs(GameObject& go, float s) {
+  if (Text* txt = go.GetComponent<Text>()) {
+    const int px = std::max(1, static_cast<int>(std::lround(txt->fontSize * s)));
+    _font.PrefillFigures(px, txt->bold);
+    for (std::size_t i = 0; i < txt->text.size();) _font.Glyph(DecodeUtf8(txt->text.data(), txt->text.size(), i), px, txt->bold);
+  }
+  for (Transform* child : go.transform().children()) PrefillGlyphs(child->gameObject(), s);
 }
 
 void UiSystem::Walk(GameObject& go, const UiRect& parentRect, const UiAffine& parentToScreen,

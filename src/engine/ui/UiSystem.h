@@ -66,6 +66,7 @@ class UiSystem : public EngineSystem {
   Input* input() const;
   void ProcessTouches(Input& in);
   void BuildOnce();
+  void PrefillGlyphs(GameObject& go, float s);
   void Walk(GameObject& go, const UiRect& parentRect, const UiAffine& parentToScreen, UiGroupState group,
             Button* nearest, float scale, bool isRoot);
   void AddHit(GameObject& go, const UiRect& rect, const UiAffine& toScreen, const UiGroupState& group,
