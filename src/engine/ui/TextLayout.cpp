@@ -5,17 +5,19 @@
 
 namespace df {
 
+void TextLayouter::Reserve(std::vector<TextGlyphQuad>& out) {
+  constexpr std::size_t kUsualGlyphs = 64, kUsualLines = 4;
+  if (_items.capacity() < kUsualGlyphs) _items.reserve(kUsualGlyphs);
+  if (_lines.capacity() < kUsualLines) _lines.reserve(kUsualLines);
+  if (out.capacity() < kUsualGlyphs) out.reserve(kUsualGlyphs);
+}
+
 void TextLayouter::Layout(FontAtlas& font, const RichText& text, const UiRect& rect,
                           const TextLayoutSettings& s, std::vector<TextGlyphQuad>& out) {
   out.clear();
   _items.clear();
   _lines.clear();
-  // Room for a usual label from its first layout (at load), so a line that grows by a
-  // figure or two mid-fight does not reallocate.
-  constexpr std::size_t kUsualGlyphs = 64, kUsualLines = 4;
-  if (_items.capacity() < kUsualGlyphs) _items.reserve(kUsualGlyphs);
-  if (_lines.capacity() < kUsualLines) _lines.reserve(kUsualLines);
-  if (out.capacity() < kUsualGlyphs) out.reserve(kUsualGlyphs);
+  Reserve(out);
   _size = glm::vec2(0.0f);
   if (!font.loaded()) return;
   float scale = s.pixelScale > 0.0f ? s.pixelScale : 1.0f;

@@ -39,6 +39,9 @@ class TextLayouter {
   // buffers live in the layouter so repeated layouts do not allocate.
   void Layout(FontAtlas& font, const RichText& text, const UiRect& rect, const TextLayoutSettings& s,
               std::vector<TextGlyphQuad>& out);
+  // Room for a usual label in the scratch buffers and `out`, so a line that grows by a figure
+  // or two later does not reallocate.
+  void Reserve(std::vector<TextGlyphQuad>& out);
 
   const std::vector<Line>& lines() const { return _lines; }
   glm::vec2 size() const { return _size; }  // extent of the laid-out text, canvas units

@@ -211,12 +211,13 @@ void UiSystem::BuildOnce() {
   _builder.End();
 }
 
-// Rasterises what every label under `go` shows, hidden ones too, with the figures of its size:
-// a popup or counter first shown mid-fight then finds its glyphs in the atlas.
+// Rasterises what every label under `go` shows, hidden ones too, with the figures of its size,
+// and gives each its layout room: a popup or counter first shown mid-fight allocates nothing.
 void UiSystem::PrefillGlyphs(GameObject& go, float s) {
   if (Text* txt = go.GetComponent<Text>()) {
     const int px = std::max(1, static_cast<int>(std::lround(txt->fontSize * s)));
     _font.PrefillFigures(px, txt->bold);
+    txt->_layouter.Reserve(txt->_quads);
     for (std::size_t i = 0; i < txt->text.size();) _font.Glyph(DecodeUtf8(txt->text.data(), txt->text.size(), i), px, txt->bold);
   }
   for (Transform* child : go.transform().children()) PrefillGlyphs(child->gameObject(), s);
