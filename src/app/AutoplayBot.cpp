@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -85,6 +86,8 @@ std::string DescribeResult(const AutoplayResult& r) {
 
 AutoplayBot::AutoplayBot(df::Engine& engine) : _engine(engine) {
   _engine.AddSystem(*this);
+  _path.corners.reserve(df::NavMesh::kMaxPathCorners);
+  _path.polygons.reserve(df::NavMesh::kMaxPathPolygons);
   // The bot judges a line of fire as a player does, by looking: scenery only.
   _tactics.clearLine = [](const df::Vec3& from, const df::Vec3& to) {
     const df::Vec3 d = to - from;

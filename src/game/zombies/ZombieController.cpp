@@ -9,6 +9,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshPath.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -49,6 +50,9 @@ void CollectRenderers(const df::Ref<df::GameObject>& holder, std::vector<df::Ref
 }  // namespace
 
 void ZombieController::Awake() {
+  // Room for the longest path a query returns: planning mid-chase never grows it.
+  _pathToPlayer.corners.reserve(df::NavMesh::kMaxPathCorners);
+  _pathToPlayer.polygons.reserve(df::NavMesh::kMaxPathPolygons);
   _collider = GetComponent<df::CapsuleCollider>();
   CollectRenderers(_zombiSkinsHolder, _zombiSkins);
   CollectRenderers(_zombiBossSkinsHolder, _zombiBossSkins);
