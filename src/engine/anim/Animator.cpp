@@ -24,6 +24,10 @@ Transform* FindByName(Transform& t, const std::string& name) {
 }  // namespace
 
 void Animator::Awake() {
+  // Room for a busy frame's state changes and events (a transition out of a state with clip
+  // events is a handful), so the first hit mid-fight does not grow the list.
+  constexpr std::size_t kUsualNotifications = 16;
+  if (_notifications.capacity() < kUsualNotifications) _notifications.reserve(kUsualNotifications);
   if (hasController() || controller.empty()) return;
   AnimationLibrary* lib = AnimationLibrary::Current();
   if (!lib) return;
