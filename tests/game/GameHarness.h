@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/GlobalVars.h"
 #include "game/core/LevelLaunch.h"
+#include "game/level/GamePlayManager.h"
 #include "game/menus/WeaponMenuManager.h"
 #include "game/menus/WeaponMenuWeaponUI.h"
 
@@ -49,6 +50,20 @@ struct GameHarness {
     if (!RunUntilScene("Level")) return false;
     Frames(settle);
     return true;
+  }
+  // Launch, then frames until the level's manager is up: nullptr when it never comes, with
+  // the message in `loadError` when a scene failed to load.
+  GamePlayManager* RunUntilLevel(int level, std::string& loadError, int limit = 1200) {
+    auto previous = engine->scenes.onLoadError;
+    engine->scenes.onLoadError = [&loadError](const std::string& e) { loadError = e; };
+    Launch(level);
+    GamePlayManager* gpm = nullptr;
+    for (int i = 0; i < limit && loadError.empty() && !gpm; ++i) {
+      Frames(1);
+      if (engine->world.activeScene().name == "Level") gpm = engine->world.FindObjectOfType<GamePlayManager>();
+    }
+    engine->scenes.onLoadError = std::move(previous);
+    return gpm;
   }
   // Runs until the named scene is active, at most `limit` frames.
   bool RunUntilScene(const std::string& scene, int limit = 600) {

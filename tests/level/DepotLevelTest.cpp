@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../game/GameHarness.h"
 #include "app/GameRuntime.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -47,26 +48,12 @@ constexpr int kDepotDay = 11;
 class DepotLevel : public ::testing::Test {
  protected:
   void SetUp() override {
-    saveDir = fs::temp_directory_path() / ("dayfall-depot-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(saveDir);
-    df::EngineOptions o;
-    o.dataDir = fs::path(DAYFALL_SOURCE_DIR) / "data";
-    o.saveDir = saveDir;
-    o.seed = 5;
-    engine = std::make_unique<df::Engine>(o);
-    const glm::ivec2 screen{1280, 720};
-    runtime = std::make_unique<GameRuntime>(*engine, nullptr, std::make_unique<df::HeadlessRenderer>(screen), screen,
-                                            nullptr);
-    launch.level = kDepotDay;
-    engine->SetService<LevelLaunch>(&launch);
+    h = std::make_unique<dftest::GameHarness>(
+        std::string("depot-") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+        glm::ivec2{1280, 720}, false, false, 5);
+    engine = h->engine.get();
     std::string loadError;
-    engine->scenes.onLoadError = [&](const std::string& e) { loadError = e; };
-    engine->scenes.LoadScene("Splash");
-    for (int i = 0; i < 1200 && loadError.empty() && !gpm; ++i) {
-      engine->RunFrame(kDt);
-      if (engine->world.activeScene().name == "Level") gpm = engine->world.FindObjectOfType<GamePlayManager>();
-    }
+    gpm = h->RunUntilLevel(kDepotDay, loadError);
     ASSERT_TRUE(loadError.empty()) << loadError;
     ASSERT_NE(gpm, nullptr);
     Run(0.5f);
@@ -74,8 +61,8 @@ class DepotLevel : public ::testing::Test {
     ASSERT_NE(player, nullptr);
   }
   void TearDown() override {
-    runtime.reset();
-    engine.reset();
+    const fs::path saveDir = h->saveDir;
+    h.reset();
     fs::remove_all(saveDir);
   }
 
@@ -127,10 +114,8 @@ class DepotLevel : public ::testing::Test {
     ASSERT_FALSE(player->run) << "the gate's cut scene holds the player";
   }
 
-  fs::path saveDir;
-  std::unique_ptr<df::Engine> engine;
-  std::unique_ptr<GameRuntime> runtime;
-  LevelLaunch launch;
+  std::unique_ptr<dftest::GameHarness> h;
+  df::Engine* engine = nullptr;
   GamePlayManager* gpm = nullptr;
   PlayerController* player = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../game/GameHarness.h"
 #include "app/GameRuntime.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -45,26 +46,12 @@ constexpr int kRailLevel = 6;  // day 6 plays the goods yard
 class RailLevel : public ::testing::Test {
  protected:
   void SetUp() override {
-    saveDir = fs::temp_directory_path() / ("dayfall-rail-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(saveDir);
-    df::EngineOptions o;
-    o.dataDir = fs::path(DAYFALL_SOURCE_DIR) / "data";
-    o.saveDir = saveDir;
-    o.seed = 11;
-    engine = std::make_unique<df::Engine>(o);
-    const glm::ivec2 screen{1280, 720};
-    runtime = std::make_unique<GameRuntime>(*engine, nullptr, std::make_unique<df::HeadlessRenderer>(screen), screen,
-                                            nullptr);
-    launch.level = kRailLevel;
-    engine->SetService<LevelLaunch>(&launch);
+    h = std::make_unique<dftest::GameHarness>(
+        std::string("rail-") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+        glm::ivec2{1280, 720}, false, false, 11);
+    engine = h->engine.get();
     std::string loadError;
-    engine->scenes.onLoadError = [&](const std::string& e) { loadError = e; };
-    engine->scenes.LoadScene("Splash");
-    for (int i = 0; i < 1200 && loadError.empty() && !gpm; ++i) {
-      engine->RunFrame(kDt);
-      if (engine->world.activeScene().name == "Level") gpm = engine->world.FindObjectOfType<GamePlayManager>();
-    }
+    gpm = h->RunUntilLevel(kRailLevel, loadError);
     ASSERT_TRUE(loadError.empty()) << loadError;
     ASSERT_NE(gpm, nullptr);
     for (int i = 0; i < 30; ++i) engine->RunFrame(kDt);
@@ -88,8 +75,8 @@ class RailLevel : public ::testing::Test {
     ASSERT_NE(rail, nullptr);
   }
   void TearDown() override {
-    runtime.reset();
-    engine.reset();
+    const fs::path saveDir = h->saveDir;
+    h.reset();
     fs::remove_all(saveDir);
   }
 
@@ -145,10 +132,8 @@ class RailLevel : public ::testing::Test {
     input->Queue(df::InputEvent::PadMove(kPad, df::PadAxis::LeftY, -hv.y));  // pads report +y down
   }
 
-  fs::path saveDir;
-  std::unique_ptr<df::Engine> engine;
-  std::unique_ptr<GameRuntime> runtime;
-  LevelLaunch launch;
+  std::unique_ptr<dftest::GameHarness> h;
+  df::Engine* engine = nullptr;
   GamePlayManager* gpm = nullptr;
   PlayerController* player = nullptr;
   df::Input* input = nullptr;
