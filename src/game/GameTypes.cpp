@@ -8,6 +8,7 @@
 #include "game/core/DoNotDestroy.h"
 #include "game/core/ExitScript.h"
 #include "game/core/GameLayers.h"
+#include "game/core/Outfit.h"
 #include "game/core/SaveNotice.h"
 #include "game/menus/ChapterDay.h"
 #include "game/menus/CheckinDayUI.h"
@@ -178,6 +179,7 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<CoverPoint>();
   types.Add<FOVScript>();
   types.Add<EnemySkin>();
+  types.Add<Outfit>();
   types.Add<EnemyVoices>();
   types.Add<HeavyWeapon>();
   types.Add<RagdollTrigger>();

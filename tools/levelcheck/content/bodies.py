@@ -283,10 +283,13 @@ def face_parts(d):
             {"name": "Mouth", "bone": "Head", "mesh": mouth, "color": "mouth"}]
 
 
-def build(body_name, extras_under=None, skip_extras=False, overrides=None):
+def build(body_name, extras_under=None, skip_extras=False, overrides=None, height=None):
     """The bone tree of a body: returns (Hips object, parts by bone) so callers can add
-    holders and helpers under bones before writing. `overrides` replaces colours."""
+    holders and helpers under bones before writing. `overrides` replaces colours; `height`
+    replaces the body's own, for pieces worn on another body's skeleton."""
     d = body(body_name)
+    if height is not None:
+        d = dict(d, height=height)
     colors = dict(d["colors"])
     colors.update(overrides or {})
     colors.setdefault("hands", colors["skin"])
@@ -325,3 +328,48 @@ def bone_path(b, prefix=""):
         chain.append(b)
         b = PARENT[b]
     return prefix + "/".join(reversed(chain))
+
+
+def pieces_by_bone(nodes):
+    """The piece objects (not child bones) hung on each bone of a built body."""
+    return {b: [c for c in nodes[b]["children"] if c.get("components", [{}])[0].get("component") == "MeshRenderer"]
+            for b in BONES}
+
+
+def outfit(base_nodes, worn_nodes, tint=None, prefix=""):
+    """An Outfit that dresses a body's pieces as another build of the same skeleton: each
+    piece takes the mesh and material of its namesake there; pieces the other lacks (a face
+    under a mask) are hidden. `tint` maps a region to a material that replaces the worn
+    one. References are prefixed by the body's path in its template."""
+    tint = tint or {}
+    worn = pieces_by_bone(worn_nodes)
+    out = []
+    for b, pieces in pieces_by_bone(base_nodes).items():
+        mine = {p["name"]: p for p in worn[b]}
+        for p in pieces:
+            path = bone_path(b, prefix) + "/" + p["name"]
+            q = mine.get(p["name"])
+            if q is None:
+                out.append({"renderer": path, "shown": False})
+                continue
+            r = q["components"][0]
+            material = tint.get(r["materials"][0].rsplit("_", 1)[-1], r["materials"][0])
+            out.append({"renderer": path, "mesh": r["mesh"], "material": material, "shown": True})
+    return {"component": "Outfit", "pieces": out}
+
+
+def recolour(base_nodes, colours, material_of, prefix="", extra=()):
+    """An Outfit that gives a body's pieces of some regions other materials: `colours` maps a
+    region ("top", "bottom"...) to a colour name for `material_of`. `extra` adds (renderer
+    path, region) pairs outside the body, such as a loose limb's copies."""
+    out = []
+    for b, pieces in pieces_by_bone(base_nodes).items():
+        for p in pieces:
+            region = p["components"][0]["materials"][0].rsplit("_", 1)[-1]
+            if region in colours:
+                out.append({"renderer": bone_path(b, prefix) + "/" + p["name"], "material": material_of(colours[region]),
+                            "shown": True})
+    for path, region in extra:
+        if region in colours:
+            out.append({"renderer": path, "material": material_of(colours[region]), "shown": True})
+    return {"component": "Outfit", "pieces": out}

@@ -5,7 +5,8 @@ Skin variants are costume pieces worn on the chest bone (torso shell, headgear, 
 the skin components show exactly one variant object, so everything that tells one type
 from another hangs under that object.
 """
-from bodies import BONES, PARENT, WOUND_ELBOW, WOUND_SHOULDER, bone_path, build, piece_object, region_material
+from bodies import (BONES, PARENT, WOUND_ELBOW, WOUND_SHOULDER, bone_path, build, outfit, piece_object,
+                    pieces_by_bone, recolour, region_material)
 from scenery import box_collider, group, obj, prim, write_json
 import skins
 
@@ -51,7 +52,7 @@ def enemy_costumes():
         "looterA": [0.45, 0.2, 0.15], "looterB": [0.32, 0.36, 0.3], "looterC": [0.5, 0.42, 0.25],
         "rag": [0.55, 0.1, 0.1], "hood": [0.25, 0.22, 0.2],
         "hazmat": [0.92, 0.8, 0.12], "hazmatB": [0.85, 0.45, 0.1], "mask": [0.12, 0.12, 0.12],
-        "glass": [0.55, 0.75, 0.8],
+        "glass": [0.3, 0.45, 0.5],
         "soldier": [0.3, 0.34, 0.22], "soldierB": [0.42, 0.38, 0.28], "gear": [0.2, 0.22, 0.15],
         "expert": [0.13, 0.13, 0.15], "visor": [0.85, 0.12, 0.1], "visorB": [0.1, 0.7, 0.85],
         "armor": [0.25, 0.25, 0.3],
@@ -66,8 +67,11 @@ def enemy_costumes():
               for c in ("looterA", "looterB", "looterC")]
     hazmat = [[P("Suit", "Cube", (0.46, 0.48, 0.31), (0, 0.04, 0), c, form="shell"),
                P("Hood", "Sphere", (0.29, 0.3, 0.3), (0, HEAD_Y + 0.02, 0), c),
+               # A respirator with a filter each side under one wide, tinted face plate.
                P("Mask", "Cylinder", (0.1, 0.1, 0.1), (0, HEAD_Y - 0.04, 0.15), "mask", (90, 0, 0)),
-               P("Visor", "Cube", (0.19, 0.08, 0.04), (0, HEAD_Y + 0.05, 0.135), "glass", squareness=3.0),
+               P("FilterL", "Cylinder", (0.07, 0.07, 0.06), (-0.075, HEAD_Y - 0.05, 0.13), "mask", (90, 0, -35)),
+               P("FilterR", "Cylinder", (0.07, 0.07, 0.06), (0.075, HEAD_Y - 0.05, 0.13), "mask", (90, 0, 35)),
+               P("Visor", "Cube", (0.22, 0.11, 0.05), (0, HEAD_Y + 0.045, 0.135), "glass", squareness=3.0),
                P("Tank", "Capsule", (0.14, 0.42, 0.14), (0, 0.08, -0.21), "mask")] for c in ("hazmat", "hazmatB")]
     soldier = [[P("Vest", "Cube", (0.43, 0.36, 0.3), (0, 0.08, 0), c, form="shell"),
                 P("Helmet", "Sphere", (0.25, 0.2, 0.275), (0, HEAD_Y + 0.07, -0.008), "gear", form="cap", rise=0.15,
@@ -161,18 +165,26 @@ def hit_zones(nodes, rest, owner_field, owner_path, wide=1.0):
             tag="FPSTarget", layer="FPSTarget"))
 
 
+# The body regions that take a variant's own colour (its first piece's): a looter's sleeves
+# match his coat, a hazmat suit and a soldier's fatigues are one colour head to foot.
+VARIANT_REGIONS = {"Looter": ["top"], "Hazmat": ["top", "bottom"], "Soldier": ["top", "bottom"], "Expert": []}
+
+
 def enemy():
-    hips, nodes, mats, d, rest = build("Soldier", skip_extras=True,
-                                       overrides={"top": [0.22, 0.22, 0.22], "bottom": [0.2, 0.21, 0.2],
-                                                  "skin": [0.76, 0.58, 0.45]})
+    # One skeleton for every type (the soldier's); each type's body file gives its limbs'
+    # thickness, colours and face, worn through the costume's Outfit.
+    hips, nodes, mats, d, rest = build("Soldier", skip_extras=True)
     costumes, m = enemy_costumes()
     skin_objects = []
     setups = {}
     for kind, variants in costumes.items():
+        worn = build(kind, skip_extras=True, height=d.get("height", 1.0))[1]
         refs = []
         for i, parts in enumerate(variants):
             name = "%s%d" % (kind, i)
-            skin_objects.append(costume(name, parts, m, "EnemySkins/" + kind))
+            skin = costume(name, parts, m, "EnemySkins/" + kind)
+            skin["components"].append(outfit(nodes, worn, {r: m(parts[0]["color"]) for r in VARIANT_REGIONS[kind]}))
+            skin_objects.append(skin)
             refs.append(bone_path("Chest") + "/Skins/" + name)
         setups[kind] = {"skinRenderers": refs}
     add(nodes, "Chest", group("Skins", (0, 0, 0), skin_objects))
@@ -230,11 +242,23 @@ def enemy():
                layer="Enemy")
 
 
+# What each zombie skin leaves of the body's clothes: sleeves ("top") and trousers
+# ("bottom"), by colour name, in the order of the skins (then the boss skins).
+ZOMBIE_BODY = {
+    "normal": ([{"top": "shirtA", "bottom": "pantsA"}, {"top": "shirtB", "bottom": "pantsB"},
+                {"top": "shirtC", "bottom": "pantsC"}, {"top": "shirtD", "bottom": "pantsD"}],
+               [{"top": "boss", "bottom": "pantsBoss"}]),
+    "fat": ([{"top": "apron", "bottom": "pantsB"}, {"top": "shirtC", "bottom": "pantsD"}],
+            [{"top": "boss", "bottom": "pantsBoss"}]),
+}
+
+
 def zombie_costumes(kind):
     pal = {"shirtA": [0.3, 0.38, 0.5], "shirtB": [0.5, 0.3, 0.28], "shirtC": [0.42, 0.42, 0.36],
            "shirtD": [0.25, 0.32, 0.22], "hair": [0.16, 0.12, 0.1], "hairB": [0.35, 0.33, 0.3],
            "blood": [0.45, 0.05, 0.05], "boss": [0.2, 0.08, 0.08], "bone": [0.85, 0.82, 0.7],
-           "apron": [0.62, 0.58, 0.5]}
+           "apron": [0.62, 0.58, 0.5], "pantsA": [0.35, 0.27, 0.2], "pantsB": [0.2, 0.22, 0.3],
+           "pantsC": [0.3, 0.3, 0.24], "pantsD": [0.45, 0.4, 0.3], "pantsBoss": [0.14, 0.11, 0.11]}
     m = mats_for("ZombieSkins", pal)
     if kind == "normal":
         sk = []
@@ -275,8 +299,13 @@ def zombie(template, body_name, fat):
     hips, nodes, mats, d, rest = build(body_name)
     sk, boss, m = zombie_costumes("fat" if fat else "normal")
     mesh_dir = "ZombieSkins/" + body_name
-    skins = group("Skins", (0, 0, 0), [costume("Skin%d" % i, parts, m, mesh_dir) for i, parts in enumerate(sk)])
-    boss_skins = group("BossSkins", (0, 0, 0), [costume("Boss%d" % i, parts, m, mesh_dir) for i, parts in enumerate(boss)])
+    skin_objects = [costume("Skin%d" % i, parts, m, mesh_dir) for i, parts in enumerate(sk)]
+    boss_objects = [costume("Boss%d" % i, parts, m, mesh_dir) for i, parts in enumerate(boss)]
+    skins = group("Skins", (0, 0, 0), skin_objects)
+    boss_skins = group("BossSkins", (0, 0, 0), boss_objects)
+    # Sleeves and trousers to go with each shirt, on the body and on the limbs that come off.
+    # Taken now, before stumps and hit zones hang on the bones.
+    body_pieces = {b: list(ps) for b, ps in pieces_by_bone(nodes).items()}
     add(nodes, "Chest", skins, boss_skins)
     add(nodes, "Head", obj("EatCheck0", (0, 0.08, 0.05)))
     # Raw stumps where limbs come off: a wound ball at the joint, just inside the next limb's
@@ -306,6 +335,14 @@ def zombie(template, body_name, fat):
         loose_piece("HeadPart", {"a": pieces("Head")}, mats, ["a"]),
     ]
     B = "ZombieBody/"
+    loose_regions = [(part["name"] + "/" + c["name"], c["components"][0]["materials"][0].rsplit("_", 1)[-1])
+                     for part in loose for c in part["children"]
+                     if c.get("components", [{}])[0].get("component") == "MeshRenderer"]
+    plain = {b: {"children": ps} for b, ps in body_pieces.items()}
+    worn = ZOMBIE_BODY["fat" if fat else "normal"]
+    for objects, colours in ((skin_objects, worn[0]), (boss_objects, worn[1])):
+        for o, c in zip(objects, colours):
+            o["components"].append(recolour(plain, c, m, B, loose_regions))
     comps = [
         {"component": "CapsuleCollider", "radius": 0.45 if fat else 0.38, "height": 2, "center": [0, 1, 0]},
         {"component": "NavMeshAgent", "radius": 0.5, "height": 2, "speed": 1.6 if fat else 2.2, "angularSpeed": 240,

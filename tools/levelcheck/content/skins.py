@@ -6,7 +6,7 @@ holder objects on the bones (shown by scale 1, hidden by scale 0) with, beside e
 hidden loose copy on a rigid body that is thrown when a hit breaks that tier. Everything
 here is added as new objects on the bones, so the body's own pieces stay untouched.
 """
-from bodies import bone_path, piece_object, region_material
+from bodies import bone_path, piece_object, recolour, region_material
 from scenery import box_collider, group, obj
 
 # name, jacket, trim, head gear, silhouette extra
@@ -17,6 +17,15 @@ PLAYER_SKINS = [
     ("Ranger", [0.32, 0.42, 0.22], [0.45, 0.35, 0.2], "hat", "poncho"),
     ("Guardian", [0.18, 0.2, 0.26], [0.2, 0.75, 0.9], "visor", "bulk"),
 ]
+# What each skin wears under the jacket: sleeves, trousers and gloves (the body's "top",
+# "bottom" and "hands"); a colour name of the skin's palette or a colour of its own.
+SKIN_BODY = {
+    "Scout": {"top": "Jacket", "bottom": [0.18, 0.22, 0.33]},
+    "Courier": {"top": "Jacket", "bottom": [0.14, 0.14, 0.16], "hands": [0.12, 0.12, 0.12]},
+    "Medic": {"top": "Jacket", "bottom": [0.2, 0.5, 0.55]},
+    "Ranger": {"top": "Jacket", "bottom": [0.42, 0.37, 0.26]},
+    "Guardian": {"top": "Jacket", "bottom": [0.12, 0.13, 0.17], "hands": [0.15, 0.16, 0.2]},
+}
 
 ARMOUR_COLORS = {"Plate": [0.64, 0.68, 0.76], "Edge": [0.92, 0.7, 0.18]}
 
@@ -100,15 +109,24 @@ def dress(nodes, add, costume, mats_for, prefix=""):
     """Hangs skins and armour on a built player body; returns the SkinChange component, its
     references prefixed by the body's path from the template's root."""
     pal = {}
+    body_colours = {}
     for name, jacket, trim, _, _ in PLAYER_SKINS:
         pal[name + "Jacket"] = jacket
         pal[name + "Trim"] = trim
+        body_colours[name] = {}
+        for region, c in SKIN_BODY[name].items():
+            if isinstance(c, str):
+                body_colours[name][region] = name + c
+            else:
+                pal[name + region.capitalize()] = c
+                body_colours[name][region] = name + region.capitalize()
     skin_mat = mats_for("PlayerSkins", pal)
     armour_mat = {k: region_material("PlayerArmour", k, c) for k, c in ARMOUR_COLORS.items()}
 
     skins, accessories = [], []
     for name, _, _, head, extra in PLAYER_SKINS:
         skins.append(costume(name, torso_parts(name + "Jacket", name + "Trim", extra), skin_mat, "PlayerSkins/" + name))
+        skins[-1]["components"].append(recolour(nodes, body_colours[name], skin_mat, prefix))
         accessories.append(group(name, (0, 0, 0), [piece_object(p, skin_mat(p["color"]), "PlayerSkins/" + name)
                                                    for p in head_parts(name + "Jacket", name + "Trim", head)]))
         accessories[-1]["active"] = False
