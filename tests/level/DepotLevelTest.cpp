@@ -17,6 +17,8 @@
 #include "app/GameRuntime.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiAnimator.h"
@@ -226,6 +228,42 @@ TEST_F(DepotLevel, TheGateCutSceneDrivesTheTruckInUnderTheSearchlightAndGivesCon
   EXPECT_EQ(shown, 1);
   Run(1.0f);
   EXPECT_FALSE(cam->_stillCam) << "the camera is back behind the player";
+}
+
+// The cut scene's camera rides over the gate, not through its beam, and fades nothing: the
+// player's see-through wedge would take in the truck it is filming.
+TEST_F(DepotLevel, TheCutSceneCameraKeepsClearOfTheSceneryAndFadesNothing) {
+  ClearTheApproach();
+  std::vector<df::MeshRenderer*> scenery;
+  engine->world.FindObjectsOfType(scenery);
+  IntoTheGate();
+  df::Camera* lens = df::Camera::main();
+  ASSERT_NE(lens, nullptr);
+  float nearest = 1e9f;
+  std::string nearestName;
+  for (int i = 0; i < 60 * 4 && !player->run; ++i) {
+    engine->RunFrame(kDt);
+    if (i < 30) continue;  // the lens glides onto the cut scene's camera first
+    EXPECT_FALSE(lens->fadeOccluders) << "frame " << i;
+    const df::Vec3 eye = lens->transform().position();
+    for (df::MeshRenderer* r : scenery) {
+      if (!r->enabled() || !r->gameObject().activeInHierarchy() || !r->sharedMesh()) continue;
+      if (!r->transform().IsChildOf(gpm->Level()->transform())) continue;
+      // Distance from the lens to the piece's box, in metres, measured in the piece's space.
+      const glm::mat4& m = r->transform().localToWorldMatrix();
+      const glm::vec3 local = glm::vec3(glm::inverse(m) * glm::vec4(eye, 1.0f));
+      const df::Bounds& b = r->sharedMesh()->bounds();
+      const glm::vec3 outside = glm::max(glm::abs(local - b.center) - b.extents, glm::vec3(0.0f));
+      const glm::vec3 scaled(outside.x * glm::length(glm::vec3(m[0])), outside.y * glm::length(glm::vec3(m[1])),
+                             outside.z * glm::length(glm::vec3(m[2])));
+      const float d = glm::length(scaled);
+      if (d < nearest) {
+        nearest = d;
+        nearestName = r->gameObject().name;
+      }
+    }
+  }
+  EXPECT_GT(nearest, 1.0f) << "the lens passes " << nearest << " m from " << nearestName;
 }
 
 TEST_F(DepotLevel, TheCageBreaksOnceTheCrewIsDownAndTheSupplyPointOnceTheCageIsEmpty) {

@@ -155,8 +155,10 @@ void CamFollow::Update() {
   CheckPlayerInView();
 
   if (df::Camera* cam = _camera.Get()) {
-    // Scenery between the lens and the player's chest turns see-through for the frame.
-    cam->fadeOccluders = !player->fpsMode;
+    // Scenery between the lens and the player's chest turns see-through for the frame. A
+    // still camera frames its own subject (a cut scene's truck), which the player's wedge
+    // would fade: it fades nothing.
+    cam->fadeOccluders = !player->fpsMode && !_stillCam;
     cam->occlusionFocus = playerPos + df::Vec3(0.0f, kOcclusionFocusHeight, 0.0f);
   }
 

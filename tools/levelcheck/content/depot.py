@@ -37,13 +37,34 @@ def searchlight(name, x, z, aim):
     return group(name, (x, 0, z), [solid("Mast", "Metal", (0, 2.0, 0), (0.22, 4.0, 0.22)), head])
 
 
+def cage(name, at, w, h, d):
+    """The zombie cage on the truck's bed: a steel frame with bars all round, solid enough to
+    read as a cage (not a glass box) from behind and from the side."""
+    x0, y0, z0 = at
+    kids = [prim("Roof", "Cube", "MetalDark", (0, h, 0), (w, 0.08, d))]
+    for i, (cx, cz) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
+        kids.append(prim("Post%d" % i, "Cube", "MetalDark", (cx * (w / 2 - 0.04), h / 2, cz * (d / 2 - 0.04)),
+                         (0.08, h, 0.08)))
+    bars = 7
+    for i in range(bars):
+        z = -d / 2 + (i + 1) * d / (bars + 1)
+        for side in (-1, 1):
+            kids.append(prim("Bar%s%d" % ("L" if side < 0 else "R", i), "Cube", "Metal", (side * (w / 2 - 0.03), h / 2, z),
+                             (0.04, h, 0.04), shadows=False))
+    for i in range(4):
+        x = -w / 2 + (i + 1) * w / 5
+        kids.append(prim("BarBack%d" % i, "Cube", "Metal", (x, h / 2, -d / 2 + 0.03), (0.04, h, 0.04), shadows=False))
+    kids.append(prim("Rail", "Cube", "MetalDark", (0, h * 0.5, -d / 2 + 0.03), (w, 0.06, 0.06)))
+    return group(name, (x0, y0, z0), kids)
+
+
 def truck(name, z, active=None):
     """The crew's flatbed: cab, bed and the zombie cage on the back."""
     body = group("Body", (0, 0, 0), [
         prim("Chassis", "Cube", "MetalDark", (0, 0.55, 0), (2.2, 0.5, 6.0)),
         prim("Cab", "Cube", "CarYellow", (0, 1.5, 2.1), (2.2, 1.5, 1.8)),
         prim("Glass", "Cube", "Window", (0, 1.8, 3.02), (1.9, 0.6, 0.04), shadows=False),
-        prim("Cage", "Cube", "Fence", (0, 1.6, -1.2), (2.1, 1.6, 3.4)),
+        cage("Cage", (0, 0.8, -1.2), 2.1, 1.6, 3.4),
         obj("Headlights", (0, 1.0, 3.2), comps=[{"component": "Light", "type": "Spot", "color": "#FFF2C8",
                                                  "intensity": 2.5, "range": 16, "shadows": "None"}])]
         + [prim("Wheel%d" % i, "Cylinder", "Tire", (wx, 0.45, wz), (0.9, 0.25, 0.9), rot=(0, 0, 90))
@@ -73,10 +94,12 @@ def level6():
     c = L.city
     c += [car("Wreck0", -4.3, 8, 190, "MetalDark"), barrel("Barrel0", 7.0, 20, "BarrelGreen"),
           crate("Crate0", -7.3, 34, 1.2, 10), barrel("Barrel1", 7.3, 46), crate("Crate1", 7.4, 74, 1.1, 25)]
-    # The depot gate the truck drives in through: two posts and a lintel over the road.
-    c += [solid("GatePostL", "CarYellow", (-4.8, 2.2, 48.5), (0.5, 4.4, 0.5)),
-          solid("GatePostR", "CarYellow", (4.8, 2.2, 48.5), (0.5, 4.4, 0.5)),
-          prim("GateBeam", "Cube", "CarYellow", (0, 4.5, 48.5), (10.1, 0.4, 0.5))]
+    # The depot gate the truck drives in through: two posts and a lintel over the road, high
+    # as a quarry gantry, so the cut scene's camera trailing the truck at 5 m passes under it
+    # with the beam already above the picture.
+    c += [solid("GatePostL", "CarYellow", (-4.8, 3.8, 48.5), (0.5, 7.6, 0.5)),
+          solid("GatePostR", "CarYellow", (4.8, 3.8, 48.5), (0.5, 7.6, 0.5)),
+          prim("GateBeam", "Cube", "CarYellow", (0, 7.7, 48.5), (10.1, 0.4, 0.5))]
 
     # ---- stage 1: the approach, in stealth -------------------------------------------------
     s = L.stage(0, 0, length=40.0)
