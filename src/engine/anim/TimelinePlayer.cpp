@@ -8,9 +8,13 @@ namespace df {
 
 DF_COMPONENT_IMPL(TimelinePlayer)
 
-void TimelinePlayer::Awake() {
+void TimelinePlayer::ResolveAsset() {
   if (!_asset && !timeline.empty())
     if (AnimationLibrary* lib = AnimationLibrary::Current()) _asset = &lib->Timeline(timeline);
+}
+
+void TimelinePlayer::Awake() {
+  ResolveAsset();
   if (playOnAwake) Play();
 }
 

@@ -31,6 +31,9 @@ class TimelinePlayer : public Component {
   }
 
   void SetAsset(const TimelineAsset* asset) { _asset = asset; }
+  // Finds the named timeline in the animation library (read once per asset and shared);
+  // Awake does it, and a level does it at load for players that wake later.
+  void ResolveAsset();
   const TimelineAsset* asset() const { return _asset; }
   void Play();
   void Stop();

@@ -10,6 +10,9 @@ namespace df {
 
 class SilentBackend final : public AudioBackend {
 public:
+  // Room for every source of a busy level, so the first shot of a pooled character does not
+  // grow the voice list mid-fight.
+  SilentBackend() { _voices.reserve(1024); }
   const char* Name() const override { return "silent"; }
   bool Deterministic() const override { return true; }
 

@@ -1,5 +1,8 @@
 #include "engine/core/GameObject.h"
+
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentType.h"
@@ -44,9 +47,19 @@ void GameObject::OnParentChanged(bool /*wasActiveInHierarchy*/) {
 
 void GameObject::SendMessage(std::string_view method, const CallArg& arg) {
   if (!_activeInHierarchy) return;
-  // By handle: a handler may destroy components or the object itself.
-  std::vector<Ref<Component>> targets;
-  for (auto& c : _components) targets.emplace_back(c.get());
+  // By handle: a handler may destroy components or the object itself. Most objects carry a
+  // handful of components, so their handles sit on the stack.
+  constexpr std::size_t kOnStack = 16;
+  std::array<Ref<Component>, kOnStack> onStack;
+  std::vector<Ref<Component>> onHeap;
+  std::span<Ref<Component>> targets;
+  if (_components.size() <= kOnStack) {
+    for (std::size_t i = 0; i < _components.size(); ++i) onStack[i] = Ref<Component>(_components[i].get());
+    targets = std::span(onStack.data(), _components.size());
+  } else {
+    for (auto& c : _components) onHeap.emplace_back(c.get());
+    targets = onHeap;
+  }
   for (auto& r : targets) {
     if (Component* c = r.Get()) c->CallHandler(method, arg);
   }

@@ -1,5 +1,6 @@
 #include "engine/core/RoutineFrames.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -16,6 +17,7 @@ struct FreeFrame {
 
 struct Pool {
   std::array<FreeFrame*, kClasses> free{};
+  std::array<std::size_t, kClasses> count{};
   ~Pool() {
     for (FreeFrame* head : free)
       while (head) {
@@ -38,6 +40,7 @@ void* Allocate(std::size_t size) {
   if (c >= kClasses) return ::operator new(size);
   if (FreeFrame* f = t_pool.free[c]) {
     t_pool.free[c] = f->next;
+    --t_pool.count[c];
     return f;
   }
   return ::operator new((c + 1) * kGranule);
@@ -53,6 +56,18 @@ void Release(void* frame, std::size_t size) noexcept {
   auto* f = static_cast<FreeFrame*>(frame);
   f->next = t_pool.free[c];
   t_pool.free[c] = f;
+  ++t_pool.count[c];
+}
+
+void Reserve(std::size_t perClass, std::size_t maxSize) {
+  const std::size_t top = std::min(ClassOf(maxSize) + 1, kClasses);
+  for (std::size_t c = 0; c < top; ++c)
+    while (t_pool.count[c] < perClass) {
+      auto* f = static_cast<FreeFrame*>(::operator new((c + 1) * kGranule));
+      f->next = t_pool.free[c];
+      t_pool.free[c] = f;
+      ++t_pool.count[c];
+    }
 }
 
 }  // namespace df::routine_frames

@@ -11,4 +11,8 @@ namespace df::routine_frames {
 void* Allocate(std::size_t size);
 void Release(void* frame, std::size_t size) noexcept;
 
+// Tops every size class up to `perClass` free frames, for frames up to `maxSize` bytes: a
+// scene whose characters start routines the first time they fight makes their room at load.
+void Reserve(std::size_t perClass, std::size_t maxSize);
+
 }  // namespace df::routine_frames

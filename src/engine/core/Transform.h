@@ -74,6 +74,9 @@ class Transform {
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& other) const;
   const std::vector<Transform*>& children() const { return _children; }
+  // Room for `count` children, so objects parented here during play (a look-at point, a
+  // picked weapon) find it made.
+  void ReserveChildren(std::size_t count) { _children.reserve(count); }
   // Path from the root, for messages.
   std::string Path() const;
 

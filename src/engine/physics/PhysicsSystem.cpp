@@ -163,6 +163,19 @@ void PhysicsSystem::Register(Collider& c) {
   _world.SetColliderEnabled(c._id, true);
 }
 
+void PhysicsSystem::Prepare(Collider& c) {
+  if (c._system || c._id) return;
+  c._system = this;
+  // Placed once and taken out again: the Bullet object and its broadphase room stay made.
+  CreateWorldCollider(c);
+  if (!c._id) {
+    c._system = nullptr;
+    return;
+  }
+  _world.SetColliderEnabled(c._id, false);
+  _disabled.push_back(&c);
+}
+
 void PhysicsSystem::Disable(Collider& c) {
   if (c._slot < 0) return;
   SwapRemove(_colliders, c);
@@ -215,6 +228,25 @@ void PhysicsSystem::Register(Rigidbody& b) {
   // Colliders already standing under it join it now, so queries right away see the body.
   for (Collider* c : _colliders)
     if (FindBody(*c) == &b) ResolveBody(*c);
+}
+
+void PhysicsSystem::Prepare(Rigidbody& b) {
+  if (b._system || b._id) return;
+  b._system = this;
+  BodyDesc d;
+  d.mass = b.mass;
+  d.drag = b.drag;
+  d.angularDrag = b.angularDrag;
+  d.useGravity = b.useGravity;
+  d.isKinematic = b.isKinematic;
+  d.constraints = b.constraints;
+  d.pose = WorldPose(b.transform());
+  d.user = &b;
+  b._id = _world.CreateBody(d);
+  b._pushedSettings = d;
+  b._pushedPose = d.pose;
+  _world.SetBodyEnabled(b._id, false);
+  _disabledBodies.push_back(&b);
 }
 
 void PhysicsSystem::Disable(Rigidbody& b) {

@@ -73,6 +73,12 @@ class PhysicsSystem : public EngineSystem {
   const PhysicsDebugLines& debugLines() const { return _debugLines; }
   void DrawDebug(PhysicsDebugLines& out) const { _world.DrawDebug(out); }
 
+  // Makes the world body or collider of a component that is not in play yet (a pooled
+  // character's hidden limb) and leaves it switched off, so switching the object on during
+  // play allocates nothing. One already made or in play is left alone.
+  void Prepare(Rigidbody& b);
+  void Prepare(Collider& c);
+
   PhysicsWorld& world() { return _world; }
   World& scene() { return _scene; }
 

@@ -158,6 +158,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   b.body->setUserIndex(-1);
   b.body->setUserIndex2(static_cast<int>(slot));
   b.body->setUserIndex3(0);
+  // Room for a usual body's parts, kept when the slot is reused.
+  if (b.colliders.capacity() == 0) b.colliders.reserve(8);
   m.ApplySettings(b);
   m.AddBodyToWorld(b);
   ++m.liveBodies;

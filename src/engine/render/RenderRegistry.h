@@ -10,7 +10,13 @@ template <class T>
 class RenderRegistry {
  public:
   static std::vector<T*>& All() {
-    static std::vector<T*> items;
+    // Room made on first use (the first frame drawn), so outlines and effects switched on in a
+    // fight do not grow it.
+    static std::vector<T*> items = [] {
+      std::vector<T*> v;
+      v.reserve(256);
+      return v;
+    }();
     return items;
   }
   static void Add(T* c) {

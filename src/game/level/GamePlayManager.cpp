@@ -215,4 +215,5 @@ void GamePlayManager::Start() {
   }
 
   StageSetup(true);
+  PrepareForPlay();
 }

@@ -163,6 +163,8 @@ class GamePlayManager : public df::Component, public LevelSession {
   void SetupAtmosphere();
   void SetupWeather();
   void BuildStage(int index, df::GameObject& stageRoot);
+  // Makes at load what play would otherwise make the first time it happens.
+  void PrepareForPlay();
   // Lightning flickers, thunder follows, and after a while the storm goes again.
   df::Routine Thunder();
   df::Routine SpawnEnemyRoutine(int stageInd);

@@ -458,6 +458,16 @@ void PlayerController::AutomaticFire() {
 
 // ---- target choice and fire -----------------------------------------------------------
 
+void PlayerController::ReserveTargets(std::size_t enemies, std::size_t zombies) {
+  const std::size_t e = std::max<std::size_t>(64, 2 * enemies), z = std::max<std::size_t>(64, 2 * zombies);
+  _enemies.reserve(e);
+  _openScratch.reserve(e);
+  _coveredScratch.reserve(e);
+  _zombies.reserve(z);
+  _standingScratch.reserve(z);
+  _downScratch.reserve(z);
+}
+
 void PlayerController::CalculateDistance() {
   LevelSession* session = LevelSession::Current();
   const Stage* stage = session ? session->CurrentStage() : nullptr;

@@ -136,6 +136,8 @@ class PlayerController : public df::Component {
 
   // Set-up and the frame (locomotion and cover).
   void Setup();
+  // Room in the target lists for every character of the level, made while it loads.
+  void ReserveTargets(std::size_t enemies, std::size_t zombies);
   void ResetValues();
   void SetLookatPoint(df::Transform& target);
   df::Vec2 CheckEnemySide() const;

@@ -1,0 +1,73 @@
+// What the fight will need is made while the level loads, so that the first kill, the first
+// severed limb or the first timeline of a stage finds it ready and a frame of play allocates
+// nothing.
+#include <algorithm>
+#include <vector>
+
+#include "engine/anim/TimelinePlayer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/RoutineFrames.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/enemies/EnemyController.h"
+#include "game/level/GamePlayManager.h"
+#include "game/player/PlayerController.h"
+#include "game/zombies/ZombieController.h"
+
+namespace {
+
+// Routines a fight keeps going at once (every character's fire, hit and death routines, the
+// camera's shakes, the stage's spawns), and the size of the largest frame among them.
+constexpr std::size_t kRoutineFramesPerSize = 48;
+constexpr std::size_t kLargestRoutineFrame = 1024;
+// Objects parented under another during play: look-at points, weapons, effects.
+constexpr std::size_t kSpareChildren = 2;
+constexpr std::size_t kSpareRoots = 64;
+
+void ReserveChildren(df::Transform& t) {
+  t.ReserveChildren(t.children().size() + kSpareChildren);
+  for (df::Transform* c : t.children()) ReserveChildren(*c);
+}
+
+}  // namespace
+
+void GamePlayManager::PrepareForPlay() {
+  df::Engine& engine = df::Engine::Current();
+  df::World& world = engine.world;
+
+  std::vector<EnemyController*> enemies;
+  std::vector<ZombieController*> zombies;
+  world.FindObjectsOfType(enemies, true);
+  world.FindObjectsOfType(zombies, true);
+  // Every character may be listed, or dead, before the level ends.
+  _allEnemies.reserve(enemies.size());
+  _deathEnemies.reserve(enemies.size());
+  _allZombies.reserve(zombies.size());
+  for (EnemyController* e : enemies) e->_zombies.reserve(zombies.size());
+  if (PlayerController* p = _playerController.Get()) p->ReserveTargets(enemies.size(), zombies.size());
+
+  // Hidden limbs, ragdoll parts and pooled characters get their physics made now, switched off.
+  if (df::PhysicsSystem* physics = df::PhysicsSystem::For(world)) {
+    std::vector<df::Rigidbody*> bodies;
+    world.FindObjectsOfType(bodies, true);
+    for (df::Rigidbody* b : bodies)
+      if (!b->gameObject().activeInHierarchy()) physics->Prepare(*b);
+    std::vector<df::Collider*> colliders;
+    world.FindObjectsOfType(colliders, true);
+    for (df::Collider* c : colliders)
+      if (!c->gameObject().activeInHierarchy() || !c->enabled()) physics->Prepare(*c);
+  }
+
+  // Timelines of stages not yet shown are read now, not when their stage wakes them.
+  std::vector<df::TimelinePlayer*> timelines;
+  world.FindObjectsOfType(timelines, true);
+  for (df::TimelinePlayer* t : timelines) t->ResolveAsset();
+
+  df::routine_frames::Reserve(kRoutineFramesPerSize, kLargestRoutineFrame);
+
+  for (df::Scene* scene : {&world.activeScene(), &world.persistentScene()}) {
+    scene->roots.reserve(scene->roots.size() + kSpareRoots);
+    for (df::GameObject* root : scene->roots) ReserveChildren(root->transform());
+  }
+}
