@@ -28,6 +28,15 @@ void BotView::Reset() {
   enemyGrenade.reset();
 }
 
+void BotView::Reserve() {
+  foes.reserve(256);
+  covers.reserve(256);
+  weaponPicks.reserve(64);
+  grenadePicks.reserve(64);
+  scratch.reserve(256);
+  triggers.reserve(64);
+}
+
 namespace {
 
 bool EnemyAwake(EnemyState s) {

@@ -70,6 +70,8 @@ struct BotView {
 
   // Clears the lists and flags; keeps their storage.
   void Reset();
+  // Room for a crowded level's foes, covers and pick-ups, so reading one allocates nothing.
+  void Reserve();
 };
 
 // Fills `view` from the running level. Leaves inLevel false outside a level.

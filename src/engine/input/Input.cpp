@@ -15,6 +15,9 @@ int Index(Key k) { return static_cast<int>(k); }
 }  // namespace
 
 Input::Input() {
+  // A frame's events (a bot or a replay queues several at once) fit without growing.
+  _queued.reserve(256);
+  _feeding.reserve(256);
   SetPadBindings({{PadButton::Y, "grenade"},
                   {PadButton::X, "reload"},
                   {PadButton::Start, "pause"},

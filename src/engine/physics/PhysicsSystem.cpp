@@ -66,6 +66,7 @@ PhysicsSystem::PhysicsSystem(World& world) : _scene(world) {
   // Colliders and bodies switched off in play wait here; room for a level's worth.
   _disabled.reserve(1024);
   _disabledBodies.reserve(256);
+  _queue.reserve(4096);
   Systems().push_back(this);
   Physics::SetSystem(this);
   // Objects already running (a scene loaded before physics came up) join now, bodies first

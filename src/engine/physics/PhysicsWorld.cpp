@@ -114,7 +114,10 @@ void PhysicsWorld::Impl::TrackTriggers(std::vector<TriggerEvent>& events) {
   pairs.swap(scratch);
 }
 
-PhysicsWorld::PhysicsWorld() : _impl((UseBulletMemoryPool(), std::make_unique<Impl>())) {}
+PhysicsWorld::PhysicsWorld() : _impl((UseBulletMemoryPool(), std::make_unique<Impl>())) {
+  // A step's enters, stays and exits: room for a crowded level's pairs.
+  _events.reserve(4096);
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -71,7 +71,18 @@ float EvaluateTrack(const UiAnimTrack& track, float t) {
 void UiAnimPlayer::Bind(const UiAnimController* controller) {
   _controller = controller;
   _params.clear();
+  // Room for the busiest state's tracks and a few parameters, made once per controller.
+  _outputs.reserve(MaxTracks());
+  _triggers.reserve(4);
+  _params.reserve(8);
   Restart();
+}
+
+std::size_t UiAnimPlayer::MaxTracks() const {
+  std::size_t n = 0;
+  if (_controller)
+    for (const UiAnimState& s : _controller->states) n = std::max(n, s.tracks.size());
+  return n;
 }
 
 void UiAnimPlayer::Restart() {

@@ -90,6 +90,8 @@ class UiAnimPlayer {
   };
 
   void Bind(const UiAnimController* controller);
+  // The most tracks any state of the bound controller drives.
+  std::size_t MaxTracks() const;
   // Back to the default state at time 0; triggers cleared, parameters kept (as on re-enable).
   void Restart();
 

@@ -36,6 +36,12 @@ void UiAnimator::Play(const std::string& state) {
 }
 std::string_view UiAnimator::stateName() { return Player().stateName(); }
 
+void UiAnimator::Prepare() {
+  const std::size_t n = Player().MaxTracks();
+  _tracks.reserve(n);
+  _driven.reserve(n);
+}
+
 void UiAnimator::OnEnable() {
   UiRegistry<UiAnimator>::Add(this);
   Player().Restart();

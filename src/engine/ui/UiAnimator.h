@@ -64,6 +64,9 @@ class UiAnimator : public Component {
 
   // Advances and applies; the interface system calls it once per frame before layout.
   void Tick(float dt);
+  // Binds the controller and makes the room its tracks need; the interface system does it
+  // for hidden animators when their canvas is first laid out, so showing one allocates nothing.
+  void Prepare();
 
  private:
   struct Bound {

@@ -31,7 +31,12 @@ template <class T> class UiRegistry {
 
  private:
   static std::vector<Ref<T>>& List() {
-    static std::vector<Ref<T>> list;
+    // Room made on first use, so panels shown in a fight do not grow it.
+    static std::vector<Ref<T>> list = [] {
+      std::vector<Ref<T>> l;
+      l.reserve(256);
+      return l;
+    }();
     return list;
   }
 };

@@ -191,8 +191,10 @@ void UiSystem::BuildOnce() {
   for (Canvas* c : _canvases) {
     float s = CanvasScale(c->ScaleData(), _screen);
     c->_scale = s;
-    if (c->_prefilledScale != s) {
+    const std::uint64_t made = _engine.world.createdObjectCount();
+    if (c->_prefilledScale != s || c->_prefilledObjects != made) {
       c->_prefilledScale = s;
+      c->_prefilledObjects = made;
       PrefillGlyphs(c->gameObject(), s);
     }
     UiRect root{Vec2(0.0f), _screen / s};
@@ -211,15 +213,32 @@ void UiSystem::BuildOnce() {
   _builder.End();
 }
 
-// Rasterises what every label under `go` shows, hidden ones too, with the figures of its size,
-// and gives each its layout room: a popup or counter first shown mid-fight allocates nothing.
+// Rasterises what every label under `go` shows, hidden ones too, with the figures of each size
+// it uses, gives each its layout room, makes its images' sprites and its animators' room: a
+// popup or counter first shown mid-fight allocates nothing.
 void UiSystem::PrefillGlyphs(GameObject& go, float s) {
   if (Text* txt = go.GetComponent<Text>()) {
-    const int px = std::max(1, static_cast<int>(std::lround(txt->fontSize * s)));
-    _font.PrefillFigures(px, txt->bold);
+    constexpr std::size_t kUsualText = 64, kUsualRuns = 8;
     txt->_layouter.Reserve(txt->_quads);
-    for (std::size_t i = 0; i < txt->text.size();) _font.Glyph(DecodeUtf8(txt->text.data(), txt->text.size(), i), px, txt->bold);
+    txt->_key.text.reserve(kUsualText);
+    txt->_rich.text.reserve(kUsualText);
+    txt->_rich.runs.reserve(kUsualRuns);
+    RichTextStyle base;
+    base.size = txt->fontSize;
+    base.bold = txt->bold;
+    ParseRichText(txt->text, base, txt->richText, txt->_rich);
+    const int basePx = std::max(1, static_cast<int>(std::lround(txt->fontSize * s)));
+    _font.PrefillFigures(basePx, txt->bold);
+    for (const RichTextRun& run : txt->_rich.runs) {
+      const int px = std::max(1, static_cast<int>(std::lround(run.style.size * s)));
+      _font.PrefillFigures(px, run.style.bold);
+      const std::string_view piece = txt->_rich.RunText(run);
+      for (std::size_t i = 0; i < piece.size();) _font.Glyph(DecodeUtf8(piece.data(), piece.size(), i), px, run.style.bold);
+    }
+    txt->_key.generation = ~0ull;  // parsed here: the next layout starts afresh
   }
+  if (Image* img = go.GetComponent<Image>(); img && !img->sprite.empty()) _sprites.Find(img->sprite);
+  if (UiAnimator* anim = go.GetComponent<UiAnimator>()) anim->Prepare();
   for (Transform* child : go.transform().children()) PrefillGlyphs(child->gameObject(), s);
 }
 
