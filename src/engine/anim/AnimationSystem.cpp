@@ -12,6 +12,12 @@ AnimationSystem::AnimationSystem(Engine& engine) : _engine(engine) {
   engine.SetService<AnimationSystem>(this);
   engine.SetService<AnimationLibrary>(&library);
   engine.AddSystem(*this);
+  // Room for a crowded level, so characters and timelines woken in play do not grow the lists.
+  _animators.reserve(1024);
+  _aims.reserve(256);
+  _lookAts.reserve(256);
+  _ragdolls.reserve(256);
+  _timelines.reserve(64);
 }
 
 AnimationSystem::~AnimationSystem() {

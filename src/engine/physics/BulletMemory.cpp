@@ -45,6 +45,14 @@ class BulletPool {
     _free[it->cls] = b;
   }
 
+  // A chunk for every size up to `largest` that has none free: the first contact of a kind
+  // (two bodies' compounds meeting, a solver's friction row) then finds its block ready.
+  void Prime(std::size_t largest) {
+    std::lock_guard lock(_mutex);
+    for (int cls = kMinShift; cls <= ClassOf(largest); ++cls)
+      if (!_free[cls]) Carve(cls);
+  }
+
  private:
   struct FreeBlock {
     FreeBlock* next;
@@ -100,7 +108,7 @@ void UseBulletMemoryPool() {
 #endif
   static std::once_flag once;
   std::call_once(once, [] {
-    Pool();
+    Pool().Prime(256 * 1024);
     btAlignedAllocSetCustom(PoolAllocate, PoolFree);
   });
 }

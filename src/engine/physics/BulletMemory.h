@@ -4,7 +4,8 @@
 // before, so a fight that has warmed up allocates nothing from the heap.
 namespace df {
 
-// Sends Bullet's allocations to the pool; once per process, before the first world is made.
+// Sends Bullet's allocations to the pool, with a chunk of every small size made up front;
+// once per process, before the first world is made.
 void UseBulletMemoryPool();
 
 }  // namespace df

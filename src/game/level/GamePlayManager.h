@@ -198,6 +198,7 @@ class GamePlayManager : public df::Component, public LevelSession {
   std::vector<df::Ref<df::GameObject>> _enemyIndicators;
   df::Ref<df::GameObject> _ammo;
   std::vector<df::Ref<df::GameObject>> _ammoSpawnPoints;
+  std::vector<EnvironmentObject*> _propScratch;  // a stage's props at its set-up, room kept
   bool _thereIsNoise = false;
   bool _playerInput = false;
   std::vector<df::Vec3> _enemySpawnPoints;

@@ -12,6 +12,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/enemies/EnemyController.h"
 #include "game/level/GamePlayManager.h"
+#include "game/level/LevelManager.h"
+#include "game/level/Stage.h"
 #include "game/player/PlayerController.h"
 #include "game/zombies/ZombieController.h"
 
@@ -24,6 +26,11 @@ constexpr std::size_t kLargestRoutineFrame = 1024;
 // Objects parented under another during play: look-at points, weapons, effects.
 constexpr std::size_t kSpareChildren = 2;
 constexpr std::size_t kSpareRoots = 64;
+
+void CollectTransforms(df::Transform& t, std::vector<df::Transform*>& out) {
+  out.push_back(&t);
+  for (df::Transform* c : t.children()) CollectTransforms(*c, out);
+}
 
 void ReserveChildren(df::Transform& t) {
   t.ReserveChildren(t.children().size() + kSpareChildren);
@@ -44,7 +51,25 @@ void GamePlayManager::PrepareForPlay() {
   _allEnemies.reserve(enemies.size());
   _deathEnemies.reserve(enemies.size());
   _allZombies.reserve(zombies.size());
-  for (EnemyController* e : enemies) e->_zombies.reserve(zombies.size());
+  constexpr std::size_t kUsualWayPoints = 16;
+  for (EnemyController* e : enemies) {
+    e->_zombies.reserve(zombies.size());
+    e->_wayPoints.reserve(kUsualWayPoints);
+  }
+  // Each stage's set-up refills these from its own content: room for the level's whole.
+  _stageTargets.reserve(enemies.size() + zombies.size());
+  std::vector<df::Transform*> all;
+  for (df::GameObject* root : world.activeScene().roots) CollectTransforms(root->transform(), all);
+  _propScratch.reserve(all.size());
+  coverPoses.reserve(all.size());
+  _allRigidEnvironments.reserve(all.size());
+  _ammoSpawnPoints.reserve(all.size());
+  _zombieSpawnPoints.reserve(all.size());
+  _enemySpawnPoints.reserve(all.size());
+  std::size_t weapons = 0;
+  if (LevelManager* lm = _levelManager.Get())
+    for (const Stage& s : lm->stages) weapons = std::max(weapons, s.heavyWeapons.size());
+  heavyWeapons.reserve(weapons);
   if (PlayerController* p = _playerController.Get()) p->ReserveTargets(enemies.size(), zombies.size());
 
   // Hidden limbs, ragdoll parts and pooled characters get their physics made now, switched off.
@@ -70,4 +95,8 @@ void GamePlayManager::PrepareForPlay() {
     scene->roots.reserve(scene->roots.size() + kSpareRoots);
     for (df::GameObject* root : scene->roots) ReserveChildren(root->transform());
   }
+  // Every enemy's look-at point may hang under the player, or under the zombie it aims at.
+  auto roomForLookAts = [&](df::Transform& t) { t.ReserveChildren(t.children().size() + enemies.size()); };
+  if (PlayerController* p = _playerController.Get()) roomForLookAts(p->transform());
+  for (ZombieController* z : zombies) roomForLookAts(z->transform());
 }

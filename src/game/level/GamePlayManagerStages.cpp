@@ -113,7 +113,8 @@ void GamePlayManager::StageSetup(bool loadStage) {
   _allRigidEnvironments.clear();
   if (s.stageObjects) s.stageObjects->SetActive(true);
   if (df::GameObject* root = lm->levelStages[static_cast<size_t>(lm->stageIndex)].Get()) {
-    std::vector<EnvironmentObject*> props;
+    std::vector<EnvironmentObject*>& props = _propScratch;
+    props.clear();
     ComponentsIn(*root, props);
     for (EnvironmentObject* p : props) p->Setup();
   }

@@ -1,0 +1,182 @@
+// A fight on a shipped level, the autoplay bot at the stick, allocates nothing from the frame
+// the level has loaded: kills, enemies' and zombies' deaths, limbs coming off, reloads and HUD
+// popups included. What a fight needs is made while the level loads, not on
+// its first occurrence. A frame that makes objects (a wave's characters, a body's ragdoll) is
+// loading them and may allocate; every other frame may not.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HeapCounter.h"
+#include "app/GameRuntime.h"
+#include "game/core/LevelLaunch.h"
+#include "game/enemies/EnemyController.h"
+#include "game/hud/GameUIManager.h"
+#include "game/level/LevelManager.h"
+#include "game/level/LevelSession.h"
+#include "game/player/PlayerController.h"
+#include "game/player/Shooting.h"
+#include "game/zombies/ZombieController.h"
+#include "game/zombies/ZombieDamageController.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What happened in the fight, counted as things change from one frame to the next.
+struct FightEvents {
+  int enemyDeaths = 0, zombieDeaths = 0, limbsOff = 0, reloads = 0, popups = 0;
+  std::string Describe() const {
+    return "enemy deaths " + std::to_string(enemyDeaths) + ", zombie deaths " + std::to_string(zombieDeaths) +
+           ", limbs off " + std::to_string(limbsOff) + ", reloads " + std::to_string(reloads) + ", popups " +
+           std::to_string(popups);
+  }
+};
+
+// Watches a flag per thing and counts its rises; gathered once, before the counted frames.
+class FightWatch {
+ public:
+  explicit FightWatch(df::World& world) {
+    std::vector<EnemyController*> enemies;
+    std::vector<ZombieController*> zombies;
+    std::vector<ZombieDamageController*> bodies;
+    world.FindObjectsOfType(enemies, true);
+    world.FindObjectsOfType(zombies, true);
+    world.FindObjectsOfType(bodies, true);
+    for (EnemyController* e : enemies)
+      Watch(&FightEvents::enemyDeaths, [r = df::Ref<EnemyController>(e)] { return r && r->_enemyState == EnemyState::Dead; });
+    for (ZombieController* z : zombies)
+      Watch(&FightEvents::zombieDeaths, [r = df::Ref<ZombieController>(z)] { return r && r->_zombieState == ZombieState::Death; });
+    for (ZombieDamageController* d : bodies) {
+      auto shown = [](const df::Ref<df::GameObject>& part) { return [part] { return part && part->activeSelf(); }; };
+      for (const auto& p : d->_leftArmParts) Watch(&FightEvents::limbsOff, shown(p));
+      for (const auto& p : d->_rightArmParts) Watch(&FightEvents::limbsOff, shown(p));
+      Watch(&FightEvents::limbsOff, shown(d->_headPart));
+    }
+    LevelSession* session = LevelSession::Current();
+    if (PlayerController* p = session->Player(); p && p->_shooting) {
+      Watch(&FightEvents::reloads, [r = df::Ref<Shooting>(p->_shooting.Get())] { return r && r->_reloading; });
+    }
+    if (GameUIManager* hud = session->Hud()) {
+      for (const df::Ref<df::GameObject>& popup : {hud->headShotInfo, hud->pickAmmoInfo}) {
+        Watch(&FightEvents::popups, [popup] { return popup && popup->activeInHierarchy(); });
+      }
+    }
+  }
+
+  void Poll() {
+    for (Flag& f : _flags) {
+      const bool now = f.on();
+      if (now && !f.was) ++(events.*f.counter);
+      f.was = now;
+    }
+  }
+
+  FightEvents events;
+
+ private:
+  struct Flag {
+    int FightEvents::*counter;
+    std::function<bool()> on;
+    bool was = false;
+  };
+  void Watch(int FightEvents::*counter, std::function<bool()> on) {
+    const bool now = on();
+    _flags.push_back({counter, std::move(on), now});
+  }
+  std::vector<Flag> _flags;
+};
+
+struct FightCase {
+  int level;
+  std::uint64_t seed;
+  int frames;
+};
+
+class CombatLevelFrame : public ::testing::TestWithParam<FightCase> {};
+
+TEST_P(CombatLevelFrame, AllocatesNothingFromLoadOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+#endif
+  const FightCase fight = GetParam();
+  const fs::path saveDir = fs::temp_directory_path() / ("dayfall-fight-" + std::to_string(::getpid()) + "-" +
+                                                        std::to_string(fight.level));
+  fs::remove_all(saveDir);
+  df::EngineOptions o;
+  o.dataDir = fs::path(DAYFALL_SOURCE_DIR) / "data";
+  o.saveDir = saveDir;
+  o.seed = fight.seed;
+  auto engine = std::make_unique<df::Engine>(o);
+  const glm::ivec2 screen{1280, 720};
+  auto runtime = std::make_unique<GameRuntime>(*engine, nullptr, std::make_unique<df::HeadlessRenderer>(screen),
+                                               screen, nullptr, false, /*autoplay=*/true);
+  LevelLaunch launch;
+  launch.level = fight.level;
+  engine->SetService<LevelLaunch>(&launch);
+  std::string loadError;
+  engine->scenes.onLoadError = [&](const std::string& e) { loadError = e; };
+  engine->scenes.LoadScene("Splash");
+  auto frame = [&] { engine->RunFrame(1.0f / 60.0f); };
+  // Loading ends with the frame that builds the level; the next one is play.
+  for (int i = 0; i < 1500 && loadError.empty(); ++i) {
+    if (engine->world.activeScene().name == "Level" && engine->world.FindObjectOfType<LevelManager>()) break;
+    frame();
+  }
+  ASSERT_TRUE(loadError.empty()) << loadError;
+  ASSERT_EQ(engine->world.activeScene().name, "Level");
+  ASSERT_NE(LevelSession::Current(), nullptr);
+
+  FightWatch watch(engine->world);
+  int allocatingFrames = 0, loadingFrames = 0;
+  std::uint64_t total = 0;
+  std::string first;
+  for (int i = 0; i < fight.frames; ++i) {
+    const auto before = dfheap::Allocations();
+    const auto made = engine->world.createdObjectCount();
+    frame();
+    const auto n = dfheap::Allocations() - before;
+    watch.Poll();
+    if (engine->world.createdObjectCount() != made) {
+      ++loadingFrames;
+      continue;
+    }
+    if (n == 0) continue;
+    if (allocatingFrames == 0) dfheap::TraceNext(400);  // where the next ones come from
+    ++allocatingFrames;
+    total += n;
+    if (first.empty()) first = "frame " + std::to_string(i) + ": " + std::to_string(n);
+  }
+  dfheap::TraceNext(0);
+  const FightEvents& e = watch.events;
+  EXPECT_EQ(allocatingFrames, 0) << total << " allocations; first at " << first << "; " << e.Describe();
+  EXPECT_LT(loadingFrames, fight.frames / 10) << "too few frames of play to judge";
+  // The fight the frames must have held.
+  EXPECT_GT(e.enemyDeaths, 0) << e.Describe();
+  EXPECT_GT(e.zombieDeaths, 0) << e.Describe();
+  EXPECT_GT(e.limbsOff, 0) << e.Describe();
+  EXPECT_GT(e.reloads, 0) << e.Describe();
+  EXPECT_GT(e.popups, 0) << e.Describe();
+  std::printf("level %d seed %llu: %s\n", fight.level, static_cast<unsigned long long>(fight.seed), e.Describe().c_str());
+
+  engine->SetService<LevelLaunch>(nullptr);
+  runtime.reset();
+  engine.reset();
+  fs::remove_all(saveDir);
+}
+
+// Day 1 under this seed: the bot clears two stages of armed enemies and the zombies among
+// them within the minute.
+INSTANTIATE_TEST_SUITE_P(Levels, CombatLevelFrame, ::testing::Values(FightCase{1, 7, 3600}),
+                         [](const ::testing::TestParamInfo<FightCase>& i) {
+                           return "Level" + std::to_string(i.param.level) + "Seed" + std::to_string(i.param.seed);
+                         });
+
+}  // namespace
