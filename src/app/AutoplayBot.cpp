@@ -89,6 +89,7 @@ AutoplayBot::AutoplayBot(df::Engine& engine) : _engine(engine) {
   _path.corners.reserve(df::NavMesh::kMaxPathCorners);
   _path.polygons.reserve(df::NavMesh::kMaxPathPolygons);
   _view.Reserve();
+  PrepareScriptedPlay();
   // The bot judges a line of fire as a player does, by looking: scenery only.
   _tactics.clearLine = [](const df::Vec3& from, const df::Vec3& to) {
     const df::Vec3 d = to - from;

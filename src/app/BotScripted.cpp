@@ -28,6 +28,16 @@ float Flat(const df::Vec3& a, const df::Vec3& b) { return std::hypot(a.x - b.x, 
 
 namespace {
 
+// Reused from frame to frame; PrepareScriptedPlay gives them room before the first.
+std::vector<EventingScript*>& StageScripts() {
+  static std::vector<EventingScript*> scripts;
+  return scripts;
+}
+std::vector<KillPlayer*>& KillVolumes() {
+  static std::vector<KillPlayer*> volumes;
+  return volumes;
+}
+
 // Whether the guard at `at` looking along `forward` has the player in his view cone.
 bool Faces(const df::Vec3& at, df::Vec3 forward, const df::Vec3& player) {
   df::Vec3 to(player.x - at.x, 0.0f, player.z - at.z);
@@ -93,7 +103,7 @@ std::optional<BotIntent> EventVolumeIntent(const BotView& view, LevelSession& se
   if (!level || view.stage < 0 || view.stage >= static_cast<int>(level->levelStages.size())) return std::nullopt;
   df::GameObject* stage = level->levelStages[static_cast<size_t>(view.stage)].Get();
   if (!stage) return std::nullopt;
-  static std::vector<EventingScript*> scripts;
+  std::vector<EventingScript*>& scripts = StageScripts();
   scripts.clear();
   stage->GetComponentsInChildren(scripts);
   std::optional<df::Vec3> best;
@@ -114,7 +124,7 @@ std::optional<BotIntent> EventVolumeIntent(const BotView& view, LevelSession& se
 // A kill volume (a crusher's jaws) is walked around as a player who sees it would: a goal
 // near it, or a step that would take the player into it, turns into a step back from it.
 std::optional<BotIntent> AwayFromKillVolumes(const BotView& view, const BotIntent& planned, df::World& world) {
-  static std::vector<KillPlayer*> volumes;
+  std::vector<KillPlayer*>& volumes = KillVolumes();
   volumes.clear();
   world.FindObjectsOfType(volumes);
   for (const KillPlayer* k : volumes) {
@@ -137,6 +147,11 @@ std::optional<BotIntent> AwayFromKillVolumes(const BotView& view, const BotInten
 }
 
 }  // namespace
+
+void PrepareScriptedPlay() {
+  StageScripts().reserve(256);
+  KillVolumes().reserve(64);
+}
 
 std::optional<BotIntent> ScriptedPlayIntent(const BotView& view, LevelSession& session, const BotIntent& planned,
                                             df::World& world) {

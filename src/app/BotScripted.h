@@ -16,6 +16,9 @@ namespace df {
 class World;
 }
 
+// Room for the lists it reads each frame, so a busy stage does not grow them mid-fight.
+void PrepareScriptedPlay();
+
 // The intent the script asks for this frame instead of the fight's `planned` one, or none.
 std::optional<BotIntent> ScriptedPlayIntent(const BotView& view, LevelSession& session, const BotIntent& planned,
                                             df::World& world);

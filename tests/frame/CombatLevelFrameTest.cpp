@@ -19,8 +19,10 @@
 #include "game/core/LevelLaunch.h"
 #include "game/enemies/EnemyController.h"
 #include "game/hud/GameUIManager.h"
+#include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelSession.h"
+#include "game/player/Grenade.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Shooting.h"
 #include "game/zombies/ZombieController.h"
@@ -32,11 +34,11 @@ namespace fs = std::filesystem;
 
 // What happened in the fight, counted as things change from one frame to the next.
 struct FightEvents {
-  int enemyDeaths = 0, zombieDeaths = 0, limbsOff = 0, reloads = 0, popups = 0;
+  int enemyDeaths = 0, zombieDeaths = 0, limbsOff = 0, grenades = 0, reloads = 0, popups = 0;
   std::string Describe() const {
     return "enemy deaths " + std::to_string(enemyDeaths) + ", zombie deaths " + std::to_string(zombieDeaths) +
-           ", limbs off " + std::to_string(limbsOff) + ", reloads " + std::to_string(reloads) + ", popups " +
-           std::to_string(popups);
+           ", limbs off " + std::to_string(limbsOff) + ", grenades " + std::to_string(grenades) + ", reloads " +
+           std::to_string(reloads) + ", popups " + std::to_string(popups);
   }
 };
 
@@ -61,6 +63,10 @@ class FightWatch {
       Watch(&FightEvents::limbsOff, shown(d->_headPart));
     }
     LevelSession* session = LevelSession::Current();
+    for (Grenade* g : {session->PlayerGrenade(), session->EnemyGrenade()}) {
+      if (!g) continue;
+      Watch(&FightEvents::grenades, [r = df::Ref<Grenade>(g)] { return r && r->gameObject().activeInHierarchy(); });
+    }
     if (PlayerController* p = session->Player(); p && p->_shooting) {
       Watch(&FightEvents::reloads, [r = df::Ref<Shooting>(p->_shooting.Get())] { return r && r->_reloading; });
     }
@@ -97,7 +103,8 @@ class FightWatch {
 struct FightCase {
   int level;
   std::uint64_t seed;
-  int frames;
+  int frames;       // at most: the day's end closes the fight sooner
+  bool grenade;     // a grenade goes off in this fight
 };
 
 class CombatLevelFrame : public ::testing::TestWithParam<FightCase> {};
@@ -134,16 +141,20 @@ TEST_P(CombatLevelFrame, AllocatesNothingFromLoadOn) {
   ASSERT_EQ(engine->world.activeScene().name, "Level");
   ASSERT_NE(LevelSession::Current(), nullptr);
 
+  const df::Ref<GamePlayManager> session(engine->world.FindObjectOfType<GamePlayManager>());
+  ASSERT_TRUE(session);
   FightWatch watch(engine->world);
-  int allocatingFrames = 0, loadingFrames = 0;
+  int allocatingFrames = 0, loadingFrames = 0, played = 0;
   std::uint64_t total = 0;
   std::string first;
-  for (int i = 0; i < fight.frames; ++i) {
+  for (; played < fight.frames; ++played) {
     const auto before = dfheap::Allocations();
     const auto made = engine->world.createdObjectCount();
     frame();
     const auto n = dfheap::Allocations() - before;
     watch.Poll();
+    // The day's end (its report, the end-of-level screen) is not a frame of the fight.
+    if (!session || session->levelFinished) break;
     if (engine->world.createdObjectCount() != made) {
       ++loadingFrames;
       continue;
@@ -152,19 +163,22 @@ TEST_P(CombatLevelFrame, AllocatesNothingFromLoadOn) {
     if (allocatingFrames == 0) dfheap::TraceNext(400);  // where the next ones come from
     ++allocatingFrames;
     total += n;
-    if (first.empty()) first = "frame " + std::to_string(i) + ": " + std::to_string(n);
+    if (first.empty()) first = "frame " + std::to_string(played) + ": " + std::to_string(n);
   }
   dfheap::TraceNext(0);
   const FightEvents& e = watch.events;
   EXPECT_EQ(allocatingFrames, 0) << total << " allocations; first at " << first << "; " << e.Describe();
-  EXPECT_LT(loadingFrames, fight.frames / 10) << "too few frames of play to judge";
+  EXPECT_GT(played, 600) << "too few frames of play to judge";
+  EXPECT_LT(loadingFrames, played / 10) << "too few frames of play to judge";
   // The fight the frames must have held.
   EXPECT_GT(e.enemyDeaths, 0) << e.Describe();
   EXPECT_GT(e.zombieDeaths, 0) << e.Describe();
+  if (fight.grenade) EXPECT_GT(e.grenades, 0) << e.Describe();
   EXPECT_GT(e.limbsOff, 0) << e.Describe();
   EXPECT_GT(e.reloads, 0) << e.Describe();
   EXPECT_GT(e.popups, 0) << e.Describe();
-  std::printf("level %d seed %llu: %s\n", fight.level, static_cast<unsigned long long>(fight.seed), e.Describe().c_str());
+  std::printf("level %d seed %llu, %d frames: %s\n", fight.level, static_cast<unsigned long long>(fight.seed), played,
+              e.Describe().c_str());
 
   engine->SetService<LevelLaunch>(nullptr);
   runtime.reset();
@@ -172,9 +186,11 @@ TEST_P(CombatLevelFrame, AllocatesNothingFromLoadOn) {
   fs::remove_all(saveDir);
 }
 
-// Day 1 under this seed: the bot clears two stages of armed enemies and the zombies among
-// them within the minute.
-INSTANTIATE_TEST_SUITE_P(Levels, CombatLevelFrame, ::testing::Values(FightCase{1, 7, 3600}),
+// Whole days, from the load to the last kill (at most two minutes): day 3 under seed 2 has an
+// enemy's grenade among its four stages; day 4 under seed 7 has the fuel drums blowing
+// zombies apart.
+INSTANTIATE_TEST_SUITE_P(Levels, CombatLevelFrame,
+                         ::testing::Values(FightCase{3, 2, 7200, true}, FightCase{4, 7, 7200, false}),
                          [](const ::testing::TestParamInfo<FightCase>& i) {
                            return "Level" + std::to_string(i.param.level) + "Seed" + std::to_string(i.param.seed);
                          });

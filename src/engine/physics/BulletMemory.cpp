@@ -26,6 +26,7 @@ class BulletPool {
     if (!head) Carve(cls);
     FreeBlock* b = head;
     head = b->next;
+    --_freeCount[cls];
     return b;
   }
 
@@ -43,14 +44,26 @@ class BulletPool {
     auto* b = static_cast<FreeBlock*>(p);
     b->next = _free[it->cls];
     _free[it->cls] = b;
+    ++_freeCount[it->cls];
   }
 
-  // A chunk for every size up to `largest` that has none free: the first contact of a kind
-  // (two bodies' compounds meeting, a solver's friction row) then finds its block ready.
+  // Every size up to `largest` gets free blocks in hand: the first contact of a kind (two
+  // bodies' compounds meeting, a solver's friction rows, an island of ragdoll parts) then
+  // finds its blocks ready. Small sizes, contact manifolds among them, come and go by the
+  // hundred when bodies pile up, so they keep several chunks' worth.
   void Prime(std::size_t largest) {
     std::lock_guard lock(_mutex);
-    for (int cls = kMinShift; cls <= ClassOf(largest); ++cls)
-      if (!_free[cls]) Carve(cls);
+    for (int cls = kMinShift; cls <= ClassOf(largest); ++cls) {
+      const std::size_t block = std::size_t{1} << cls;
+      // The largest are the solver's and the islands' arrays: several live at once, and each
+      // holds its old block while it moves to a bigger one.
+      const std::size_t budget = block <= kManyBlocksUpTo       ? 4 * kChunkBytes
+                                 : block < kChunkBytes / 2      ? kChunkBytes
+                                 : block <= kChunkBytes         ? 4 * block
+                                                                : 2 * block;
+      const std::size_t want = std::max<std::size_t>(1, budget / block);
+      while (_freeCount[cls] < want) Carve(cls);
+    }
   }
 
  private:
@@ -64,6 +77,7 @@ class BulletPool {
   };
   static constexpr int kMinShift = 4;  // 16 bytes
   static constexpr std::size_t kChunkBytes = 64 * 1024;
+  static constexpr std::size_t kManyBlocksUpTo = 1024;
 
   static int ClassOf(std::size_t n) {
     const std::size_t size = std::max<std::size_t>(n, std::size_t{1} << kMinShift);
@@ -83,11 +97,13 @@ class BulletPool {
       auto* b = reinterpret_cast<FreeBlock*>(base + off - block);
       b->next = _free[cls];
       _free[cls] = b;
+      ++_freeCount[cls];
     }
   }
 
   std::mutex _mutex;
   FreeBlock* _free[64] = {};
+  std::size_t _freeCount[64] = {};
   std::vector<Chunk> _chunks;
 };
 
@@ -97,10 +113,19 @@ BulletPool& Pool() {
   return *pool;
 }
 
+constexpr std::size_t kPrimedUpTo = 256 * 1024;
+
 void* PoolAllocate(std::size_t n) { return Pool().Allocate(n); }
 void PoolFree(void* p) { Pool().Free(p); }
 
 }  // namespace
+
+void ReserveBulletMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+  return;
+#endif
+  Pool().Prime(kPrimedUpTo);
+}
 
 void UseBulletMemoryPool() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -108,7 +133,7 @@ void UseBulletMemoryPool() {
 #endif
   static std::once_flag once;
   std::call_once(once, [] {
-    Pool().Prime(256 * 1024);
+    Pool().Prime(kPrimedUpTo);
     btAlignedAllocSetCustom(PoolAllocate, PoolFree);
   });
 }

@@ -8,4 +8,8 @@ namespace df {
 // once per process, before the first world is made.
 void UseBulletMemoryPool();
 
+// Tops every small size up to a chunk's worth of free blocks again: a level about to be
+// played calls it once it is built, so its fight starts with room beyond what loading used.
+void ReserveBulletMemory();
+
 }  // namespace df

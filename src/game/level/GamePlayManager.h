@@ -199,6 +199,7 @@ class GamePlayManager : public df::Component, public LevelSession {
   df::Ref<df::GameObject> _ammo;
   std::vector<df::Ref<df::GameObject>> _ammoSpawnPoints;
   std::vector<EnvironmentObject*> _propScratch;  // a stage's props at its set-up, room kept
+  std::vector<df::Vec3> _ammoShown, _ammoFar;    // where the pick-up may appear, room kept
   bool _thereIsNoise = false;
   bool _playerInput = false;
   std::vector<df::Vec3> _enemySpawnPoints;

@@ -7,6 +7,7 @@
 #include "engine/anim/TimelinePlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/RoutineFrames.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -14,6 +15,7 @@
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/Stage.h"
+#include "game/player/Grenade.h"
 #include "game/player/PlayerController.h"
 #include "game/zombies/ZombieController.h"
 
@@ -64,6 +66,8 @@ void GamePlayManager::PrepareForPlay() {
   coverPoses.reserve(all.size());
   _allRigidEnvironments.reserve(all.size());
   _ammoSpawnPoints.reserve(all.size());
+  _ammoShown.reserve(all.size());
+  _ammoFar.reserve(all.size());
   _zombieSpawnPoints.reserve(all.size());
   _enemySpawnPoints.reserve(all.size());
   std::size_t weapons = 0;
@@ -71,6 +75,8 @@ void GamePlayManager::PrepareForPlay() {
     for (const Stage& s : lm->stages) weapons = std::max(weapons, s.heavyWeapons.size());
   heavyWeapons.reserve(weapons);
   if (PlayerController* p = _playerController.Get()) p->ReserveTargets(enemies.size(), zombies.size());
+  for (Grenade* g : {_playerGrenade.Get(), _enemyGrenade.Get()})
+    if (g) g->ReserveTargets(enemies.size(), zombies.size());
 
   // Hidden limbs, ragdoll parts and pooled characters get their physics made now, switched off.
   if (df::PhysicsSystem* physics = df::PhysicsSystem::For(world)) {
@@ -90,6 +96,7 @@ void GamePlayManager::PrepareForPlay() {
   for (df::TimelinePlayer* t : timelines) t->ResolveAsset();
 
   df::routine_frames::Reserve(kRoutineFramesPerSize, kLargestRoutineFrame);
+  df::ReserveBulletMemory();
 
   for (df::Scene* scene : {&world.activeScene(), &world.persistentScene()}) {
     scene->roots.reserve(scene->roots.size() + kSpareRoots);

@@ -479,11 +479,13 @@ void GamePlayManager::SpawnAmmo() {
   }
   df::Random& random = df::Engine::Current().random;
   const df::Vec3 pp = player->transform().position();
-  std::vector<df::Vec3> shown;
+  std::vector<df::Vec3>& shown = _ammoShown;
+  std::vector<df::Vec3>& far = _ammoFar;
+  shown.clear();
+  far.clear();
   for (const auto& point : _ammoSpawnPoints) {
     if (point && point->activeInHierarchy()) shown.push_back(point->transform().position());
   }
-  std::vector<df::Vec3> far;
   for (const df::Vec3& a : shown) {
     if (Utilitiess::Distance(a, pp) > static_cast<float>(random.Range(1, 3))) far.push_back(a);
   }

@@ -120,6 +120,11 @@ df::Routine Grenade::Explode(bool player, float targetYPos) {
   Blast(player);
 }
 
+void Grenade::ReserveTargets(std::size_t enemies, std::size_t zombies) {
+  _enemiesHit.reserve(enemies);
+  _zombiesHit.reserve(zombies);
+}
+
 void Grenade::Blast(bool player) {
   (void)player;
   LevelSession* session = LevelSession::Current();
@@ -134,14 +139,16 @@ void Grenade::Blast(bool player) {
   if (session) session->Shake(3.0f, false, 0.4f);
   if (session) {
     session->SetNoise(true);
-    const std::vector<df::Ref<EnemyController>> enemies = session->Enemies();
+    std::vector<df::Ref<EnemyController>>& enemies = _enemiesHit;
+    enemies.assign(session->Enemies().begin(), session->Enemies().end());
     for (auto& e : enemies) {
       if (!e || Utilitiess::Distance(here, e->transform().position()) >= 5.0f) continue;
       df::Transform& et = e->transform();
       et.LookAt(df::Vec3(here.x, et.position().y, here.z));
       e->GetHit(e->_health, et.position() + df::Vec3(0, 1, 0), true, true, false, false);
     }
-    const std::vector<df::Ref<ZombieController>> zombies = session->Zombies();
+    std::vector<df::Ref<ZombieController>>& zombies = _zombiesHit;
+    zombies.assign(session->Zombies().begin(), session->Zombies().end());
     for (auto& z : zombies) {
       if (z && Utilitiess::Distance(here, z->transform().position()) < 6.0f) z->Blow(player);
     }

@@ -1,6 +1,8 @@
 #pragma once
 // A thrown grenade (one for the player, one shared by the enemies): ballistic flight, fuse,
 // explosion. Hidden while available; shown from the launch until it has exploded.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Ref.h"
@@ -8,6 +10,8 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 
+class EnemyController;
+class ZombieController;
 
 class Grenade : public df::Component {
   DF_COMPONENT(Grenade)
@@ -31,6 +35,13 @@ class Grenade : public df::Component {
   // player's throw so it lands at 0.64 of the distance.
   df::Vec3 LaunchVelocity(bool zombieTarget) const;
 
+  // Room for every character of the level in the blast's copies of the target lists, made
+  // while the level loads.
+  void ReserveTargets(std::size_t enemies, std::size_t zombies);
+
  private:
   void Blast(bool player);
+  // The lists a blast walks, copied first: hits change the session's own lists.
+  std::vector<df::Ref<EnemyController>> _enemiesHit;
+  std::vector<df::Ref<ZombieController>> _zombiesHit;
 };
