@@ -72,10 +72,13 @@ FrameFigures GameSession::Run(int frames) {
   _frameMicros.reserve(static_cast<std::size_t>(frames));
   for (int i = 0; i < frames && _loadError.empty(); ++i) {
     const std::uint64_t a0 = dfheap::Allocations();
+    const std::uint64_t made = _engine->world.createdObjectCount();
+    const bool ended = _endFrame >= 0;
     const auto t0 = Clock::now();
     Frame();
     const auto t1 = Clock::now();
-    f.allocations += dfheap::Allocations() - a0;
+    const std::uint64_t n = dfheap::Allocations() - a0;
+    f.allocations += n;
     f.seconds += std::chrono::duration<double>(t1 - t0).count();
     _frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     ++f.frames;
@@ -83,6 +86,14 @@ FrameFigures GameSession::Run(int frames) {
     if (_endFrame < 0 && gpmRef) {
       PlayerController* p = gpmRef->Player();
       if (gpmRef->levelFinished || (p && p->_death)) _endFrame = _inLevelFrames;
+    }
+    if (ended || _endFrame >= 0) {
+      f.afterEndAllocations += n;
+    } else if (_engine->world.createdObjectCount() != made) {
+      f.loadingAllocations += n;
+    } else {
+      f.playAllocations += n;
+      ++f.playFrames;
     }
   }
   if (!_frameMicros.empty()) {

@@ -20,10 +20,15 @@ struct FrameFigures {
   int frames = 0;
   double seconds = 0.0;            // wall time inside RunFrame
   std::uint64_t allocations = 0;   // heap allocations inside RunFrame
+  // Of those: in frames of play (before the day's end, making no objects), in frames that made
+  // objects (a wave, a ragdoll), and from the day's end on (its report, the end screens).
+  std::uint64_t playAllocations = 0, loadingAllocations = 0, afterEndAllocations = 0;
+  int playFrames = 0;
   double medianMicros = 0.0;       // of single frames: steadier than the mean on a busy machine
   double MicrosPerFrame() const { return frames ? seconds * 1e6 / frames : 0.0; }
   double RealTimeFactor() const { return seconds > 0.0 ? frames / 60.0 / seconds : 0.0; }
   double AllocationsPerFrame() const { return frames ? double(allocations) / frames : 0.0; }
+  double PlayAllocationsPerFrame() const { return playFrames ? double(playAllocations) / playFrames : 0.0; }
 };
 
 // Where a level stands: the stage reached, whether it was completed, whether the player died.

@@ -1,7 +1,8 @@
 // Each shipped level played headless for 120 s of game time at the fixed 60 Hz step, with
 // nobody at the stick and with the --autoplay bot: time per in-level frame, the real-time
 // factor (goal: 200x on one core, 83 us a frame, printed as `goalRatio`), heap allocations
-// per frame, and where the level stands at the end under the fixed seed.
+// per frame (all of them, and those of frames of play alone: goal 0), and where the level
+// stands at the end under the fixed seed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -35,6 +36,9 @@ void PlayLevel(benchmark::State& state) {
     state.counters["realtime_x"] = f.RealTimeFactor();
     state.counters["goalRatio"] = f.MicrosPerFrame() / kGoalMicros;
     state.counters["allocs_per_frame"] = f.AllocationsPerFrame();
+    state.counters["play_allocs_per_frame"] = f.PlayAllocationsPerFrame();
+    state.counters["loading_allocs"] = static_cast<double>(f.loadingAllocations);
+    state.counters["end_allocs"] = static_cast<double>(f.afterEndAllocations);
     state.counters["stage"] = o.stage;
     state.counters["finished"] = o.finished;
     state.counters["dead"] = o.playerDead;
