@@ -471,3 +471,52 @@ TEST_F(PhysicsComponentsTest, DebugLinesShowCollidersAndRays) {
 }
 
 }  // namespace dftest
+
+namespace dftest {
+
+// A hidden piece (a limb waiting under its character) gets its body and collider made at
+// load; shown later it must act as one made then: hit where it stands now, owned by its body,
+// gone again when hidden, and nothing left behind if it is destroyed without ever showing.
+TEST_F(PhysicsComponentsTest, PreparedWhileHiddenActsAsMadeWhenShown) {
+  auto hiddenBox = [&](const char* name, Vec3 pos) {
+    GameObject* go = world().CreateGameObject(name);
+    go->SetActive(false);
+    go->transform().SetPosition(pos);
+    go->AddComponent<BoxCollider>()->size = Vec3(1.0f);
+    return go;
+  };
+  GameObject* limb = hiddenBox("Limb", {0, 1, 5});
+  auto* body = limb->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  GameObject* spare = hiddenBox("Spare", {0, 1, 8});
+  const int before = physics.world().colliderCount();
+  for (GameObject* go : {limb, spare}) {
+    if (auto* rb = go->GetComponent<Rigidbody>()) physics.Prepare(*rb);
+    physics.Prepare(*go->GetComponent<BoxCollider>());
+  }
+  EXPECT_EQ(physics.world().colliderCount(), before + 2);
+
+  RaycastHit hit;
+  auto rayAlongZ = [&](float x) {
+    return Physics::Raycast({x, 1, 0}, {0, 0, 1}, hit, Physics::kInfinity, Layers::kEverything);
+  };
+  Steps(1);
+  EXPECT_FALSE(rayAlongZ(3));  // hidden pieces are out of the world
+
+  limb->transform().SetPosition({3, 1, 10});  // moved while hidden
+  limb->SetActive(true);
+  Steps(1);
+  ASSERT_TRUE(rayAlongZ(3));
+  EXPECT_NEAR(hit.distance, 9.5f, 2e-3f);
+  EXPECT_EQ(hit.collider, limb->GetComponent<BoxCollider>());
+  EXPECT_EQ(hit.rigidbody, body);
+
+  limb->SetActive(false);
+  Steps(1);
+  EXPECT_FALSE(rayAlongZ(3));
+
+  world().DestroyImmediate(spare);
+  EXPECT_EQ(physics.world().colliderCount(), before + 1);
+}
+
+}  // namespace dftest
