@@ -11,6 +11,7 @@
 #include <functional>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,8 @@ struct FightCase {
   bool grenade;     // a grenade goes off in this fight
 };
 
+void PrintTo(const FightCase& c, std::ostream* os) { *os << "day " << c.level << ", seed " << c.seed; }
+
 class CombatLevelFrame : public ::testing::TestWithParam<FightCase> {};
 
 TEST_P(CombatLevelFrame, AllocatesNothingFromLoadOn) {
@@ -153,8 +156,8 @@ TEST_P(CombatLevelFrame, AllocatesNothingFromLoadOn) {
     frame();
     const auto n = dfheap::Allocations() - before;
     watch.Poll();
-    // The day's end (its report, the end-of-level screen) is not a frame of the fight.
-    if (!session || session->levelFinished) break;
+    // The day's end (its report, the end-of-level or game-over screen) is not a frame of the fight.
+    if (!session || session->levelFinished || (session->Player() && session->Player()->_death)) break;
     if (engine->world.createdObjectCount() != made) {
       ++loadingFrames;
       continue;

@@ -137,6 +137,10 @@ void PhysicsSystem::CreateWorldCollider(Collider& c) {
   // A shape made invalid by code stays out of the world until it is valid again.
   c._id = _world.CreateCollider(d);
   if (!c._id) return;
+  // Room for every collider made so far to be switched off at once: the list grows with the
+  // frames that make colliders, never with those that only switch them.
+  const std::size_t all = _colliders.size() + _disabled.size() + 1;
+  if (_disabled.capacity() < all) _disabled.reserve(2 * all);
   c._body = body;
   c._parentSeen = c.transform().parent();
   c._pushedShape = d.shape;
@@ -222,6 +226,7 @@ void PhysicsSystem::Register(Rigidbody& b) {
     b._id = _world.CreateBody(d);
     b._pushedSettings = d;
     b._pushedPose = d.pose;
+    ReserveDisabledBodies();
   } else {
     PushBody(b);
     _world.SetBodyEnabled(b._id, true);
@@ -246,8 +251,14 @@ void PhysicsSystem::Prepare(Rigidbody& b) {
   b._id = _world.CreateBody(d);
   b._pushedSettings = d;
   b._pushedPose = d.pose;
+  ReserveDisabledBodies();
   _world.SetBodyEnabled(b._id, false);
   _disabledBodies.push_back(&b);
+}
+
+void PhysicsSystem::ReserveDisabledBodies() {
+  const std::size_t all = _bodies.size() + _disabledBodies.size() + 1;
+  if (_disabledBodies.capacity() < all) _disabledBodies.reserve(2 * all);
 }
 
 void PhysicsSystem::Disable(Rigidbody& b) {

@@ -97,6 +97,8 @@ class PhysicsSystem : public EngineSystem {
   // Re-homes a collider under the body it should move with now.
   void ResolveBody(Collider& c);
   void CreateWorldCollider(Collider& c);
+  // Room for every body made so far to be switched off at once (see CreateWorldCollider).
+  void ReserveDisabledBodies();
   // Tells the world which colliders have a trigger listener on their object or their body's.
   void RefreshTriggerListeners();
   Rigidbody* FindBody(const Collider& c) const;

@@ -11,12 +11,14 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/enemies/CoverPoint.h"
 #include "game/enemies/EnemyController.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/Stage.h"
 #include "game/player/Grenade.h"
 #include "game/player/PlayerController.h"
+#include "game/props/EnvironmentObject.h"
 #include "game/zombies/ZombieController.h"
 
 namespace {
@@ -28,11 +30,6 @@ constexpr std::size_t kLargestRoutineFrame = 1024;
 // Objects parented under another during play: look-at points, weapons, effects.
 constexpr std::size_t kSpareChildren = 2;
 constexpr std::size_t kSpareRoots = 64;
-
-void CollectTransforms(df::Transform& t, std::vector<df::Transform*>& out) {
-  out.push_back(&t);
-  for (df::Transform* c : t.children()) CollectTransforms(*c, out);
-}
 
 void ReserveChildren(df::Transform& t) {
   t.ReserveChildren(t.children().size() + kSpareChildren);
@@ -58,22 +55,35 @@ void GamePlayManager::PrepareForPlay() {
     e->_zombies.reserve(zombies.size());
     e->_wayPoints.reserve(kUsualWayPoints);
   }
-  // Each stage's set-up refills these from its own content: room for the level's whole.
+  // Each stage's set-up refills these from its own content: room for the largest stage, or
+  // for the whole level where a list gathers across stages.
   _stageTargets.reserve(enemies.size() + zombies.size());
-  std::vector<df::Transform*> all;
-  for (df::GameObject* root : world.activeScene().roots) CollectTransforms(root->transform(), all);
-  _propScratch.reserve(all.size());
-  coverPoses.reserve(all.size());
-  _allRigidEnvironments.reserve(all.size());
-  _ammoSpawnPoints.reserve(all.size());
-  _ammoShown.reserve(all.size());
-  _ammoFar.reserve(all.size());
-  _zombieSpawnPoints.reserve(all.size());
-  _enemySpawnPoints.reserve(all.size());
-  std::size_t weapons = 0;
+  std::vector<EnvironmentObject*> props;
+  world.FindObjectsOfType(props, true);
+  _propScratch.reserve(props.size());
+  _allRigidEnvironments.reserve(props.size());
+  std::vector<CoverPoint*> covers;
+  world.FindObjectsOfType(covers, true);
+  std::size_t coverSpots = 0;
+  for (const CoverPoint* c : covers) coverSpots += c->_coverPositions.size();
+  coverPoses.reserve(coverSpots);
+  std::size_t weapons = 0, ammoPoints = 0, zombiePoints = 0, enemyPoints = 0;
+  auto childCount = [](const df::Ref<df::GameObject>& holder) {
+    return holder ? holder->transform().children().size() : std::size_t{0};
+  };
   if (LevelManager* lm = _levelManager.Get())
-    for (const Stage& s : lm->stages) weapons = std::max(weapons, s.heavyWeapons.size());
+    for (const Stage& s : lm->stages) {
+      weapons = std::max(weapons, s.heavyWeapons.size());
+      ammoPoints = std::max(ammoPoints, childCount(s.ammoSpawnPointsHolder));
+      zombiePoints = std::max(zombiePoints, childCount(s.zombieSpawnPointsHolder));
+      enemyPoints = std::max(enemyPoints, childCount(s.enemySpawnPointsHolder));
+    }
   heavyWeapons.reserve(weapons);
+  _ammoSpawnPoints.reserve(ammoPoints);
+  _ammoShown.reserve(ammoPoints);
+  _ammoFar.reserve(ammoPoints);
+  _zombieSpawnPoints.reserve(zombiePoints);
+  _enemySpawnPoints.reserve(enemyPoints);
   if (PlayerController* p = _playerController.Get()) p->ReserveTargets(enemies.size(), zombies.size());
   for (Grenade* g : {_playerGrenade.Get(), _enemyGrenade.Get()})
     if (g) g->ReserveTargets(enemies.size(), zombies.size());
