@@ -43,6 +43,58 @@ bool ValidateShape(const ShapeDesc& s, ShapeError* error) {
   return true;
 }
 
+bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
+                                                            btBroadphaseProxy* p1) const {
+  const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  if (!a->hasContactResponse() || !b->hasContactResponse()) {
+    // Every object carries its body's slot (0 for none) in user index 2.
+    const int bodyA = a->getUserIndex2(), bodyB = b->getUserIndex2();
+    if (bodyA == 0 && bodyB == 0) return false;
+    if (bodyA == bodyB) return false;
+    return impl->ObjectHears(*a) || impl->ObjectHears(*b);
+  }
+  return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
+}
+
+void PhysicsWorld::Impl::RefilterTriggerPairs() {
+  if (!hearingChanged) return;
+  hearingChanged = false;
+  btOverlappingPairCache& cache = *world.getPairCache();
+  struct DropUnheard : btOverlapCallback {
+    const PairFilter* filter;
+    bool processOverlap(btBroadphasePair& p) override {
+      return !filter->needBroadphaseCollision(p.m_pProxy0, p.m_pProxy1);
+    }
+  } drop;
+  drop.filter = &pairFilter;
+  cache.processAllOverlappingPairs(&drop, &dispatcher);
+
+  // What the broadphase would have paired had the object heard all along: everything its
+  // bounds overlap, through the same filter.
+  struct AddHeard : btBroadphaseAabbCallback {
+    btBroadphaseProxy* self = nullptr;
+    btOverlappingPairCache* cache = nullptr;
+    bool process(const btBroadphaseProxy* other) override {
+      if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+      return true;
+    }
+  } add;
+  add.cache = &cache;
+  auto pairUp = [&](btCollisionObject* o) {
+    if (!o || !o->getBroadphaseHandle()) return;
+    add.self = o->getBroadphaseHandle();
+    const btDbvtVolume& bounds = static_cast<btDbvtProxy*>(add.self)->leaf->volume;
+    broadphase.aabbTest(bounds.Mins(), bounds.Maxs(), add);
+  };
+  for (ColliderId id : startedHearing)
+    if (ColliderSlot* c = Get(id); c && c->placed && c->hearsTriggers) pairUp(c->object.get());
+  for (BodyId id : bodiesStartedHearing)
+    if (BodySlot* b = Get(id); b && b->inWorld && b->hearsTriggers) pairUp(b->body.get());
+  startedHearing.clear();
+  bodiesStartedHearing.clear();
+}
+
 void PhysicsWorld::Impl::TouchTrigger(const btCollisionObject& trigger, const btCollisionObject& other) {
   const int t = trigger.getUserIndex();
   if (t <= 0) return;
@@ -147,6 +199,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
   b.alive = true;
   b.desc = desc;
   b.enabled = true;
+  b.hearsTriggers = false;
   b.placeholder = std::make_unique<btEmptyShape>();
   b.placeholder->setUserIndex(-1);
   // An empty compound has no bounds; the placeholder gives it a point at the body's origin
@@ -568,6 +621,7 @@ void PhysicsWorld::AttachCollider(ColliderId id, BodyId body, const PhysicsPose&
 
 void PhysicsWorld::Step(float dt) {
   Impl& m = *_impl;
+  m.RefilterTriggerPairs();
   if (dt > 0.0f) m.world.stepSimulation(dt, 0);
   for (std::size_t i = 1; i < m.bodies.size(); ++i) {
     Impl::BodySlot& b = m.bodies[i];
@@ -584,7 +638,17 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::SetHearsTriggers(ColliderId id, bool hears) {
-  if (Impl::ColliderSlot* c = _impl->Get(id)) c->hearsTriggers = hears;
+  Impl& m = *_impl;
+  Impl::ColliderSlot* c = m.Get(id);
+  if (!c || c->hearsTriggers == hears) return;
+  c->hearsTriggers = hears;
+  if (c->desc.body && !c->desc.isTrigger) {
+    // A solid part speaks for its body in the broadphase.
+    m.RefreshBodyHearing(m.bodies[c->desc.body.index]);
+    return;
+  }
+  m.hearingChanged = true;
+  if (hears) m.startedHearing.push_back(id);
 }
 
 bool PhysicsWorld::AreTouching(ColliderId a, ColliderId b) const {

@@ -119,6 +119,18 @@ void EnemyController::SetLookatPoint(df::Transform& target) {
   p.SetLocalPosition(df::Vec3(0.0f));
 }
 
+void EnemyController::StayListed(LevelSession& session) {
+  std::vector<df::Ref<EnemyController>>& list = session.Enemies();
+  if (_enemiesListHint < list.size() && list[_enemiesListHint].Get() == this) return;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].Get() == this) {
+      _enemiesListHint = i;
+      return;
+    }
+  _enemiesListHint = list.size();
+  list.emplace_back(this);
+}
+
 // ---- frame ----------------------------------------------------------------------------
 
 void EnemyController::Update() {
@@ -195,7 +207,7 @@ void EnemyController::Update() {
     _collider->center = df::math::Lerp(_collider->center, center, 5.0f * dt);
   };
   auto registerSelf = [&]() {
-    if (session) AddUnique(session->Enemies(), this);
+    if (session) StayListed(*session);
   };
 
   switch (_enemyState) {

@@ -26,6 +26,7 @@ class EnemySkin;
 class CoinHit;
 class HeavyWeapon;
 class FOVScript;
+class LevelSession;
 
 class EnemyController : public df::Component {
   DF_COMPONENT(EnemyController)
@@ -188,7 +189,13 @@ class EnemyController : public df::Component {
   void OnAnimatorMove() override;
 
  private:
+  // Puts the enemy on the session's enemy list unless it is there already.
+  void StayListed(LevelSession& session);
   bool SightRay() const;
   bool InViewCone() const;
   df::Routine HideBody(df::Ref<df::GameObject> body, float delay);
+
+  // Where the enemy stood on the session's enemy list when last looked up: patrolling enemies
+  // check the list every frame, and a scan each would cost a crowd the square of its size.
+  std::size_t _enemiesListHint = 0;
 };
