@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "NavTestLevel.h"
 #include "engine/nav/NavCrowd.h"
@@ -220,3 +221,40 @@ TEST_F(CrowdTest, RemovedAgentsReadAsGoneEvenWhenTheirSlotIsReused) {
 }
 
 }  // namespace
+
+// A crowd made for two takes a fifth: the new ones get valid ids, and the ones already walking
+// carry on from where they were, with the same path and speed.
+TEST(CrowdCapacity, AFullCrowdMakesRoomAndItsAgentsWalkOn) {
+  NavMesh mesh;
+  navtest::Build(navtest::WallLevel(), mesh);
+  NavCrowd crowd;
+  ASSERT_TRUE(crowd.Init(mesh, 2).ok());
+  std::vector<NavAgentId> ids;
+  std::vector<glm::vec3> goals;
+  for (int i = 0; i < 5; ++i) {
+    const glm::vec3 from(-9.0f + 1.5f * float(i), 0.0f, -8.0f), goal(8.0f - 1.5f * float(i), 0.0f, -7.0f);
+    std::vector<NavAgentState> before;
+    std::vector<float> remaining;
+    for (NavAgentId id : ids) {
+      before.push_back(*crowd.State(id));
+      remaining.push_back(crowd.RemainingDistance(id));
+    }
+    const NavAgentId id = crowd.AddAgent(from, {});
+    ASSERT_TRUE(id.valid()) << "agent " << i << " with room for " << crowd.capacity();
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      EXPECT_EQ(crowd.State(ids[k])->position, before[k].position);
+      EXPECT_EQ(crowd.State(ids[k])->velocity, before[k].velocity);
+      EXPECT_EQ(crowd.State(ids[k])->steeringTarget, before[k].steeringTarget);
+      EXPECT_EQ(crowd.RemainingDistance(ids[k]), remaining[k]);
+    }
+    ASSERT_TRUE(crowd.SetDestination(id, goal));
+    ids.push_back(id);
+    goals.push_back(goal);
+    for (int s = 0; s < 20; ++s) crowd.Update(kDt);
+  }
+  EXPECT_EQ(crowd.AgentCount(), 5);
+  EXPECT_GE(crowd.capacity(), 5);
+  for (int s = 0; s < 60 * 20; ++s) crowd.Update(kDt);
+  for (std::size_t k = 0; k < ids.size(); ++k)
+    EXPECT_LT(glm::distance(crowd.State(ids[k])->position, goals[k]), 0.3f) << "agent " << k;
+}

@@ -54,7 +54,7 @@ NavCrowd::~NavCrowd() { Clear(); }
 void NavCrowd::Clear() {
   dtFreeCrowd(_crowd);
   _crowd = nullptr;
-  _agents.reset();
+  _agents.clear();
   _capacity = _count = 0;
   _filterCount = 0;
   _mesh = nullptr;
@@ -70,8 +70,11 @@ NavStatus NavCrowd::Init(const NavMesh& mesh, int maxAgents) {
   }
   _mesh = &mesh;
   _capacity = maxAgents;
-  _agents = std::make_unique<Agent[]>(maxAgents);
-  for (int i = 0; i < maxAgents; ++i) _agents[i].corridor.init(NavMesh::kMaxPathPolygons);
+  _agents.reserve(static_cast<std::size_t>(maxAgents));
+  for (int i = 0; i < maxAgents; ++i) {
+    _agents.push_back(std::make_unique<Agent>());
+    _agents.back()->corridor.init(NavMesh::kMaxPathPolygons);
+  }
   _scratchPolys.resize(NavMesh::kMaxPathPolygons);
   _scratchStraight.resize(NavMesh::kMaxPathCorners * 3);
   _filterMasks[0] = kNavAllAreas;
@@ -80,9 +83,67 @@ NavStatus NavCrowd::Init(const NavMesh& mesh, int maxAgents) {
   return NavStatus::Ok();
 }
 
+namespace {
+void CopyCorridor(const dtPathCorridor& from, dtPathCorridor& to) {
+  to.reset(from.getFirstPoly(), from.getPos());
+  to.setCorridor(from.getTarget(), from.getPath(), from.getPathCount());
+}
+}  // namespace
+
+// Detour's crowd has a fixed size: a new one twice as big takes every agent over as it stands,
+// in the order the old one steps them. Only the wall segments each agent keeps round itself
+// are gathered afresh, on the next step, from where it stands.
+bool NavCrowd::Grow() {
+  const int capacity = _capacity * 2;
+  dtCrowd* bigger = dtAllocCrowd();
+  if (!bigger || !bigger->init(capacity, kMaxAgentRadius, _mesh->detourMesh())) {
+    dtFreeCrowd(bigger);
+    return false;
+  }
+  for (int f = 0; f < _filterCount; ++f) *bigger->getEditableFilter(f) = *_crowd->getFilter(f);
+  std::vector<Agent*> byCrowdIndex(static_cast<std::size_t>(_crowd->getAgentCount()), nullptr);
+  for (const std::unique_ptr<Agent>& a : _agents)
+    if (a->used) byCrowdIndex[static_cast<std::size_t>(a->crowdIndex)] = a.get();
+  for (Agent* a : byCrowdIndex) {
+    if (!a) continue;
+    const dtCrowdAgent& old = *_crowd->getAgent(a->crowdIndex);
+    const int ci = bigger->addAgent(old.npos, &old.params);
+    if (ci < 0) {
+      dtFreeCrowd(bigger);
+      return false;
+    }
+    dtCrowdAgent& ag = *bigger->getEditableAgent(ci);
+    CopyCorridor(old.corridor, ag.corridor);
+    ag.state = old.state;
+    ag.partial = old.partial;
+    ag.topologyOptTime = old.topologyOptTime;
+    ag.desiredSpeed = old.desiredSpeed;
+    dtVcopy(ag.npos, old.npos);
+    dtVcopy(ag.disp, old.disp);
+    dtVcopy(ag.dvel, old.dvel);
+    dtVcopy(ag.nvel, old.nvel);
+    dtVcopy(ag.vel, old.vel);
+    ag.targetState = old.targetState;
+    ag.targetRef = old.targetRef;
+    dtVcopy(ag.targetPos, old.targetPos);
+    ag.targetReplan = old.targetReplan;
+    ag.targetReplanTime = old.targetReplanTime;
+    a->crowdIndex = ci;
+  }
+  dtFreeCrowd(_crowd);
+  _crowd = bigger;
+  _agents.reserve(static_cast<std::size_t>(capacity));
+  for (int i = _capacity; i < capacity; ++i) {
+    _agents.push_back(std::make_unique<Agent>());
+    _agents.back()->corridor.init(NavMesh::kMaxPathPolygons);
+  }
+  _capacity = capacity;
+  return true;
+}
+
 NavCrowd::Agent* NavCrowd::Get(NavAgentId id) const {
-  if (!_agents || id.index >= static_cast<std::uint32_t>(_capacity)) return nullptr;
-  Agent& a = _agents[id.index];
+  if (id.index >= static_cast<std::uint32_t>(_capacity)) return nullptr;
+  Agent& a = *_agents[id.index];
   return (a.used && a.generation == id.generation) ? &a : nullptr;
 }
 
@@ -116,17 +177,20 @@ dtCrowdAgentParams NavCrowd::DetourParams(const NavAgentParams& params) {
 
 NavAgentId NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params) {
   if (!_crowd) return {};
+  glm::vec3 onMesh;
+  if (!_mesh->FindNearestPoly(position, _mesh->queryExtents(), params.areaMask, &onMesh)) return {};
   int slot = -1;
   for (int i = 0; i < _capacity; ++i)
-    if (!_agents[i].used) {
+    if (!_agents[i]->used) {
       slot = i;
       break;
     }
-  if (slot < 0) return {};
-  glm::vec3 onMesh;
-  if (!_mesh->FindNearestPoly(position, _mesh->queryExtents(), params.areaMask, &onMesh)) return {};
+  if (slot < 0) {
+    slot = _capacity;
+    if (!Grow()) return {};
+  }
 
-  Agent& a = _agents[slot];
+  Agent& a = *_agents[slot];
   a.params = params;
   const dtCrowdAgentParams p = DetourParams(params);
   const int ci = _crowd->addAgent(Ptr(onMesh), &p);
@@ -400,7 +464,7 @@ void NavCrowd::SyncState(Agent& a) {
 void NavCrowd::Update(float dt) {
   if (!_crowd || !(dt > 0.0f)) return;
   for (int i = 0; i < _capacity; ++i) {
-    Agent& a = _agents[i];
+    Agent& a = *_agents[i];
     if (!a.used) continue;
     dtCrowdAgent* ag = _crowd->getEditableAgent(a.crowdIndex);
     glm::vec3 desired(0.0f);
@@ -447,7 +511,7 @@ void NavCrowd::Update(float dt) {
 
   dtNavMeshQuery* q = _mesh->detourQuery();
   for (int i = 0; i < _capacity; ++i) {
-    Agent& a = _agents[i];
+    Agent& a = *_agents[i];
     if (!a.used) continue;
     const dtCrowdAgent* ag = _crowd->getAgent(a.crowdIndex);
     if (a.state.hasPath) {

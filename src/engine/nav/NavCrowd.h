@@ -69,7 +69,8 @@ class NavCrowd {
   int AgentCount() const { return _count; }
   int capacity() const { return _capacity; }
 
-  // Empty id when the point is not near the mesh or the crowd is full.
+  // Empty id when the point is not near the mesh. A full crowd doubles its room first, so
+  // the agents already walking keep their ids, paths and motion.
   NavAgentId AddAgent(glm::vec3 position, const NavAgentParams& params);
   void RemoveAgent(NavAgentId id);
   bool Alive(NavAgentId id) const { return Get(id) != nullptr; }
@@ -105,6 +106,7 @@ class NavCrowd {
   struct Agent;
 
   Agent* Get(NavAgentId id) const;
+  bool Grow();
   int FilterIndex(int areaMask);
   const dtQueryFilter* FilterOf(const Agent& a) const;
   dtCrowdAgentParams DetourParams(const NavAgentParams& params);
@@ -114,7 +116,7 @@ class NavCrowd {
 
   const NavMesh* _mesh = nullptr;
   dtCrowd* _crowd = nullptr;
-  std::unique_ptr<Agent[]> _agents;
+  std::vector<std::unique_ptr<Agent>> _agents;  // by slot; an agent never moves in memory
   int _capacity = 0;
   int _count = 0;
   int _filterMasks[16] = {};
