@@ -625,13 +625,13 @@ void PhysicsWorld::Step(float dt) {
   if (dt > 0.0f) m.world.stepSimulation(dt, 0);
   for (std::size_t i = 1; i < m.bodies.size(); ++i) {
     Impl::BodySlot& b = m.bodies[i];
-    if (!b.alive || !b.inWorld) continue;
-    if (!b.desc.isKinematic) {
-      btRigidBody& body = *b.body;
-      const btVector3 w = body.getAngularVelocity();
-      if (w.length2() > kMaxAngularSpeed * kMaxAngularSpeed)
-        body.setAngularVelocity(w * (kMaxAngularSpeed / w.length()));
-    }
+    // Kinematic bodies only move by SetBodyPose, which already brought their triggers along;
+    // a crowd's ragdolls are hundreds of them, not worth visiting again.
+    if (!b.alive || !b.inWorld || b.desc.isKinematic) continue;
+    btRigidBody& body = *b.body;
+    const btVector3 w = body.getAngularVelocity();
+    if (w.length2() > kMaxAngularSpeed * kMaxAngularSpeed)
+      body.setAngularVelocity(w * (kMaxAngularSpeed / w.length()));
     m.FollowBody(b);
   }
   m.TrackTriggers(_events);
