@@ -6,6 +6,7 @@
 // 2.5, 5 and 10; the goal for +100 armed enemies is under 4 ms).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -85,12 +86,18 @@ void AddCrowd(dfbench::GameSession& session, Kind kind, int count, Spread spread
 }
 
 double StageMicros(Kind kind, int count, Spread spread, dfbench::FrameFigures* figures = nullptr,
-                   int* agents = nullptr) {
+                   int* agents = nullptr, double* arrivalMs = nullptr) {
   dfbench::GameSession session(1, 1, false);
   if (!session.StartLevel()) return -1.0;
   session.Run(60);
+  // Showing a wave and its first frame (characters waking, ragdolls built) at once: the
+  // hitch a player sees when the crowd arrives.
+  const auto arrival = std::chrono::steady_clock::now();
   AddCrowd(session, kind, count, spread);
-  session.Run(kSettleFrames);
+  session.Run(1);
+  if (arrivalMs)
+    *arrivalMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - arrival).count();
+  session.Run(kSettleFrames - 1);
   const dfbench::FrameFigures f = session.Run(kTimedFrames);
   if (figures) *figures = f;
   if (agents)
@@ -113,7 +120,8 @@ void Crowd(benchmark::State& state) {
   const Spread spread = state.range(2) == 0 ? Spread::Ring : Spread::Packed;
   dfbench::FrameFigures f;
   int agents = 0;
-  for (auto _ : state) StageMicros(kind, count, spread, &f, &agents);
+  double arrivalMs = 0.0;
+  for (auto _ : state) StageMicros(kind, count, spread, &f, &agents, &arrivalMs);
   const double base = Reference(kind, 0, spread);
   const double ten = Reference(kind, 10, spread);
   const double extra = f.medianMicros - base;
@@ -124,6 +132,7 @@ void Crowd(benchmark::State& state) {
   state.counters["allocs_per_frame"] = f.AllocationsPerFrame();
   // Characters walking on the navigation mesh at the end: all of them, if the crowd fits.
   state.counters["nav_agents"] = agents;
+  state.counters["arrival_ms"] = arrivalMs;
 }
 // kind (0 armed enemies, 1 zombies), count, spread (0 ring, 1 packed)
 BENCHMARK(Crowd)

@@ -232,7 +232,14 @@ void PhysicsSystem::Register(Rigidbody& b) {
     _world.SetBodyEnabled(b._id, true);
   }
   // Colliders already standing under it join it now, so queries right away see the body.
-  for (Collider* c : _colliders)
+  // Only its own subtree can hold them (a scan of every collider made a wave of ragdolls cost
+  // the square of the crowd); they join in registration order, as from the whole list.
+  std::vector<Collider*>& under = _subtreeScratch;
+  under.clear();
+  b.gameObject().GetComponentsInChildren<Collider>(under, true);
+  std::erase_if(under, [&](const Collider* c) { return c->_system != this || c->_slot < 0; });
+  std::sort(under.begin(), under.end(), [](const Collider* x, const Collider* y) { return x->_slot < y->_slot; });
+  for (Collider* c : under)
     if (FindBody(*c) == &b) ResolveBody(*c);
 }
 

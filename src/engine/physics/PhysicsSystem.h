@@ -129,6 +129,7 @@ class PhysicsSystem : public EngineSystem {
   PhysicsDebugLines _debugLines;
   std::vector<WorldHit> _hitScratch;
   std::vector<ColliderId> _overlapScratch;
+  std::vector<Collider*> _subtreeScratch;
 };
 
 }  // namespace df
