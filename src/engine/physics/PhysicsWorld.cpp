@@ -449,7 +449,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc, ShapeError* er
   Impl::ColliderSlot& c = m.colliders[slot];
   c.alive = true;
   c.desc = desc;
-  c.hearsTriggers = true;
+  c.hearsTriggers = desc.hearsTriggers;
   c.layerBit = 1u << std::clamp(desc.layer, 0, Layers::kCount - 1);
   c.shape = m.BuildShape(desc.shape, desc.scale, slot);
   c.placed = false;
@@ -622,7 +622,10 @@ void PhysicsWorld::AttachCollider(ColliderId id, BodyId body, const PhysicsPose&
 void PhysicsWorld::Step(float dt) {
   Impl& m = *_impl;
   m.RefilterTriggerPairs();
-  if (dt > 0.0f) m.world.stepSimulation(dt, 0);
+  if (dt > 0.0f) {
+    m.world.stepSimulation(dt, 0);
+    ++m.steps;
+  }
   for (std::size_t i = 1; i < m.bodies.size(); ++i) {
     Impl::BodySlot& b = m.bodies[i];
     // Kinematic bodies only move by SetBodyPose, which already brought their triggers along;

@@ -124,6 +124,9 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btRigidBody> body;
     std::vector<std::uint32_t> colliders;
     bool hearsTriggers = false;  // some solid collider on it reacts to trigger events
+    // The step count when its pairs last held no collision algorithms (made or cleaned): they
+    // are only made during a step, so until the next one there is nothing to clean.
+    std::uint64_t pairsCleanAt = 0;
   };
 
   btDefaultCollisionConfiguration config;
@@ -142,6 +145,7 @@ struct PhysicsWorld::Impl {
   // Who hears trigger events changed since the last step: pairs the filter now refuses are
   // dropped, and objects that began to hear get the pairs the broadphase left out.
   bool hearingChanged = false;
+  std::uint64_t steps = 0;
   std::vector<ColliderId> startedHearing;
   std::vector<BodyId> bodiesStartedHearing;
 
@@ -318,8 +322,12 @@ struct PhysicsWorld::Impl {
     }
     if (b.inWorld) {
       body.getBroadphaseHandle()->m_collisionFilterGroup = static_cast<int>(bits);
-      if (childrenChanged)
+      // Cleaning walks every pair in the world; a wave of ragdolls being built would pay
+      // that once per bone.
+      if (childrenChanged && b.pairsCleanAt != steps) {
         world.getPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(), &dispatcher);
+        b.pairsCleanAt = steps;
+      }
       world.updateSingleAabb(&body);
       body.activate(true);
     }
@@ -400,6 +408,7 @@ struct PhysicsWorld::Impl {
     if (b.inWorld || !b.enabled) return;
     world.addRigidBody(b.body.get(), b.body->getUserIndex3(), -1);
     b.inWorld = true;
+    b.pairsCleanAt = steps;  // a new proxy: its pairs are new
     ApplyGravity(b);
   }
   void RemoveBodyFromWorld(BodySlot& b) {
