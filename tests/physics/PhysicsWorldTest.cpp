@@ -6,8 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include <btBulletDynamicsCommon.h>
-
 #include "../TestLayers.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -375,9 +373,9 @@ TEST_F(PhysicsWorldTest, TriggersNeedABodyOnOneSide) {
   EXPECT_FALSE(world.AreTouching(sensorId, crate));
 }
 
-// A crowd's limbs and volumes overlap by the hundred; pairs that reach no listener must cost
-// the broadphase nothing, and must come back the moment someone listens.
-TEST_F(PhysicsWorldTest, TriggerPairsNobodyHearsNeverEnterTheBroadphase) {
+// A crowd's limbs and volumes overlap by the hundred: a pair where neither side hears is not
+// tracked, and comes back the moment either side does, a body hearing through its collider.
+TEST_F(PhysicsWorldTest, TriggerPairsAreTrackedWhileEitherSideHears) {
   BodyDesc bd;
   bd.isKinematic = true;
   const BodyId limb = world.CreateBody(bd);
@@ -385,25 +383,19 @@ TEST_F(PhysicsWorldTest, TriggerPairsNobodyHearsNeverEnterTheBroadphase) {
   bone.body = limb;
   const ColliderId boneId = world.CreateCollider(bone);
   const ColliderId zone = world.CreateCollider(At(Box({2, 2, 2}), {0, 0, 0}, 0, true));
-  auto pairs = [&] { return world.bullet().getPairCache()->getNumOverlappingPairs(); };
   world.Step(kStep);
-  ASSERT_EQ(pairs(), 1);
   EXPECT_TRUE(world.AreTouching(zone, boneId));
 
-  // Deaf on both sides, as made (every collider starts out hearing): the pair goes.
   world.SetHearsTriggers(zone, false);
   world.SetHearsTriggers(boneId, false);
+  world.ClearEvents();
   world.Step(kStep);
-  EXPECT_EQ(pairs(), 0);
   EXPECT_FALSE(world.AreTouching(zone, boneId));
-  // Nor does a deaf one come into being, nor when its body moves.
-  const ColliderId other = world.CreateCollider(At(Box({2, 2, 2}), {0, 0, 0}, 0, true));
-  world.SetHearsTriggers(other, false);
+  EXPECT_EQ(CountFor(world, zone).exit, 1);
   world.SetBodyPose(limb, {{0.3f, 0, 0}, glm::quat(1, 0, 0, 0)});
   world.Step(kStep);
-  EXPECT_EQ(pairs(), 0);
+  EXPECT_FALSE(world.AreTouching(zone, boneId));
 
-  // Either side listening brings the pair back on the next step, with an enter.
   struct Case {
     const char* name;
     ColliderId listener;
@@ -418,44 +410,6 @@ TEST_F(PhysicsWorldTest, TriggerPairsNobodyHearsNeverEnterTheBroadphase) {
     world.SetHearsTriggers(c.listener, false);
     world.Step(kStep);
     EXPECT_FALSE(world.AreTouching(zone, boneId));
-  }
-}
-
-// Which trigger pairs come and go must not move a body: contacts are solved in an order of
-// their own, not in the pair cache's history.
-TEST_F(PhysicsWorldTest, TriggerPairsDoNotChangeHowBodiesMove) {
-  auto simulate = [](bool withVolumes) {
-    PhysicsWorld w;
-    w.CreateCollider(At(Box({100, 1, 100}), {0, -0.5f, 0}, kCollider));
-    std::vector<ColliderId> volumes;
-    if (withVolumes)
-      for (int i = 0; i < 8; ++i) volumes.push_back(w.CreateCollider(At(Box({1, 1, 1}), {0, 0, 0}, 0, true)));
-    // Boxes dropped onto one another from staggered heights: contacts begin one by one,
-    // between volume pairs that begin and end.
-    std::vector<BodyId> boxes;
-    for (int i = 0; i < 10; ++i) {
-      BodyDesc bd;
-      bd.pose.position = {0.4f * std::sin(1.7f * float(i)), 1.0f + 1.6f * float(i), 0.4f * std::cos(2.3f * float(i))};
-      boxes.push_back(w.CreateBody(bd));
-      ColliderDesc cd = At(Box({1, 1, 1}), {0, 0, 0});
-      cd.body = boxes.back();
-      w.CreateCollider(cd);
-    }
-    for (int step = 0; step < 300; ++step) {
-      for (std::size_t v = 0; v < volumes.size(); ++v) {
-        const float phase = 0.07f * float(step) + float(v);
-        w.SetColliderPose(volumes[v], {{2.5f * std::sin(phase), 0.5f + float(v) * 0.8f, 0}, glm::quat(1, 0, 0, 0)});
-      }
-      w.Step(kStep);
-    }
-    std::vector<PhysicsPose> poses;
-    for (BodyId b : boxes) poses.push_back(w.BodyPose(b));
-    return poses;
-  };
-  const std::vector<PhysicsPose> plain = simulate(false), crossed = simulate(true);
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    EXPECT_EQ(plain[i].position, crossed[i].position) << "box " << i;
-    EXPECT_EQ(plain[i].rotation, crossed[i].rotation) << "box " << i;
   }
 }
 

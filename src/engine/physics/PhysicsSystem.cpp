@@ -30,12 +30,6 @@ bool SamePose(const PhysicsPose& a, const PhysicsPose& b) {
 
 PhysicsPose WorldPose(const Transform& t) { return {t.position(), t.rotation()}; }
 
-bool HasTriggerListener(const GameObject& go) {
-  for (const auto& c : go.components())
-    if (c->Type().hasTriggerCallbacks) return true;
-  return false;
-}
-
 }  // namespace
 
 template <class T> void PhysicsSystem::SwapRemove(std::vector<T*>& list, T& item) {
@@ -140,7 +134,6 @@ void PhysicsSystem::CreateWorldCollider(Collider& c) {
   d.pose = PoseFor(c, body);
   d.scale = c.transform().lossyScale();
   d.user = &c;
-  d.hearsTriggers = HasTriggerListener(c.gameObject()) || (body && HasTriggerListener(body->gameObject()));
   // A shape made invalid by code stays out of the world until it is valid again.
   c._id = _world.CreateCollider(d);
   if (!c._id) return;
@@ -155,7 +148,7 @@ void PhysicsSystem::CreateWorldCollider(Collider& c) {
   c._pushedPose = d.pose;
   c._pushedLayer = d.layer;
   c._pushedTrigger = d.isTrigger;
-  c._pushedHears = d.hearsTriggers;
+  c._pushedHears = true;
   _listenersDirty = true;
 }
 
@@ -349,6 +342,14 @@ void PhysicsSystem::SyncTransforms() {
   _attachmentsDirty = false;
   if (_listenersDirty || _listenersVersion != _scene.liveVersion()) RefreshTriggerListeners();
 }
+
+namespace {
+bool HasTriggerListener(const GameObject& go) {
+  for (const auto& c : go.components())
+    if (c->Type().hasTriggerCallbacks) return true;
+  return false;
+}
+}  // namespace
 
 // Only when components came or went, or a collider changed hands: listeners are a property
 // of classes, so enabling or disabling one changes nothing here.

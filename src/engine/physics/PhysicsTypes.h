@@ -65,9 +65,6 @@ struct ColliderDesc {
   PhysicsPose pose;
   glm::vec3 scale{1.0f};
   void* user = nullptr;
-  // Whether anything reacts to its trigger events (see PhysicsWorld::SetHearsTriggers); known
-  // at creation, a crowd's volumes never pair with their neighbours even for a step.
-  bool hearsTriggers = true;
 };
 
 // Bit values as the platform numbers them, so data written for it reads the same.

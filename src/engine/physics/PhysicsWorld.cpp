@@ -43,58 +43,6 @@ bool ValidateShape(const ShapeDesc& s, ShapeError* error) {
   return true;
 }
 
-bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
-                                                            btBroadphaseProxy* p1) const {
-  const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
-  const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-  if (!a->hasContactResponse() || !b->hasContactResponse()) {
-    // Every object carries its body's slot (0 for none) in user index 2.
-    const int bodyA = a->getUserIndex2(), bodyB = b->getUserIndex2();
-    if (bodyA == 0 && bodyB == 0) return false;
-    if (bodyA == bodyB) return false;
-    return impl->ObjectHears(*a) || impl->ObjectHears(*b);
-  }
-  return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
-}
-
-void PhysicsWorld::Impl::RefilterTriggerPairs() {
-  if (!hearingChanged) return;
-  hearingChanged = false;
-  btOverlappingPairCache& cache = *world.getPairCache();
-  struct DropUnheard : btOverlapCallback {
-    const PairFilter* filter;
-    bool processOverlap(btBroadphasePair& p) override {
-      return !filter->needBroadphaseCollision(p.m_pProxy0, p.m_pProxy1);
-    }
-  } drop;
-  drop.filter = &pairFilter;
-  cache.processAllOverlappingPairs(&drop, &dispatcher);
-
-  // What the broadphase would have paired had the object heard all along: everything its
-  // bounds overlap, through the same filter.
-  struct AddHeard : btBroadphaseAabbCallback {
-    btBroadphaseProxy* self = nullptr;
-    btOverlappingPairCache* cache = nullptr;
-    bool process(const btBroadphaseProxy* other) override {
-      if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
-      return true;
-    }
-  } add;
-  add.cache = &cache;
-  auto pairUp = [&](btCollisionObject* o) {
-    if (!o || !o->getBroadphaseHandle()) return;
-    add.self = o->getBroadphaseHandle();
-    const btDbvtVolume& bounds = static_cast<btDbvtProxy*>(add.self)->leaf->volume;
-    broadphase.aabbTest(bounds.Mins(), bounds.Maxs(), add);
-  };
-  for (ColliderId id : startedHearing)
-    if (ColliderSlot* c = Get(id); c && c->placed && c->hearsTriggers) pairUp(c->object.get());
-  for (BodyId id : bodiesStartedHearing)
-    if (BodySlot* b = Get(id); b && b->inWorld && b->hearsTriggers) pairUp(b->body.get());
-  startedHearing.clear();
-  bodiesStartedHearing.clear();
-}
-
 void PhysicsWorld::Impl::TouchTrigger(const btCollisionObject& trigger, const btCollisionObject& other) {
   const int t = trigger.getUserIndex();
   if (t <= 0) return;
@@ -136,6 +84,7 @@ void PhysicsWorld::Impl::TrackTriggers(std::vector<TriggerEvent>& events) {
     const auto* a = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject);
     if (a->hasContactResponse() && b->hasContactResponse()) continue;
+    if (!ObjectHears(*a) && !ObjectHears(*b)) continue;
     // The broadphase drops pairs that have come apart only a few at a time; where both bounds
     // are current (nothing simulated moved them after they were set) they say so at once.
     if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() &&
@@ -449,7 +398,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc, ShapeError* er
   Impl::ColliderSlot& c = m.colliders[slot];
   c.alive = true;
   c.desc = desc;
-  c.hearsTriggers = desc.hearsTriggers;
+  c.hearsTriggers = true;
   c.layerBit = 1u << std::clamp(desc.layer, 0, Layers::kCount - 1);
   c.shape = m.BuildShape(desc.shape, desc.scale, slot);
   c.placed = false;
@@ -621,7 +570,6 @@ void PhysicsWorld::AttachCollider(ColliderId id, BodyId body, const PhysicsPose&
 
 void PhysicsWorld::Step(float dt) {
   Impl& m = *_impl;
-  m.RefilterTriggerPairs();
   if (dt > 0.0f) {
     m.world.stepSimulation(dt, 0);
     ++m.steps;
@@ -645,13 +593,8 @@ void PhysicsWorld::SetHearsTriggers(ColliderId id, bool hears) {
   Impl::ColliderSlot* c = m.Get(id);
   if (!c || c->hearsTriggers == hears) return;
   c->hearsTriggers = hears;
-  if (c->desc.body && !c->desc.isTrigger) {
-    // A solid part speaks for its body in the broadphase.
-    m.RefreshBodyHearing(m.bodies[c->desc.body.index]);
-    return;
-  }
-  m.hearingChanged = true;
-  if (hears) m.startedHearing.push_back(id);
+  // A solid part speaks for its body.
+  if (c->desc.body && !c->desc.isTrigger) m.RefreshBodyHearing(m.bodies[c->desc.body.index]);
 }
 
 bool PhysicsWorld::AreTouching(ColliderId a, ColliderId b) const {

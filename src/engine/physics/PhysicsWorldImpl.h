@@ -58,6 +58,24 @@ struct BodyMotionState : btMotionState {
   void setWorldTransform(const btTransform& t) override { pose = t; }
 };
 
+// Broadphase pairs: where something moves under the solver, and where a trigger may meet
+// something (static and kinematic objects never touch each other, nor do two static
+// colliders or two parts of one body). Trigger pairs only keep a persistent candidate list
+// for TrackTriggers; SkipTriggerPairs keeps them out of the narrow phase.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (!a->hasContactResponse() || !b->hasContactResponse()) {
+      // Every object carries its body's slot (0 for none) in user index 2.
+      const int bodyA = a->getUserIndex2(), bodyB = b->getUserIndex2();
+      if (bodyA == 0 && bodyB == 0) return false;
+      return bodyA != bodyB;
+    }
+    return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
+  }
+};
+
 // The dispatcher's narrow phase, minus the trigger pairs: they would only cost contact
 // algorithms and manifolds nobody reads.
 inline void SkipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
@@ -89,17 +107,6 @@ namespace df {
 using namespace physics_detail;
 
 struct PhysicsWorld::Impl {
-  // Broadphase pairs: where something moves under the solver, and where a trigger may meet
-  // something that reacts to it (static and kinematic objects never touch each other, nor do
-  // two static colliders or two parts of one body). Trigger pairs only keep a persistent
-  // candidate list for TrackTriggers; SkipTriggerPairs keeps them out of the narrow phase.
-  // Leaving out trigger pairs nobody hears keeps a crowd's limbs and volumes, which overlap
-  // their neighbours' by the hundred, from ever becoming pairs.
-  struct PairFilter : btOverlapFilterCallback {
-    const Impl* impl = nullptr;
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
-  };
-
   struct ColliderSlot {
     std::uint32_t generation = 1;
     bool alive = false;
@@ -142,12 +149,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::uint32_t> triggers;        // slots of live trigger colliders
   std::vector<std::uint64_t> pairs, scratch;  // sorted (trigger, other) slot pairs
   int liveColliders = 0, liveBodies = 0;
-  // Who hears trigger events changed since the last step: pairs the filter now refuses are
-  // dropped, and objects that began to hear get the pairs the broadphase left out.
-  bool hearingChanged = false;
   std::uint64_t steps = 0;
-  std::vector<ColliderId> startedHearing;
-  std::vector<BodyId> bodiesStartedHearing;
 
   Impl() {
     // Room for a level's colliders, bodies and trigger pairs: what is made and dropped in
@@ -157,14 +159,8 @@ struct PhysicsWorld::Impl {
     triggers.reserve(1024);
     pairs.reserve(4096);
     scratch.reserve(4096);
-    startedHearing.reserve(1024);
-    bodiesStartedHearing.reserve(256);
-    pairFilter.impl = this;
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
-    // Contacts are worked out and solved in the order of the objects' broadphase ids, not of
-    // the pair cache's history, so which trigger pairs come and go cannot move a body.
-    world.getDispatchInfo().m_deterministicOverlappingPairs = true;
     dispatcher.setNearCallback(SkipTriggerPairs);
     // Static colliders refresh their bounds when they move, not every step.
     world.setForceUpdateAllAabbs(false);
@@ -336,7 +332,9 @@ struct PhysicsWorld::Impl {
   }
 
   // Whether a broadphase object stands for something that reacts to trigger events: a
-  // standalone collider (or trigger), or a body through any of its solid colliders.
+  // standalone collider (or trigger), or a body through any of its solid colliders. A
+  // crowd's volumes overlap their neighbours' bones by the hundred; pairs where neither side
+  // hears are passed over before any shape is looked at.
   bool ObjectHears(const btCollisionObject& o) const {
     const int slot = o.getUserIndex();
     if (slot > 0) return colliders[static_cast<std::size_t>(slot)].hearsTriggers;
@@ -349,14 +347,8 @@ struct PhysicsWorld::Impl {
       const ColliderSlot& c = colliders[ci];
       if (c.placed && !c.desc.isTrigger && c.hearsTriggers) hears = true;
     }
-    if (hears == b.hearsTriggers) return;
     b.hearsTriggers = hears;
-    hearingChanged = true;
-    if (hears) bodiesStartedHearing.push_back(BodyIdOf(static_cast<std::uint32_t>(&b - bodies.data())));
   }
-
-  // Before the step: the pair cache made to agree with who hears now.
-  void RefilterTriggerPairs();
 
   btTransform StandaloneTransform(const ColliderSlot& c) const {
     if (c.desc.body) {
