@@ -67,6 +67,7 @@ PhysicsSystem::PhysicsSystem(World& world) : _scene(world) {
   _disabled.reserve(1024);
   _disabledBodies.reserve(256);
   _queue.reserve(4096);
+  _subtreeScratch.reserve(256);  // a body's own colliders, looked up when it joins
   Systems().push_back(this);
   Physics::SetSystem(this);
   // Objects already running (a scene loaded before physics came up) join now, bodies first
