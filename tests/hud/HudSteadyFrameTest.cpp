@@ -17,6 +17,9 @@ namespace hudtest {
 namespace {
 
 TEST(HudSteadyFrame, CountersAndMarkersAllocateNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+#endif
   LevelRun run("steady", 1, 2);
   std::vector<ZombieController*> zombies;
   run.h.engine->world.FindObjectsOfType<ZombieController>(zombies, true);

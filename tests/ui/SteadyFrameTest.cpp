@@ -20,6 +20,9 @@
 using namespace df;
 
 TEST(UiSteadyFrame, AllocatesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+#endif
   Engine engine;
   ScriptedInputSource script;
   InputSystem inputSys(engine, &script);
