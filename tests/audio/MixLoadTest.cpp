@@ -1,5 +1,6 @@
 // 32 sources at once through the real mixer (OpenAL loopback): every one must be audible for
-// the whole time, and mixing must run well ahead of real time.
+// the whole time. How fast it mixes is printed here and measured against its goal in
+// bench/audio (a timed assertion fails on a loaded machine).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -91,8 +92,7 @@ TEST(MixLoad, ThirtyTwoSourcesWithoutDropouts) {
   }
   EXPECT_GT(bestCorr, 0.999);
   EXPECT_LT(worstBlock, 0.05) << "a block strays from the expected mix";
-  double realtimeFactor = kSeconds * 1000.0 / ms;
-  EXPECT_GT(realtimeFactor, 4.0);
+  const double realtimeFactor = kSeconds * 1000.0 / ms;
   std::cout << "[ measure ] " << kVoices << " sources, " << kSeconds << " s mixed in " << ms << " ms ("
             << realtimeFactor << "x real time), worst block error " << worstBlock << ", lag " << bestLag << "\n";
   RecordProperty("mix_ms_per_10s", int(ms));
