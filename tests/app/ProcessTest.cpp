@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,25 +69,29 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Blocks until `name` appears in `dir` (the game opened its store: its quit handlers are in
-// place), or the game ended first. Bounded by a generous limit for slow machines.
-bool WaitForFile(const fs::path& dir, const std::string& name, pid_t pid) {
-  const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  inotify_add_watch(fd, dir.c_str(), IN_CREATE | IN_MOVED_TO);
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  bool seen = fs::exists(dir / name);
-  while (!seen && std::chrono::steady_clock::now() < limit) {
-    pollfd p{fd, POLLIN, 0};
-    ::poll(&p, 1, 200);
-    char buf[4096];
-    while (::read(fd, buf, sizeof buf) > 0) {
-    }
-    seen = fs::exists(dir / name);
-    int status = 0;
-    if (!seen && ::waitpid(pid, &status, WNOHANG) == pid) break;
+// Whether the game `pid` has its store open: it holds the lock file's descriptor. The lock
+// file itself outlives every game, so that it exists says nothing of the one now starting.
+bool HasStoreOpen(pid_t pid, const fs::path& lockFile) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::error_code linkError;
+    if (fs::read_symlink(e.path(), linkError) == lockFile) return true;
   }
-  ::close(fd);
-  return seen;
+  return false;
+}
+
+// Blocks until the game opened the store in `dir` (its quit handlers are in place by then),
+// or it ended first. Bounded by a generous limit for slow and loaded machines.
+bool WaitForStoreOpen(const fs::path& dir, pid_t pid) {
+  const fs::path lockFile = fs::canonical(dir) / "prefs.json.lock";
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < limit) {
+    if (HasStoreOpen(pid, lockFile)) return true;
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+    ::poll(nullptr, 0, 2);
+  }
+  return false;
 }
 
 // The save record as the game would read it back: a whole store and a whole record inside.
@@ -122,7 +125,7 @@ TEST(Process, QuitSignalsSaveAndExitCleanlyHeadless) {
     const pid_t pid =
         Spawn({"--headless", "--log-level", "warn", "--level", "7", "--save-dir", dir.string()}, dir / "log.txt");
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForFile(dir, "prefs.json.lock", pid)) << Read(dir / "log.txt");
+    ASSERT_TRUE(WaitForStoreOpen(dir, pid)) << Read(dir / "log.txt");
     ::kill(pid, sig);
     EXPECT_EQ(Wait(pid), 0) << strsignal(sig) << ": " << Read(dir / "log.txt");
     const Stored s = Load(dir);
@@ -149,7 +152,7 @@ TEST(Process, KillsDuringPlayAndSavesNeverLoseOrRewindProgress) {
                              std::to_string(i), "--save-dir", dir.string()},
                             dir / "log.txt");
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForFile(dir, "prefs.json.lock", pid));
+    ASSERT_TRUE(WaitForStoreOpen(dir, pid)) << "run " << i << ": " << Read(dir / "log.txt");
     // The moments vary the kill; what is checked does not depend on them.
     const bool duringSave = i % 2 == 1;
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(100000, 400000)(rng)));
