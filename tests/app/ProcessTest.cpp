@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +70,12 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Whether the game ended, leaving it to Wait to collect.
+bool Ended(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
 // Whether the game `pid` has its store open: it holds the lock file's descriptor. The lock
 // file itself outlives every game, so that it exists says nothing of the one now starting.
 bool HasStoreOpen(pid_t pid, const fs::path& lockFile) {
@@ -87,12 +94,46 @@ bool WaitForStoreOpen(const fs::path& dir, pid_t pid) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (std::chrono::steady_clock::now() < limit) {
     if (HasStoreOpen(pid, lockFile)) return true;
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+    if (Ended(pid)) return false;
     ::poll(nullptr, 0, 2);
   }
   return false;
 }
+
+// Sees the game's save begin: the temporary file it writes before renaming it over the store.
+// Watching starts at construction, so a save that begins and ends before the wait still counts.
+class SaveWatch {
+ public:
+  explicit SaveWatch(const fs::path& dir) : _fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+    ::inotify_add_watch(_fd, dir.c_str(), IN_CREATE);
+  }
+  ~SaveWatch() { ::close(_fd); }
+  SaveWatch(const SaveWatch&) = delete;
+  SaveWatch& operator=(const SaveWatch&) = delete;
+
+  // Blocks until a save began, or the game ended first; bounded for slow and loaded machines.
+  bool WaitForStart(pid_t pid) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < limit) {
+      pollfd p{_fd, POLLIN, 0};
+      ::poll(&p, 1, 50);
+      alignas(inotify_event) char buf[4096];
+      ssize_t n = 0;
+      while ((n = ::read(_fd, buf, sizeof buf)) > 0) {
+        for (const char* at = buf; at < buf + n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(at);
+          if (e->len > 0 && std::string(e->name).rfind("prefs.json.tmp", 0) == 0) return true;
+          at += sizeof(inotify_event) + e->len;
+        }
+      }
+      if (Ended(pid)) return false;
+    }
+    return false;
+  }
+
+ private:
+  int _fd;
+};
 
 // The save record as the game would read it back: a whole store and a whole record inside.
 struct Stored {
@@ -136,8 +177,8 @@ TEST(Process, QuitSignalsSaveAndExitCleanlyHeadless) {
   }
 }
 
-// Killed at random moments, seeded: during play, and a few milliseconds after a quit signal,
-// which lands in the save at quit. Every time, the store reads back whole and holds either
+// Killed at random moments, seeded: during play, and a few milliseconds after the save that a
+// quit signal starts has begun. Every time, the store reads back whole and holds either
 // what the last finished save wrote or what the killed game was about to write.
 TEST(Process, KillsDuringPlayAndSavesNeverLoseOrRewindProgress) {
   const fs::path dir = Scratch("kills");
@@ -157,7 +198,11 @@ TEST(Process, KillsDuringPlayAndSavesNeverLoseOrRewindProgress) {
     const bool duringSave = i % 2 == 1;
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(100000, 400000)(rng)));
     if (duringSave) {
+      // The kill lands within a few milliseconds of the save at quit beginning, however long
+      // a loaded machine takes to get there.
+      SaveWatch watch(dir);
       ::kill(pid, SIGTERM);
+      watch.WaitForStart(pid);
       std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(rng)));
     }
     ::kill(pid, SIGKILL);
