@@ -1,4 +1,4 @@
-// Whole frames of a shipped level in a real window, per quality pipeline: what a player on
+// Whole frames of the shipped levels 1-4 in a real window, per quality pipeline: what a player on
 // this machine's GL sees. Run it pinned to the cores to judge, with the off-screen driver:
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 4,5 bench_window
 // Time is wall time per frame (game, submission and the rasteriser, overlapped as in play);
@@ -53,7 +53,10 @@ void LevelWindowFrames(benchmark::State& state) {
   }
   auto* gl = dynamic_cast<df::GlRenderer*>(created.renderer.get());
   df::EngineOptions o;
-  o.dataDir = std::filesystem::path(DAYFALL_SOURCE_DIR) / "data";
+  // DAYFALL_BENCH_DATA points a kept binary at the content it was built with, for before and
+  // after rounds.
+  const char* dataOverride = std::getenv("DAYFALL_BENCH_DATA");
+  o.dataDir = dataOverride ? std::filesystem::path(dataOverride) : std::filesystem::path(DAYFALL_SOURCE_DIR) / "data";
   o.saveDir = std::filesystem::temp_directory_path() / "dayfall-bench-window";
   df::Engine engine(o);
   GameRuntime runtime(engine, window.get(), std::move(created.renderer), window->drawableSize(), nullptr);
@@ -104,8 +107,7 @@ void LevelWindowFrames(benchmark::State& state) {
 }
 // {level, quality index}
 BENCHMARK(LevelWindowFrames)
-    ->Args({1, 0})->Args({1, 1})->Args({1, 2})
-    ->Args({4, 0})->Args({4, 1})->Args({4, 2})
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
