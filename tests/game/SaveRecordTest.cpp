@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "engine/core/FieldsJson.h"
@@ -64,8 +66,8 @@ TEST(SaveRecord, FirstRunDefaults) {
   for (Case c : {Case{720, 0}, Case{721, 1}, Case{1024, 1}, Case{1025, 2}}) {
     EXPECT_EQ(StartOperations::QualityForScreenWidth(c.width), c.quality) << c.width;
     EXPECT_EQ(StartOperations::FirstRunQuality(c.width, false), c.quality) << c.width;
-    // A CPU rasteriser starts at the lowest quality whatever the screen.
-    EXPECT_EQ(StartOperations::FirstRunQuality(c.width, true), 0) << c.width;
+    // A CPU rasteriser starts no higher than the medium pipeline, which it holds 60 fps with.
+    EXPECT_EQ(StartOperations::FirstRunQuality(c.width, true), std::min(c.quality, 1)) << c.width;
   }
   GameConfig config;
   config.dynamicConfig.speedCoinCount = 10;

@@ -1,10 +1,12 @@
 #include "GameHarness.h"
 #include "engine/core/ComponentType.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/Text.h"
 #include "engine/audio/AudioSource.h"
 #include "game/audio/GiveMeTheMusic.h"
 #include "game/audio/VibrationController.h"
+#include "game/core/FrameTimeCheck.h"
 #include "game/core/GlobalVars.h"
 #include "game/core/QualitySettings.h"
 #include "game/core/StartOperations.h"
@@ -118,6 +120,76 @@ TEST(SceneFlow, FirstRunQualityFollowsTheScreenAndChangeQualityIgnoresTheSelecte
   EXPECT_EQ(data.qualityInd, 2);
   EXPECT_EQ(q.qualityTexts[2]->color, q.qualityTextColors[1]);
   EXPECT_EQ(h.runtime->render.settings().textureMipLimit(), 0);
+}
+
+TEST(SceneFlow, FrameTimeCheckJudgesTheMedianAfterTheWarmUp) {
+  struct Case {
+    const char* what;
+    double warmUpMs, usualMs, spikeMs;
+    int spikes;
+    FrameTimeCheck::Verdict verdict;
+  };
+  using V = FrameTimeCheck::Verdict;
+  const Case cases[] = {
+      {"steady 60 fps after a slow load", 500.0, 15.0, 0.0, 0, V::Holds},
+      {"just inside the budget", 0.0, 18.0, 0.0, 0, V::Holds},
+      {"steady 45 fps", 0.0, 22.0, 0.0, 0, V::TooSlow},
+      {"a few hitches do not count", 0.0, 14.0, 80.0, 20, V::Holds},
+      {"clock steps count as no time", 0.0, 14.0, -5.0, 30, V::Holds},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameTimeCheck check;
+    for (int i = 0; i < FrameTimeCheck::kWarmUpFrames; ++i) ASSERT_EQ(check.AddFrame(c.warmUpMs / 1000.0), V::Measuring);
+    V verdict = V::Measuring;
+    for (int i = 0; i < FrameTimeCheck::kMeasuredFrames; ++i) {
+      ASSERT_EQ(verdict, V::Measuring) << "verdict before the run was full, at frame " << i;
+      verdict = check.AddFrame((i < c.spikes ? c.spikeMs : c.usualMs) / 1000.0);
+    }
+    EXPECT_EQ(verdict, c.verdict);
+  }
+}
+
+// On a software rasteriser's first run the first level is timed and the quality steps down
+// one pipeline per slow run of frames until one holds 60 fps or the lowest is reached.
+TEST(SceneFlow, SoftwareRasteriserFirstRunStepsQualityDownByMeasuredFrameTimes) {
+  struct Case {
+    const char* what;
+    bool software;
+    bool savedBefore;
+    std::vector<double> runMs;  // median frame time of each timed run, in order
+    int quality;                // at the end
+    std::string pipeline;
+  };
+  const Case cases[] = {
+      {"medium holds", true, false, {15.0}, 1, "Game medium"},
+      {"medium too slow, low holds", true, false, {24.0, 14.0}, 0, "Game low"},
+      {"too slow even at low", true, false, {40.0, 30.0}, 0, "Game low"},
+      {"a GPU is not timed", false, false, {40.0}, 2, "Game high"},
+      {"a saved choice is kept", true, true, {40.0}, 1, "Game medium"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dftest::GameHarness h(std::string("frametimes") + std::to_string(&c - cases));
+    h.engine->GetService<df::Application>()->softwareRasteriser = c.software;
+    if (c.savedBefore) h.engine->prefs.SetString("All", R"({"levelInd": 1, "qualityInd": 1})");
+    h.engine->scenes.LoadScene("Splash");
+    ASSERT_TRUE(h.RunUntilScene("Weapons"));
+    h.TapWeaponCard(0);
+    ASSERT_TRUE(h.RunUntilScene("Level"));
+    h.Frames(2);  // the level session starts and applies the quality
+    GlobalVars* g = FindGlobals(h);
+    ASSERT_TRUE(g && g->qualitySettings);
+    QualitySettings& q = *g->qualitySettings;
+    // Simulated frame times: the clock's own frames above stay inside the warm-up.
+    for (double ms : c.runMs) {
+      for (int i = 0; i < FrameTimeCheck::kWarmUpFrames + FrameTimeCheck::kMeasuredFrames; ++i)
+        q.OnFrameTime(ms / 1000.0);
+    }
+    EXPECT_FALSE(q.watchingFrameTimes());
+    EXPECT_EQ(g->gameData->qualityInd, c.quality);
+    EXPECT_EQ(h.runtime->render.settings().pipeline().name, c.pipeline);
+  }
 }
 
 TEST(SceneFlow, StoredEmptyUnlockedWeaponsGetThreeEntries) {

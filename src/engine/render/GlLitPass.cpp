@@ -1,6 +1,7 @@
 // The shadow map pass and the lit scene pass of the GL renderer, with the lit shader
 // variants they draw with.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -44,8 +45,10 @@ GlRenderer::Program* GlRenderer::LitVariant(const LitKey& key, std::string& erro
                         "\n#define LIT_UNLIT " + std::to_string(int(key.unlit)) +
                         "\n#define LIT_SHADOWS " + std::to_string(int(key.shadows)) +
                         "\n#define LIT_FOG " + std::to_string(int(key.fog)) +
+                        "\n#define LIT_PER_VERTEX " + std::to_string(int(key.perVertex)) +
                         "\n#define LIT_POINTS " + std::to_string(key.points) + "\n";
-  if (!Build(p, glsl::kLitVertex, std::string(glsl::kGrade) + glsl::kLitFragment, error, defines)) {
+  const std::string shade = std::string(glsl::kGrade) + glsl::kLitShade;
+  if (!Build(p, shade + glsl::kLitVertex, shade + glsl::kLitFragment, error, defines)) {
     if (p.id) glDeleteProgram(p.id);
     p.id = 0;  // remembered as refused: no second compile every frame
     return nullptr;
@@ -77,20 +80,47 @@ void GlRenderer::SetLitFrameUniforms(Program& p, const RenderFrame& frame, const
   glUniform3fv(p.U("uFogColor"), 1, glm::value_ptr(fog));
   SetFogUniforms(p, env);
   SetGradeUniforms(p, env.grade);
-  int points = int(std::min(frame.pointLights.size(), kMaxPointLights));
-  if (points > 0) {
-    glm::vec3 pos[kMaxPointLights], col[kMaxPointLights];
-    float range[kMaxPointLights];
-    for (int i = 0; i < points; ++i) {
-      const PointLight& pl = frame.pointLights[std::size_t(i)];
-      pos[i] = pl.position;
-      col[i] = Linear(pl.color);
-      range[i] = std::max(pl.range, 0.01f);
-    }
-    glUniform3fv(p.U("uPointPos"), points, glm::value_ptr(pos[0]));
-    glUniform3fv(p.U("uPointColor"), points, glm::value_ptr(col[0]));
-    glUniform1fv(p.U("uPointRange"), points, range);
+  p.pointLights = ~0u;
+}
+
+void GlRenderer::SetPointLightUniforms(Program& p, const RenderFrame& frame, unsigned lights) {
+  if (p.pointLights == lights) return;
+  p.pointLights = lights;
+  glm::vec3 pos[kMaxPointLights], col[kMaxPointLights];
+  float invRange[kMaxPointLights];
+  int n = 0;
+  for (std::size_t i = 0; i < std::min(frame.pointLights.size(), kMaxPointLights); ++i) {
+    if (!(lights & 1u << i)) continue;
+    const PointLight& pl = frame.pointLights[i];
+    pos[n] = pl.position;
+    col[n] = Linear(pl.color);
+    invRange[n] = 1.0f / std::max(pl.range, 0.01f);
+    ++n;
   }
+  if (n == 0) return;
+  glUniform3fv(p.U("uPointPos"), n, glm::value_ptr(pos[0]));
+  glUniform3fv(p.U("uPointColor"), n, glm::value_ptr(col[0]));
+  glUniform1fv(p.U("uPointInvRange"), n, invRange);
+}
+
+unsigned GlRenderer::PointLightsReaching(const DrawBatch& b, const RenderFrame& frame) const {
+  const std::size_t count = std::min(frame.pointLights.size(), kMaxPointLights);
+  const unsigned all = (1u << count) - 1u;
+  unsigned reached = 0;
+  const Bounds& local = b.mesh->bounds();
+  const auto& instances = _queue.instances();
+  for (std::uint32_t k = 0; k < b.instanceCount && reached != all; ++k) {
+    const glm::mat4& m = instances[b.firstInstance + k];
+    const glm::vec3 centre = glm::vec3(m * glm::vec4(local.center, 1.0f));
+    const glm::vec3 half = glm::abs(glm::vec3(m[0])) * local.extents.x + glm::abs(glm::vec3(m[1])) * local.extents.y +
+                           glm::abs(glm::vec3(m[2])) * local.extents.z;
+    for (std::size_t i = 0; i < count; ++i) {
+      const PointLight& pl = frame.pointLights[i];
+      const glm::vec3 outside = glm::max(glm::abs(pl.position - centre) - half, glm::vec3(0.0f));
+      if (glm::dot(outside, outside) < pl.range * pl.range) reached |= 1u << i;
+    }
+  }
+  return reached;
 }
 
 std::uint64_t GlRenderer::ShadowCasterSignature(const glm::mat4& lightViewProj) const {
@@ -206,24 +236,35 @@ void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewP
 
   Program* program = nullptr;
   const Material* bound = nullptr;
-  auto applyMaterial = [&](const Material& m) {
-    if (&m == bound && program) return true;
+  bool boundPerVertex = false;
+  // Lit materials get only the point lights whose range reaches the batch: past its range a
+  // light adds nothing, and every light left in costs each of the batch's fragments.
+  auto applyMaterial = [&](const Material& m, bool fineMesh, unsigned lights) {
+    // A base map varies within a triangle, so only plain colours are shaded per vertex.
+    const bool perVertex = fineMesh && _pipeline.vertexLitFineMeshes && !m.baseMap();
+    if (m.unlit) lights = 0;
+    if (&m == bound && perVertex == boundPerVertex && program && program->pointLights == lights) return true;
     unsigned tex = TextureFor(m.baseMap(), _white);
     LitKey key;
     key.baseMap = tex != _white;
     key.unlit = m.unlit;
+    key.perVertex = perVertex && !key.baseMap;
     key.shadows = shadows && m.receiveShadows && !m.unlit;
-    key.points = m.unlit ? 0 : points;
+    key.points = std::popcount(lights);
     key.fog = fog;
     std::string error;
     Program* p = LitVariant(key, error);
     if (!p) return false;  // a variant the driver refused: the item is skipped
-    if (p != program) {
+    const bool switched = p != program;
+    if (switched) {
       program = p;
       glUseProgram(p->id);
       SetLitFrameUniforms(*p, frame, lightViewProj);
     }
+    SetPointLightUniforms(*p, frame, lights);
+    if (!switched && &m == bound && perVertex == boundPerVertex) return true;
     bound = &m;
+    boundPerVertex = perVertex;
     glm::vec4 base(Linear(m.baseColor.vec()), m.baseColor.a);
     glm::vec3 emission = Linear(m.emission.vec());
     glUniform4fv(p->U("uBaseColor"), 1, glm::value_ptr(base));
@@ -239,9 +280,10 @@ void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewP
   };
   auto drawList = [&](const std::vector<DrawBatch>& list) {
     for (const DrawBatch& b : list) {
-      if (!applyMaterial(*b.material)) continue;
-      glFrontFace(b.mirrored ? GL_CCW : GL_CW);
       GpuMesh& g = MeshFor(*b.mesh);
+      const unsigned lights = points > 0 ? PointLightsReaching(b, frame) : 0u;
+      if (!applyMaterial(*b.material, g.fineTriangles, lights)) continue;
+      glFrontFace(b.mirrored ? GL_CCW : GL_CW);
       glBindVertexArray(g.vao);
       BindInstances(b.firstInstance);
       glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));

@@ -12,6 +12,7 @@
 
 namespace df {
 
+class Mesh;
 class Window;
 
 class GlRenderer final : public Renderer {
@@ -29,6 +30,10 @@ class GlRenderer final : public Renderer {
   const std::string& glVersion() const { return _glVersion; }
   // Waits for the GPU; benchmarks use it to time whole frames.
   void Finish();
+  // True for meshes whose triangles average under kFineTriangleArea square metres (the
+  // characters' parts): the pipeline's vertexLitFineMeshes shades these per vertex.
+  static bool FineTriangles(const Mesh& mesh);
+  static constexpr float kFineTriangleArea = 0.02f;
 
  protected:
   void Draw(const RenderFrame& frame) override;
@@ -39,20 +44,22 @@ class GlRenderer final : public Renderer {
     unsigned id = 0;
     std::unordered_map<std::string, int> uniforms;
     std::uint64_t frameUniformsAt = ~0ull;  // frame whose shared uniforms it holds
+    unsigned pointLights = ~0u;             // the frame's point lights its uniforms hold, a bit each
     int U(const char* name);
   };
   // What a lit shader variant is compiled for; see the lit shaders.
   struct LitKey {
-    bool baseMap = false, unlit = false, shadows = false, fog = false;
+    bool baseMap = false, unlit = false, shadows = false, fog = false, perVertex = false;
     int points = 0;
     unsigned Packed() const {
       return unsigned(baseMap) | unsigned(unlit) << 1 | unsigned(shadows) << 2 | unsigned(fog) << 3 |
-             unsigned(points) << 4;
+             unsigned(perVertex) << 4 | unsigned(points) << 5;
     }
   };
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
+    bool fineTriangles = false;  // see FineTriangles()
     std::uint64_t revision = 0;
     std::uint64_t lastUsed = 0;
   };
@@ -85,6 +92,9 @@ class GlRenderer final : public Renderer {
   // Compiled on first use; null (with the reason) when the driver refuses it.
   Program* LitVariant(const LitKey& key, std::string& error);
   void SetLitFrameUniforms(Program& p, const RenderFrame& frame, const glm::mat4& lightViewProj);
+  void SetPointLightUniforms(Program& p, const RenderFrame& frame, unsigned lights);
+  // The frame's point lights (bit i for light i) whose range reaches an instance's bounds.
+  unsigned PointLightsReaching(const DrawBatch& b, const RenderFrame& frame) const;
   void SetGradeUniforms(Program& p, const ColorGrade& grade);
   void SetFogUniforms(Program& p, const RenderEnvironment& env);
   GpuMesh& MeshFor(const Mesh& mesh);

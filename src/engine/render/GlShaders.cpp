@@ -29,15 +29,65 @@ vec3 Graded(vec3 linear) {
 )";
 
 // Instanced model matrix in attributes 3..6. The lit shaders are compiled per variant: the
-// renderer prepends LIT_BASE_MAP, LIT_UNLIT, LIT_SHADOWS, LIT_FOG and LIT_POINTS (0..4),
-// so no fragment pays for a branch its material or frame never takes. A software
-// rasteriser runs every fragment on the CPU, where a skipped branch is real time.
+// renderer prepends LIT_BASE_MAP, LIT_UNLIT, LIT_SHADOWS, LIT_FOG, LIT_PER_VERTEX and
+// LIT_POINTS (0..4), so no fragment pays for a branch its material or frame never takes. A
+// software rasteriser runs every fragment on the CPU, where a skipped branch is real time.
 //
 // The sun is lit per vertex: scenery is flat-faced boxes, where that is exact, and
 // characters are small on screen. Each fragment then reads five varyings (sun factor, fog
 // depth, shadow position) plus the texture coordinate, and runs no normalise. Point
 // lights fall off across a face, so their variants keep the normal and position per
 // fragment. A skinned variant replaces ModelPose with its bone blend; the rest is shared.
+//
+// LIT_PER_VERTEX shades whole vertices (shadow, points, fog and grade included) and leaves
+// the fragment one colour to copy. It is for meshes of fine triangles, such as characters:
+// a triangle there covers a pixel or two, so per-vertex shading looks the same, while a CPU
+// rasteriser shades a whole 4x4 block for every such triangle it touches.
+const char* const kLitShade = R"(
+uniform vec4 uBaseColor;
+uniform vec3 uEmission;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform float uShadowStrength;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;  // x: 1 / (end - start), y: end / (end - start)
+#if LIT_POINTS > 0
+uniform vec3 uPointPos[LIT_POINTS];
+uniform vec3 uPointColor[LIT_POINTS];
+uniform float uPointInvRange[LIT_POINTS];
+#endif
+// The display colour of a surface point. `sun` is its N.L for the sun, `n` its normal
+// turned to the seen side (used by point lights only).
+vec4 Shade(vec4 albedo, float sun, vec3 shadowPos, float fogDepth, vec3 worldPos, vec3 n) {
+  vec3 color = albedo.rgb;
+#if !LIT_UNLIT
+#if LIT_SHADOWS
+  // One filtered compare. The map's outer texels are never drawn, so a lookup past its
+  // edge reads empty; past its far plane the reference is held at the plane.
+  float lit = texture(uShadowMap, vec3(shadowPos.xy, min(shadowPos.z, 1.0)));
+  sun *= 1.0 - uShadowStrength * (1.0 - lit);
+#endif
+  vec3 light = uAmbient + uSunColor * sun;
+#if LIT_POINTS > 0
+  for (int i = 0; i < LIT_POINTS; ++i) {
+    vec3 d = uPointPos[i] - worldPos;
+    float invDist = inversesqrt(max(dot(d, d), 1e-8));
+    // Smooth falloff that reaches exactly zero at the range.
+    float f = clamp(1.0 - dot(d, d) * invDist * uPointInvRange[i], 0.0, 1.0);
+    light += uPointColor[i] * (max(dot(n, d), 0.0) * invDist * f * f);
+  }
+#endif
+  color *= light;
+#endif
+  color += uEmission;
+#if LIT_FOG
+  color = mix(uFogColor, color, clamp(uFogRange.y - fogDepth * uFogRange.x, 0.0, 1.0));
+#endif
+  return vec4(Graded(color), albedo.a);
+}
+)";
+
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -53,6 +103,9 @@ uniform vec3 uToSun;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform float uTwoSided;
+#if LIT_PER_VERTEX
+out vec4 vColor;
+#else
 #if !LIT_UNLIT
 out float vSun;
 #endif
@@ -68,6 +121,7 @@ out vec3 vShadowPos;
 #if LIT_POINTS > 0
 out vec3 vWorldPos;
 out vec3 vNormal;
+#endif
 #endif
 // The cofactor matrix is the inverse transpose up to a scale, which the normalise removes;
 // three cross products instead of an inverse per vertex.
@@ -87,97 +141,82 @@ void main() {
   ModelPose(world, n);
   // A two-sided surface seen from behind is lit on the side the camera sees.
   if (uTwoSided > 0.5 && dot(n, uCameraPos - world.xyz) < 0.0) n = -n;
-#if !LIT_UNLIT
   float ndl = max(dot(n, uToSun), 0.0);
+  float fogDepth = dot(world.xyz - uCameraPos, uCameraForward);
+  // Orthographic light: w is 1. Grazing surfaces need more bias before they stop
+  // shadowing themselves.
+  vec3 shadowPos = (uLightViewProj * world).xyz * 0.5 + 0.5;
+  shadowPos.z -= 0.0006 + 0.0025 * (1.0 - ndl);
+#if LIT_PER_VERTEX
+  vColor = Shade(uBaseColor, ndl, shadowPos, fogDepth, world.xyz, n);
+#else
+#if !LIT_UNLIT
   vSun = ndl;
 #endif
 #if LIT_FOG
-  vFogDepth = dot(world.xyz - uCameraPos, uCameraForward);
+  vFogDepth = fogDepth;
 #endif
 #if LIT_BASE_MAP
   vUv = aUv * uUvScale;
 #endif
 #if LIT_SHADOWS
-  // Orthographic light: w is 1. Grazing surfaces need more bias before they stop
-  // shadowing themselves.
-  vShadowPos = (uLightViewProj * world).xyz * 0.5 + 0.5;
-  vShadowPos.z -= 0.0006 + 0.0025 * (1.0 - ndl);
+  vShadowPos = shadowPos;
 #endif
 #if LIT_POINTS > 0
   vWorldPos = world.xyz;
   vNormal = n;
+#endif
 #endif
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kLitFragment = R"(
+layout(location = 0) out vec4 fragColor;
+#if LIT_PER_VERTEX
+in vec4 vColor;
+void main() { fragColor = vColor; }
+#else
 #if !LIT_UNLIT
 in float vSun;
+#else
+const float vSun = 0.0;
 #endif
 #if LIT_FOG
 in float vFogDepth;
+#else
+const float vFogDepth = 0.0;
 #endif
 #if LIT_BASE_MAP
 in vec2 vUv;
 #endif
 #if LIT_SHADOWS
 in vec3 vShadowPos;
+#else
+const vec3 vShadowPos = vec3(0.0);
 #endif
 #if LIT_POINTS > 0
 in vec3 vWorldPos;
 in vec3 vNormal;
+#else
+const vec3 vWorldPos = vec3(0.0);
+const vec3 vNormal = vec3(0.0, 1.0, 0.0);
 #endif
-layout(location = 0) out vec4 fragColor;
-uniform vec4 uBaseColor;
 uniform sampler2D uBaseMap;
-uniform vec3 uEmission;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform float uShadowStrength;
-uniform sampler2DShadow uShadowMap;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;  // x: 1 / (end - start), y: end / (end - start)
-#if LIT_POINTS > 0
-uniform vec3 uPointPos[LIT_POINTS];
-uniform vec3 uPointColor[LIT_POINTS];
-uniform float uPointRange[LIT_POINTS];
-#endif
-
 void main() {
 #if LIT_BASE_MAP
   vec4 albedo = uBaseColor * texture(uBaseMap, vUv);
 #else
   vec4 albedo = uBaseColor;
 #endif
-  vec3 color = albedo.rgb;
-#if !LIT_UNLIT
-  float sun = vSun;
-#if LIT_SHADOWS
-  // One filtered compare. The map's outer texels are never drawn, so a lookup past its
-  // edge reads empty; past its far plane the reference is held at the plane.
-  float lit = texture(uShadowMap, vec3(vShadowPos.xy, min(vShadowPos.z, 1.0)));
-  sun *= 1.0 - uShadowStrength * (1.0 - lit);
-#endif
-  vec3 light = uAmbient + uSunColor * sun;
 #if LIT_POINTS > 0
   vec3 n = normalize(vNormal);  // already turned to the seen side
-  for (int i = 0; i < LIT_POINTS; ++i) {
-    vec3 d = uPointPos[i] - vWorldPos;
-    float dist = length(d);
-    // Smooth falloff that reaches exactly zero at the range.
-    float f = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
-    light += uPointColor[i] * (max(dot(n, d / max(dist, 1e-4)), 0.0) * f * f);
-  }
+#else
+  vec3 n = vNormal;
 #endif
-  color *= light;
-#endif
-  color += uEmission;
-#if LIT_FOG
-  color = mix(uFogColor, color, clamp(uFogRange.y - vFogDepth * uFogRange.x, 0.0, 1.0));
-#endif
-  fragColor = vec4(Graded(color), albedo.a);
+  fragColor = Shade(albedo, vSun, vShadowPos, vFogDepth, vWorldPos, n);
 }
+#endif
 )";
 
 // The sky behind everything: one triangle over the screen at the far plane, so the depth

@@ -9,6 +9,7 @@ std::string Prefix(bool gles);
 
 // Grading and display encoding, prepended to the shaders that write the lit picture.
 extern const char* const kGrade;
+extern const char* const kLitShade;
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kSkyVertex;

@@ -27,6 +27,8 @@ RenderPipelineSettings RenderPipelineSettings::ForSoftwareRasteriser() const {
   // The map keeps its own light matrix, so a map one frame old still fits the scenery;
   // only moving casters' shadows trail by a frame, at a saving of the whole pass.
   s.shadowUpdateInterval = std::max(s.shadowUpdateInterval, kSoftwareMinShadowUpdateInterval);
+  // A triangle of a pixel or two still costs its rasteriser a whole block of fragments.
+  s.vertexLitFineMeshes = true;
   return s;
 }
 

@@ -14,6 +14,9 @@ struct RenderPipelineSettings {
   int msaaSampleCount = 1;      // 1, 2, 4 or 8
   bool softShadows = true;      // filtered shadow edges instead of hard texel steps
   int shadowUpdateInterval = 1; // frames between shadow map redraws, 1..4
+  // Meshes of fine triangles (characters) shaded per vertex: the same look where a
+  // triangle covers a pixel or two, at a fraction of the fragment work.
+  bool vertexLitFineMeshes = false;
 
   template <class V>
   void Fields(V& v) {
@@ -25,6 +28,7 @@ struct RenderPipelineSettings {
     v("msaaSampleCount", msaaSampleCount);
     v("softShadows", softShadows);
     v("shadowUpdateInterval", shadowUpdateInterval);
+    v("vertexLitFineMeshes", vertexLitFineMeshes);
   }
 
   // Values out of range would make a zero-sized target or a sample count the driver

@@ -26,7 +26,8 @@ int StartOperations::QualityForScreenWidth(int width) {
 }
 
 int StartOperations::FirstRunQuality(int screenWidth, bool softwareRasteriser) {
-  return softwareRasteriser ? 0 : QualityForScreenWidth(screenWidth);
+  const int byScreen = QualityForScreenWidth(screenWidth);
+  return softwareRasteriser ? std::min(byScreen, kSoftwareRasteriserQuality) : byScreen;
 }
 
 void StartOperations::SetFirstRunDefaults(GameDatas& d, const GameConfig& config, int screenWidth,
@@ -102,6 +103,7 @@ void StartOperations::LoadData() {
 }
 
 void StartOperations::StartFresh() {
+  _startedFresh = true;
   const df::Application* app = df::Engine::Current().GetService<df::Application>();
   static const GameConfig kNoConfig;
   SetFirstRunDefaults(*gameData, gameConfig ? *gameConfig : kNoConfig, app ? app->screenWidth : 1280,

@@ -30,11 +30,16 @@ class StartOperations : public df::Component {
   // a save fails or the store cannot be written at all, cleared by the next save that works.
   const std::string& saveProblem() const { return _saveProblem; }
 
+  // True when this run found no saved record and set the first-run defaults.
+  bool startedFresh() const { return _startedFresh; }
+
   // First-run quality from the screen width in pixels.
   static int QualityForScreenWidth(int width);
-  // First-run quality: by screen width, but a software rasteriser starts at the pipeline it
-  // holds 60 frames per second with (the lowest), and the player may raise it.
+  // First-run quality: by screen width, but a software rasteriser starts no higher than the
+  // pipeline it holds 60 frames per second with; the first level's frames then step it down
+  // on a slower machine (QualitySettings), and the player may raise it.
   static int FirstRunQuality(int screenWidth, bool softwareRasteriser);
+  static constexpr int kSoftwareRasteriserQuality = 1;
   // The first-run defaults, in the order they are set.
   static void SetFirstRunDefaults(GameDatas& data, const GameConfig& config, int screenWidth,
                                   bool softwareRasteriser = false);
@@ -42,4 +47,5 @@ class StartOperations : public df::Component {
  private:
   void StartFresh();
   std::string _saveProblem;
+  bool _startedFresh = false;
 };
