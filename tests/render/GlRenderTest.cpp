@@ -397,6 +397,86 @@ TEST_F(GlRender, PointLightFallsOffToNothingAtItsRange) {
   ExpectColor(Pixel(frame.camera.WorldToScreenPoint({-4.5f, 0, 2})), Shade(0.8f, ambient), 0.01f, "out of range");
 }
 
+// Each lamp reaches one of two floors; each floor gets its own lamp's colour, the other
+// lamp left out of its shader.
+TEST_F(GlRender, EachSurfaceIsLitByThePointLightsThatReachIt) {
+  Material ground("Ground", {0.8f, 0.8f, 0.8f, 1.0f});
+  const Mesh& plane = SharedPrimitiveMesh(PrimitiveType::Plane);
+  frame.items.push_back({&plane, &ground, Trs({-6, 0, 0}, {0.9f, 1, 0.9f})});
+  frame.items.push_back({&plane, &ground, Trs({6, 0, 0}, {0.9f, 1, 0.9f})});
+  frame.sun.enabled = false;
+  frame.environment.ambientLight = {0.1f, 0.1f, 0.1f, 1};
+  frame.pointLights.push_back({{-6, 1, 0}, {1, 0, 0, 1}, 5.0f});
+  frame.pointLights.push_back({{6, 1, 0}, {0, 1, 0, 1}, 5.0f});
+  frame.camera.position = {0, 14, -10};
+  frame.camera.LookAt({0, 0, 0});
+  renderer->Render(frame);
+  const float ambient = SrgbToLinear(0.1f);
+  const float lit = Shade(0.8f, ambient + 0.64f).x, dark = Shade(0.8f, ambient).x;
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({-6, 0, 0})), {lit, dark, dark}, 0.03f, "under the red lamp");
+  ExpectColor(Pixel(frame.camera.WorldToScreenPoint({6, 0, 0})), {dark, lit, dark}, 0.03f, "under the green lamp");
+}
+
+// A mesh of fine triangles is shaded per vertex; the same surface in coarse units (scaled
+// down to the same size) per fragment. Sun, shadow, a point light and fog must agree.
+TEST_F(GlRender, FineMeshShadedPerVertexLooksLikeItsPerFragmentTwin) {
+  auto grid = [](float size, int cells) {
+    Mesh m("Grid");
+    std::vector<glm::vec3> v;
+    std::vector<std::uint32_t> t;
+    for (int z = 0; z <= cells; ++z)
+      for (int x = 0; x <= cells; ++x) v.push_back({size * (float(x) / cells - 0.5f), 0, size * (float(z) / cells - 0.5f)});
+    for (int z = 0; z < cells; ++z)
+      for (int x = 0; x < cells; ++x) {
+        std::uint32_t a = std::uint32_t(z * (cells + 1) + x), b = a + 1, c = a + std::uint32_t(cells + 1), d = c + 1;
+        t.insert(t.end(), {a, c, b, b, c, d});
+      }
+    m.SetVertices(v);
+    m.SetTriangles(t);
+    m.RecalculateNormals();
+    return m;
+  };
+  const Mesh fine = grid(8.0f, 96), coarse = grid(80.0f, 96);
+  ASSERT_LT(GlRenderer::MeanTriangleArea(fine), GlRenderer::kFineTriangleArea);
+  ASSERT_GT(GlRenderer::MeanTriangleArea(coarse), GlRenderer::kFineTriangleArea);
+  Material ground("Ground", {0.7f, 0.65f, 0.6f, 1.0f});
+  Material boxMat("Box", {0.9f, 0.3f, 0.2f, 1.0f});
+  frame.environment.fog = true;
+  frame.environment.fogColor = {0.6f, 0.7f, 0.8f, 1};
+  frame.environment.fogStartDistance = 4;
+  frame.environment.fogEndDistance = 25;
+  frame.sun.direction = glm::normalize(glm::vec3(0.3f, -1, 0.8f));
+  frame.pointLights.push_back({{2, 1, 1}, {1, 0.8f, 0.5f, 1}, 4.0f});
+  frame.camera.position = {0, 5, -7};
+  frame.camera.LookAt({0, 0, 1});
+  auto picture = [&](const Mesh& floor, float scale) {
+    frame.items.clear();
+    frame.items.push_back({&floor, &ground, Trs({0, 0, 1}, {scale, 1, scale})});
+    frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &boxMat, Trs({-1, 1, 0})});
+    for (int i = 0; i < RenderPipelineSettings::kSoftwareMinShadowUpdateInterval; ++i) renderer->Render(frame);
+    std::vector<std::uint8_t> px;
+    EXPECT_TRUE(renderer->ReadPixels(0, 0, kW, kH, px));
+    return px;
+  };
+  auto* gl = dynamic_cast<GlRenderer*>(renderer);
+  ASSERT_NE(gl, nullptr);
+  const std::vector<std::uint8_t> perVertex = picture(fine, 1.0f);
+  EXPECT_EQ(gl->vertexLitDraws(), 1);  // the floor; the box's faces are far too large
+  const std::vector<std::uint8_t> perFragment = picture(coarse, 0.1f);
+  EXPECT_EQ(gl->vertexLitDraws(), 0);
+  ASSERT_EQ(perVertex.size(), perFragment.size());
+  double sum = 0.0;
+  int far = 0;
+  for (std::size_t i = 0; i < perVertex.size(); i += 4)
+    for (int c = 0; c < 3; ++c) {
+      const int d = std::abs(int(perVertex[i + c]) - int(perFragment[i + c]));
+      sum += d;
+      far += d > 12;
+    }
+  EXPECT_LT(sum / double(perVertex.size() / 4 * 3), 1.0) << "mean difference in 8-bit steps";
+  EXPECT_LT(far, kW * kH / 100) << "values more than 12 steps apart (shadow edges only)";
+}
+
 TEST_F(GlRender, MeshRebuiltByCodeIsUploadedAgain) {
   // Like the view cone: the same mesh object gets new vertices every frame.
   Material m("Cone", {1, 1, 0, 1});

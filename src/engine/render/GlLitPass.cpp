@@ -227,6 +227,17 @@ void GlRenderer::DrawSky(const RenderFrame& frame) {
   glEnable(GL_CULL_FACE);
 }
 
+bool GlRenderer::FineOnScreen(const DrawBatch& b, const GpuMesh& g) const {
+  if (b.instanceCount == 0 || g.meanTriangleArea <= 0.0f) return false;
+  // The largest axis scale squared of the batch bounds how much it grows the triangles.
+  float scale2 = 0.0f;
+  for (std::uint32_t k = 0; k < b.instanceCount; ++k) {
+    const glm::mat4& m = _queue.instances()[b.firstInstance + k];
+    for (int c = 0; c < 3; ++c) scale2 = std::max(scale2, glm::dot(glm::vec3(m[c]), glm::vec3(m[c])));
+  }
+  return g.meanTriangleArea * scale2 < kFineTriangleArea;
+}
+
 void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewProj, bool shadows) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? _shadowTex : 0);
@@ -282,7 +293,8 @@ void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewP
     for (const DrawBatch& b : list) {
       GpuMesh& g = MeshFor(*b.mesh);
       const unsigned lights = points > 0 ? PointLightsReaching(b, frame) : 0u;
-      if (!applyMaterial(*b.material, g.fineTriangles, lights)) continue;
+      if (!applyMaterial(*b.material, FineOnScreen(b, g), lights)) continue;
+      if (boundPerVertex) ++_vertexLitDraws;
       glFrontFace(b.mirrored ? GL_CCW : GL_CW);
       glBindVertexArray(g.vao);
       BindInstances(b.firstInstance);
@@ -291,6 +303,7 @@ void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewP
   };
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  _vertexLitDraws = 0;
   drawList(_queue.opaque());
   // Opaque scenery has claimed its pixels; the sky fills the rest before anything blends.
   if (frame.camera.skyGradient && frame.environment.fog) DrawSky(frame);

@@ -168,17 +168,17 @@ glm::ivec2 GlRenderer::QueryOutputSize() const { return _window.drawableSize(); 
 
 void GlRenderer::Finish() { glFinish(); }
 
-bool GlRenderer::FineTriangles(const Mesh& mesh) {
+float GlRenderer::MeanTriangleArea(const Mesh& mesh) {
   const auto& v = mesh.vertices();
   const auto& t = mesh.triangles();
   const std::size_t count = t.size() / 3;
-  if (count == 0) return false;
+  if (count == 0) return 0.0f;
   double area = 0.0;
   for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
     if (t[i] >= v.size() || t[i + 1] >= v.size() || t[i + 2] >= v.size()) continue;
     area += 0.5 * double(glm::length(glm::cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]])));
   }
-  return area < double(kFineTriangleArea) * double(count);
+  return float(area / double(count));
 }
 
 GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
@@ -220,7 +220,7 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
   }
   glBindVertexArray(0);
   g.indexCount = int(t.size());
-  g.fineTriangles = FineTriangles(mesh);
+  g.meanTriangleArea = MeanTriangleArea(mesh);
   g.revision = mesh.revision();
   return g;
 }

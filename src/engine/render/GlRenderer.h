@@ -30,10 +30,13 @@ class GlRenderer final : public Renderer {
   const std::string& glVersion() const { return _glVersion; }
   // Waits for the GPU; benchmarks use it to time whole frames.
   void Finish();
-  // True for meshes whose triangles average under kFineTriangleArea square metres (the
-  // characters' parts): the pipeline's vertexLitFineMeshes shades these per vertex.
-  static bool FineTriangles(const Mesh& mesh);
+  // Mean area of the mesh's triangles in its own units. Drawn under kFineTriangleArea square
+  // metres (the characters' parts), a mesh is shaded per vertex when the pipeline's
+  // vertexLitFineMeshes asks.
+  static float MeanTriangleArea(const Mesh& mesh);
   static constexpr float kFineTriangleArea = 0.02f;
+  // Draws shaded per vertex in the last frame.
+  int vertexLitDraws() const { return _vertexLitDraws; }
 
  protected:
   void Draw(const RenderFrame& frame) override;
@@ -59,7 +62,7 @@ class GlRenderer final : public Renderer {
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
-    bool fineTriangles = false;  // see FineTriangles()
+    float meanTriangleArea = 0.0f;  // see MeanTriangleArea()
     std::uint64_t revision = 0;
     std::uint64_t lastUsed = 0;
   };
@@ -93,6 +96,8 @@ class GlRenderer final : public Renderer {
   Program* LitVariant(const LitKey& key, std::string& error);
   void SetLitFrameUniforms(Program& p, const RenderFrame& frame, const glm::mat4& lightViewProj);
   void SetPointLightUniforms(Program& p, const RenderFrame& frame, unsigned lights);
+  // True when the batch's triangles, as its instances scale them, are under kFineTriangleArea.
+  bool FineOnScreen(const DrawBatch& b, const GpuMesh& g) const;
   // The frame's point lights (bit i for light i) whose range reaches an instance's bounds.
   unsigned PointLightsReaching(const DrawBatch& b, const RenderFrame& frame) const;
   void SetGradeUniforms(Program& p, const ColorGrade& grade);
@@ -145,6 +150,7 @@ class GlRenderer final : public Renderer {
   std::vector<float> _scratch;  // dynamic vertex data, reused
   std::vector<UiVertex> _uiScratch;
   std::vector<glm::mat4> _instanceScratch;
+  int _vertexLitDraws = 0;
 };
 
 }  // namespace df
