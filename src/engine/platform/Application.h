@@ -52,7 +52,8 @@ class Application {
   static std::string WeekdayName(int weekday);  // 0 = Sunday
 
   bool headless = true;
-  // The window draws through a CPU rasteriser: the game starts at its lowest quality.
+  // The window draws through a CPU rasteriser: a first run starts no higher than medium and
+  // times its first level's frames to step down (QualitySettings).
   bool softwareRasteriser = false;
 
  private:
