@@ -4,7 +4,9 @@
 // Time is wall time per frame (game, submission and the rasteriser, overlapped as in play);
 // medianMs and p95Ms are the same per frame, so one slow frame in twenty shows; renderCpuMs
 // is the renderer's own wall time on the main thread, waits on the driver included. processCpuMs is the CPU time of every thread of the process per frame, the
-// rasteriser's workers included: steadier than wall time on a loaded machine.
+// rasteriser's workers included: steadier than wall time on a loaded machine. drawCalls and
+// triangles are per frame, averaged. DAYFALL_BENCH_DATA names another data folder, so a
+// kept older build can be timed on the content it was built with.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,7 +58,8 @@ void LevelWindowFrames(benchmark::State& state) {
   // DAYFALL_BENCH_DATA points a kept binary at the content it was built with, for before and
   // after rounds.
   const char* dataOverride = std::getenv("DAYFALL_BENCH_DATA");
-  o.dataDir = dataOverride ? std::filesystem::path(dataOverride) : std::filesystem::path(DAYFALL_SOURCE_DIR) / "data";
+  o.dataDir = dataOverride && *dataOverride ? std::filesystem::path(dataOverride)
+                                            : std::filesystem::path(DAYFALL_SOURCE_DIR) / "data";
   o.saveDir = std::filesystem::temp_directory_path() / "dayfall-bench-window";
   df::Engine engine(o);
   GameRuntime runtime(engine, window.get(), std::move(created.renderer), window->drawableSize(), nullptr);
@@ -77,7 +80,7 @@ void LevelWindowFrames(benchmark::State& state) {
     engine.RunFrame(1.0f / 60.0f);
   }
   if (gl) gl->Finish();
-  double renderCpu = 0.0;
+  double renderCpu = 0.0, drawCalls = 0.0, triangles = 0.0;
   std::int64_t frames = 0;
   std::vector<double> frameMs;
   frameMs.reserve(4096);
@@ -87,6 +90,8 @@ void LevelWindowFrames(benchmark::State& state) {
     applyQuality();
     engine.RunFrame(1.0f / 60.0f);
     renderCpu += runtime.renderer->lastRenderSeconds();
+    drawCalls += runtime.renderer->stats().drawCalls;
+    triangles += double(runtime.renderer->stats().triangles);
     ++frames;
     const auto now = std::chrono::steady_clock::now();
     frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
@@ -101,7 +106,8 @@ void LevelWindowFrames(benchmark::State& state) {
   state.counters["p95Ms"] = Percentile(frameMs, 0.95);
   state.counters["renderCpuMs"] = frames ? renderCpu * 1000.0 / double(frames) : 0.0;
   state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-  state.counters["drawCalls"] = runtime.renderer->stats().drawCalls;
+  state.counters["drawCalls"] = frames ? drawCalls / double(frames) : 0.0;
+  state.counters["triangles"] = frames ? triangles / double(frames) : 0.0;
   state.SetLabel(df::RenderSettings::Current()->pipeline().name);
   engine.Shutdown();
 }
