@@ -29,7 +29,8 @@ TEST_F(QueueFixture, SameMeshAndMaterialMergeIntoOneInstancedBatch) {
   // Interleaved on purpose: sorting must bring like with like.
   for (int i = 0; i < 30; ++i) {
     frame.items.push_back({&cube, (i % 2) ? &red : &green, At({float(i % 5) - 2.0f, 0, 10.0f + i})});
-    frame.items.push_back({&sphere, &red, At({0, 1, 10.0f + i})});
+    // Near enough that every sphere draws at full detail.
+    frame.items.push_back({&sphere, &red, At({0, 1, 10.0f + i * 0.4f})});
   }
   renderer.Render(frame);
   const auto& s = renderer.stats();

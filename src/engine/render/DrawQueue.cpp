@@ -49,6 +49,18 @@ std::uint64_t OpaqueKey(const Material& mat, const Mesh& mesh, bool mirrored) {
 
 constexpr int kFadeRays = 5;
 
+bool CollapsesToNothing(const glm::mat4& m) {
+  // Rank one or less: no two axes span any area. The threshold is far below any scale
+  // content uses to show something (a millimetre-wide part at unit size is 1e-6).
+  const glm::vec3 x(m[0]), y(m[1]), z(m[2]);
+  constexpr float kMinArea = 1e-10f;
+  auto area2 = [](const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 c = glm::cross(a, b);
+    return glm::dot(c, c);
+  };
+  return area2(x, y) < kMinArea && area2(y, z) < kMinArea && area2(z, x) < kMinArea;
+}
+
 bool ItemCoversSegment(const DrawItem& item, const glm::vec3& from, const glm::vec3& to, float radius) {
   // Slab test in the item's own space against its mesh box grown by the radius (scaled
   // back per axis, so the margin stays about `radius` metres in the world).
@@ -91,14 +103,15 @@ void DrawQueue::EmitBatches(const RenderFrame& frame, std::vector<SortEntry>& en
   for (const SortEntry& e : entries) {
     const DrawItem& item = frame.items[e.item];
     const Material* material = _itemMaterial[e.item];
+    const Mesh* mesh = _itemMesh[e.item];
     bool mirrored = Mirrored(item.matrix);
-    if (out.empty() || out.back().mesh != item.mesh || out.back().material != material ||
+    if (out.empty() || out.back().mesh != mesh || out.back().material != material ||
         out.back().mirrored != mirrored || out.back().firstInstance + out.back().instanceCount != _instances.size()) {
-      out.push_back({item.mesh, material, std::uint32_t(_instances.size()), 0, mirrored});
+      out.push_back({mesh, material, std::uint32_t(_instances.size()), 0, mirrored});
     }
     _instances.push_back(item.matrix);
     ++out.back().instanceCount;
-    stats.triangles += std::int64_t(item.mesh->triangles().size() / 3);
+    stats.triangles += std::int64_t(mesh->triangles().size() / 3);
   }
 }
 
@@ -136,6 +149,10 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
   if (!frame.drawScene) return;
   stats.itemsSubmitted = int(frame.items.size());
   _itemMaterial.resize(frame.items.size());
+  _itemMesh.resize(frame.items.size());
+  // Screen size of a sphere: its diameter over the view's height at its distance. By
+  // distance rather than depth, so turning the camera never swaps a mesh's detail.
+  const float sizePerRadius = 1.0f / std::max(std::tan(glm::radians(cam.fieldOfView) * 0.5f), 1e-4f);
   // The wedge of the view the subject must show through: from just in front of the focus
   // (its own body is not in the way) to the lens and to points around it, so a prop low
   // across the bottom of the picture counts as much as one on the line of sight.
@@ -158,8 +175,19 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
   for (std::uint32_t i = 0; i < frame.items.size(); ++i) {
     const DrawItem& item = frame.items[i];
     if (!item.mesh || !item.material || item.mesh->triangles().empty()) continue;
+    if (CollapsesToNothing(item.matrix)) {
+      ++stats.itemsCollapsed;
+      continue;
+    }
     glm::vec4 sphere = WorldSphere(item);
     glm::vec3 c(sphere);
+    const Mesh* mesh = item.mesh;
+    if (!mesh->lods().empty()) {
+      const float distance = glm::distance(c, cam.position);
+      if (distance > sphere.w) mesh = &mesh->ForScreenSize(sphere.w * sizePerRadius / distance);
+      if (mesh->triangles().empty()) continue;  // a stand-in may be nothing at all
+    }
+    _itemMesh[i] = mesh;
     bool visible = true;
     for (const glm::vec4& p : planes) {
       if (glm::dot(glm::vec3(p), c) + p.w < -sphere.w) {
@@ -171,7 +199,7 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
     if (shadows && item.castShadows && mat.castShadows && !mat.transparent() &&
         glm::distance(c, glm::vec3(_shadowSphere)) < _shadowSphere.w + sphere.w) {
       // By mesh, then winding and sidedness: what the shadow pass switches between draws.
-      std::uint64_t key = (item.mesh->id() << 2) | (std::uint64_t(Mirrored(item.matrix)) << 1) | std::uint64_t(mat.doubleSided);
+      std::uint64_t key = (mesh->id() << 2) | (std::uint64_t(Mirrored(item.matrix)) << 1) | std::uint64_t(mat.doubleSided);
       _shadowSort.push_back({key, 0.0f, i});
     }
     if (!visible) {
@@ -179,6 +207,7 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
       continue;
     }
     ++stats.itemsVisible;
+    if (mesh != item.mesh) ++stats.itemsAtLowerDetail;
     float depth = glm::dot(c - cam.position, fwd);
     _itemMaterial[i] = &mat;
     if (fade && !mat.transparent() && sphere.w >= kOccluderMinRadius &&
@@ -189,9 +218,9 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
     } else if (mat.transparent()) {
       _transparentSort.push_back({0, depth, i});
     } else {
-      _opaqueSort.push_back({OpaqueKey(mat, *item.mesh, Mirrored(item.matrix)), depth, i});
+      _opaqueSort.push_back({OpaqueKey(mat, *mesh, Mirrored(item.matrix)), depth, i});
     }
-    if (item.outline >= 0 && std::size_t(item.outline) < frame.outlines.size()) _outlined.push_back(&item);
+    if (item.outline >= 0 && std::size_t(item.outline) < frame.outlines.size()) _outlined.push_back({&item, mesh});
   }
 
   std::sort(_opaqueSort.begin(), _opaqueSort.end(), [](const SortEntry& a, const SortEntry& b) {
@@ -212,10 +241,11 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
   // Shadow casters batch by mesh, winding and sidedness: depth needs no material.
   for (const SortEntry& e : _shadowSort) {
     const DrawItem& item = frame.items[e.item];
+    const Mesh* mesh = _itemMesh[e.item];
     const bool mirrored = (e.key >> 1) & 1, twoSided = e.key & 1;
-    if (_shadow.empty() || _shadow.back().mesh != item.mesh || _shadow.back().mirrored != mirrored ||
+    if (_shadow.empty() || _shadow.back().mesh != mesh || _shadow.back().mirrored != mirrored ||
         _shadow.back().twoSided != twoSided)
-      _shadow.push_back({item.mesh, nullptr, std::uint32_t(_instances.size()), 0, mirrored, twoSided});
+      _shadow.push_back({mesh, nullptr, std::uint32_t(_instances.size()), 0, mirrored, twoSided});
     _instances.push_back(item.matrix);
     ++_shadow.back().instanceCount;
   }

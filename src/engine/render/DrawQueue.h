@@ -31,10 +31,19 @@ struct UiRun {
   std::uint32_t vertexCount = 0;
 };
 
+// An outlined item with the version of its mesh the scene pass draws, so the outline hugs
+// what is on screen.
+struct OutlinedItem {
+  const DrawItem* item = nullptr;
+  const Mesh* mesh = nullptr;
+};
+
 struct RenderStats {
   int itemsSubmitted = 0;
   int itemsVisible = 0;
   int itemsCulled = 0;
+  int itemsCollapsed = 0;  // scaled to nothing (hidden parts): no pixels, so not submitted
+  int itemsAtLowerDetail = 0;  // drawn with one of their mesh's lower-detail versions
   int shadowCasters = 0;
   int opaqueBatches = 0;
   int transparentBatches = 0;
@@ -63,7 +72,7 @@ class DrawQueue {
   const std::vector<DrawBatch>& opaque() const { return _opaque; }
   const std::vector<DrawBatch>& transparent() const { return _transparent; }
   const std::vector<DrawBatch>& shadowCasters() const { return _shadow; }
-  const std::vector<const DrawItem*>& outlined() const { return _outlined; }
+  const std::vector<OutlinedItem>& outlined() const { return _outlined; }
   const std::vector<UiRun>& uiRuns() const { return _uiRuns; }
   std::uint32_t uiVertexCount() const { return _uiVertexCount; }
   // The bounding sphere the shadow map covers (centre, radius), valid after Build.
@@ -84,12 +93,13 @@ class DrawQueue {
   std::vector<SortEntry> _opaqueSort, _transparentSort, _shadowSort;
   std::vector<glm::mat4> _instances;
   std::vector<DrawBatch> _opaque, _transparent, _shadow;
-  std::vector<const DrawItem*> _outlined;
+  std::vector<OutlinedItem> _outlined;
   std::vector<UiRun> _uiRuns;
   std::uint32_t _uiVertexCount = 0;
   glm::vec4 _shadowSphere{0.0f};
   std::unordered_map<std::uint64_t, std::unique_ptr<Material>> _fadedTwins;
   std::vector<const Material*> _itemMaterial;  // per frame item: what it draws with
+  std::vector<const Mesh*> _itemMesh;          // per frame item: the detail it draws at
 };
 
 // Scenery at least this large (bounding radius, metres) fades when it covers the camera's
@@ -98,5 +108,8 @@ inline constexpr float kOccluderMinRadius = 0.75f;
 inline constexpr float kOccluderAlpha = 0.3f;
 // True when the item's box touches the segment from `from` to `to` widened by `radius`.
 bool ItemCoversSegment(const DrawItem& item, const glm::vec3& from, const glm::vec3& to, float radius);
+// True when the matrix squeezes every shape onto a line or a point (a part scaled to zero
+// to hide it): its triangles have no area, so drawing it would only cost vertex work.
+bool CollapsesToNothing(const glm::mat4& matrix);
 
 }  // namespace df

@@ -506,7 +506,7 @@ void GlRenderer::DrawOutlines(const RenderFrame& frame, const glm::mat4& vp, glm
   // The outline matrices were appended after the queue's instances by Draw().
   std::uint32_t base = std::uint32_t(_queue.instances().size());
   for (std::size_t i = 0; i < _queue.outlined().size(); ++i) {
-    GpuMesh& g = MeshFor(*_queue.outlined()[i]->mesh);
+    GpuMesh& g = MeshFor(*_queue.outlined()[i].mesh);
     glBindVertexArray(g.vao);
     BindInstances(base + std::uint32_t(i));
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, 1);
@@ -517,11 +517,11 @@ void GlRenderer::DrawOutlines(const RenderFrame& frame, const glm::mat4& vp, glm
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (std::size_t i = 0; i < _queue.outlined().size(); ++i) {
-    const DrawItem& item = *_queue.outlined()[i];
+    const DrawItem& item = *_queue.outlined()[i].item;
     const OutlineStyle& style = frame.outlines[std::size_t(item.outline)];
     glUniform1f(_outline.U("uWidth"), style.width * _pipeline.renderScale);
     glUniform4fv(_outline.U("uColor"), 1, glm::value_ptr(style.color));
-    GpuMesh& g = MeshFor(*item.mesh);
+    GpuMesh& g = MeshFor(*_queue.outlined()[i].mesh);
     glBindVertexArray(g.vao);
     BindInstances(base + std::uint32_t(i));
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, 1);
@@ -616,7 +616,7 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
 
   // Every instance the frame needs goes up in one buffer: the queue's, then outlines'.
   _instanceScratch.assign(_queue.instances().begin(), _queue.instances().end());
-  for (const DrawItem* item : _queue.outlined()) _instanceScratch.push_back(item->matrix);
+  for (const OutlinedItem& o : _queue.outlined()) _instanceScratch.push_back(o.item->matrix);
   StreamUpload(_instances, _instanceScratch.data(), _instanceScratch.size() * sizeof(glm::mat4));
 
   glEnable(GL_DEPTH_TEST);

@@ -16,7 +16,7 @@ Mesh::Mesh() : _id(NextMeshId()) {}
 Mesh::Mesh(std::string n) : name(std::move(n)), _id(NextMeshId()) {}
 Mesh::Mesh(const Mesh& o)
     : name(o.name), _id(NextMeshId()), _vertices(o._vertices), _normals(o._normals),
-      _uvs(o._uvs), _triangles(o._triangles), _bounds(o._bounds) {}
+      _uvs(o._uvs), _triangles(o._triangles), _bounds(o._bounds), _lods(o._lods) {}
 Mesh& Mesh::operator=(const Mesh& o) {
   if (this != &o) {
     name = o.name;
@@ -25,6 +25,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
     _uvs = o._uvs;
     _triangles = o._triangles;
     _bounds = o._bounds;
+    _lods = o._lods;
     ++_revision;
   }
   return *this;
@@ -36,7 +37,20 @@ void Mesh::Clear() {
   _uvs.clear();
   _triangles.clear();
   _bounds = {};
+  _lods.clear();
   ++_revision;
+}
+
+void Mesh::AddLod(std::shared_ptr<const Mesh> lod, float belowScreenSize) {
+  if (!lod || lod.get() == this) return;
+  _lods.push_back({std::move(lod), belowScreenSize});
+}
+
+const Mesh& Mesh::ForScreenSize(float screenSize) const {
+  const Mesh* chosen = this;
+  for (const MeshLod& l : _lods)
+    if (screenSize < l.belowScreenSize) chosen = l.mesh.get();
+  return *chosen;
 }
 
 void Mesh::SetVertices(const glm::vec3* data, std::size_t count) {

@@ -1,6 +1,9 @@
 #include "engine/render/MeshAsset.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <memory>
 
 #include "engine/core/FieldsJson.h"
 
@@ -28,14 +31,9 @@ std::vector<glm::vec3> Triples(const std::vector<float>& f) {
   return out;
 }
 
-}  // namespace
-
-void FieldTraits<MeshAsset>::Read(MeshAsset& f, const Json& j, ReadContext& ctx) {
-  if (!j.is_object()) ctx.Fail("a mesh file holds an object with positions, normals and triangles");
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it.key() != "name" && it.key() != "positions" && it.key() != "normals" && it.key() != "triangles")
-      ctx.Fail("unknown field \"" + it.key() + "\" in a mesh file");
-  }
+// Positions, normals and triangles of `j` (the mesh itself or one of its lower-detail
+// versions) into `mesh`.
+void ReadGeometry(Mesh& mesh, const Json& j, ReadContext& ctx) {
   const std::vector<float> positions = Numbers(j, "positions", ctx);
   const std::vector<float> normals = Numbers(j, "normals", ctx);
   const std::vector<float> triangles = Numbers(j, "triangles", ctx);
@@ -56,11 +54,43 @@ void FieldTraits<MeshAsset>::Read(MeshAsset& f, const Json& j, ReadContext& ctx)
     const float len = glm::length(v);
     v = len > 1e-6f ? v / len : glm::vec3(0, 1, 0);
   }
-  f.mesh = Mesh(j.value("name", std::string("mesh")));
-  f.mesh.SetVertices(Triples(positions));
-  f.mesh.SetNormals(n);
-  f.mesh.SetTriangles(indices);
-  f.mesh.RecalculateBounds();
+  mesh.SetVertices(Triples(positions));
+  mesh.SetNormals(n);
+  mesh.SetTriangles(indices);
+  mesh.RecalculateBounds();
+}
+
+void RejectUnknownFields(const Json& j, std::initializer_list<const char*> known, const char* what, ReadContext& ctx) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool ok = false;
+    for (const char* k : known) ok = ok || it.key() == k;
+    if (!ok) ctx.Fail("unknown field \"" + it.key() + "\" in " + what);
+  }
+}
+
+}  // namespace
+
+void FieldTraits<MeshAsset>::Read(MeshAsset& f, const Json& j, ReadContext& ctx) {
+  if (!j.is_object()) ctx.Fail("a mesh file holds an object with positions, normals and triangles");
+  RejectUnknownFields(j, {"name", "positions", "normals", "triangles", "lods"}, "a mesh file", ctx);
+  const auto nameIt = j.find("name");
+  f.mesh = Mesh(nameIt != j.end() && nameIt->is_string() ? nameIt->get<std::string>() : std::string("mesh"));
+  ReadGeometry(f.mesh, j, ctx);
+  const auto lods = j.find("lods");
+  if (lods == j.end()) return;
+  if (!lods->is_array()) ctx.Fail("\"lods\" must be an array of lower-detail versions");
+  float previous = std::numeric_limits<float>::infinity();
+  for (const Json& l : *lods) {
+    if (!l.is_object()) ctx.Fail("a lower-detail version holds belowScreenSize, positions, normals and triangles");
+    RejectUnknownFields(l, {"belowScreenSize", "positions", "normals", "triangles"}, "a lower-detail version", ctx);
+    const auto below = l.find("belowScreenSize");
+    if (below == l.end() || !below->is_number() || !(below->get<float>() > 0.0f) || !(below->get<float>() < previous))
+      ctx.Fail("a lower-detail version's \"belowScreenSize\" must be a number above 0 and below the one before it");
+    previous = below->get<float>();
+    auto lod = std::make_shared<Mesh>(f.mesh.name + " lod" + std::to_string(f.mesh.lods().size() + 1));
+    ReadGeometry(*lod, l, ctx);
+    f.mesh.AddLod(std::move(lod), previous);
+  }
 }
 
 }  // namespace df

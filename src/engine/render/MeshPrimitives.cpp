@@ -170,10 +170,38 @@ Mesh CreatePrimitiveMesh(PrimitiveType type, int segments) {
   return Mesh("Empty");
 }
 
+namespace {
+
+// Round shapes get an eight-sided stand-in for when they are small on screen: below the
+// screen size at which its outline strays a pixel at 720 lines from the sixteen-sided one.
+constexpr int kSharedSegments = 16, kLowerDetailSegments = 8;
+constexpr float kLodErrorPixels = 1.0f, kLodScreenLines = 720.0f;
+
+bool IsRound(PrimitiveType type) {
+  return type == PrimitiveType::Sphere || type == PrimitiveType::Capsule || type == PrimitiveType::Cylinder ||
+         type == PrimitiveType::Cone;
+}
+
+}  // namespace
+
+float LowerDetailScreenSize(const Mesh& mesh, float radius, int segments) {
+  // A ring of n sides strays 1 - cos(pi / n) of its radius; the sphere spans `size` of
+  // the view's height, 2 * bounding radius in metres.
+  const float stray = (1.0f - std::cos(glm::pi<float>() / float(segments))) * radius;
+  const float bounding = glm::length(mesh.bounds().extents);
+  return kLodErrorPixels * 2.0f * bounding / (stray * kLodScreenLines);
+}
+
 const Mesh& SharedPrimitiveMesh(PrimitiveType type) {
   static std::array<std::unique_ptr<Mesh>, 7> cache;
   auto& slot = cache[std::size_t(type)];
-  if (!slot) slot = std::make_unique<Mesh>(CreatePrimitiveMesh(type));
+  if (!slot) {
+    slot = std::make_unique<Mesh>(CreatePrimitiveMesh(type, kSharedSegments));
+    if (IsRound(type)) {
+      auto lod = std::make_shared<Mesh>(CreatePrimitiveMesh(type, kLowerDetailSegments));
+      slot->AddLod(lod, LowerDetailScreenSize(*slot, 0.5f, kLowerDetailSegments));
+    }
+  }
   return *slot;
 }
 

@@ -13,8 +13,12 @@ namespace df {
 enum class PrimitiveType { Sphere, Capsule, Cylinder, Cube, Plane, Quad, Cone };
 
 Mesh CreatePrimitiveMesh(PrimitiveType type, int segments = 16);
-// One shared mesh per type, built on first use.
+// One shared mesh per type, built on first use; the round ones carry an eight-sided
+// lower-detail version for when they are small on screen.
 const Mesh& SharedPrimitiveMesh(PrimitiveType type);
+// The screen size below which a round mesh's `segments`-sided version, of ring `radius`,
+// outlines it within a pixel at 720 lines.
+float LowerDetailScreenSize(const Mesh& mesh, float radius, int segments);
 std::optional<PrimitiveType> PrimitiveTypeFromName(std::string_view name);
 
 }  // namespace df

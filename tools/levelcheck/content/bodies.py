@@ -212,12 +212,12 @@ def _rotated(m, center, euler, offset=(0, 0, 0), pivot=None):
     from meshes import rotation, apply
     rot = rotation(euler)
     piv = pivot if pivot is not None else center
-    out = []
-    for q in m.positions:
+
+    def turn(q):
         q = [q[k] + offset[k] - piv[k] for k in range(3)]
         q = apply(rot, q)
-        out.append([q[k] + piv[k] for k in range(3)])
-    m.positions = out
+        return [q[k] + piv[k] for k in range(3)]
+    m.transform(turn)
     return m
 
 

@@ -5,6 +5,10 @@ the bone it hangs on, so the piece's object sits at the bone with no offset or s
 Faces wind so that cross(b - a, c - a) points out of the shape (the engine's convention,
 see tests/render/MeshTest.cpp); normals are the area-weighted average of the faces around
 each vertex, so lathe shapes shade smoothly.
+
+Each mesh file also carries a lower-detail version (half the segments, the flattest rings of
+each profile dropped) that the renderer draws instead once the piece is small enough on
+screen that the two outlines differ by under a pixel at 720 lines.
 """
 import math
 import os
@@ -55,10 +59,51 @@ AXES = {
 }
 
 
+# The lower-detail version is drawn below the screen size (the piece's bounding sphere over
+# the view's height) at which its outline strays this many pixels from the full one.
+LOD_MAX_ERROR_PIXELS = 1.0
+LOD_SCREEN_LINES = 720
+LOD_DETAIL = 0.5
+
+
+def fewer_segments(segments, squareness, detail):
+    """Segments around a lower-detail ring: rounded boxes keep multiples of four so their
+    corners and flat sides keep a point each; round sections go down to six."""
+    if squareness > 2.5:
+        return min(segments, max(8, int(round(segments * detail / 4.0)) * 4))
+    return min(segments, max(6, int(round(segments * detail / 2.0)) * 2))
+
+
+def fewer_rings(profile, detail, tolerance):
+    """Drops the interior rings that stray least from the line between their neighbours
+    (radius scaled by the section's largest radius, heights as they are) until `detail` of
+    them are left or the next would stray more than `tolerance`; the ends, poles included,
+    stay. Returns the profile and the largest stray of a dropped ring."""
+    prof = list(profile)
+    keep = max(2, int(math.ceil(len(prof) * detail)))
+    worst = 0.0
+    while len(prof) > keep:
+        best, best_i = None, None
+        for i in range(1, len(prof) - 1):
+            (h0, r0), (h1, r1), (h2, r2) = prof[i - 1], prof[i], prof[i + 1]
+            dh, dr = h2 - h0, r2 - r0
+            ln = math.hypot(dh, dr)
+            d = abs(dh * (r1 - r0) - dr * (h1 - h0)) / ln if ln > 1e-12 else math.hypot(h1 - h0, r1 - r0)
+            if best is None or d < best:
+                best, best_i = d, i
+        if best_i is None or best > tolerance:
+            break
+        worst = max(worst, best)
+        del prof[best_i]
+    return prof, worst
+
+
 class MeshBuilder:
     def __init__(self):
         self.positions = []
         self.triangles = []
+        # What built it, so a lower-detail version can be built the same way.
+        self.recipe = []
 
     def _tri(self, a, b, c, inside):
         p = self.positions
@@ -76,6 +121,9 @@ class MeshBuilder:
         or, with `squareness` above 2, a rounded rectangle. `shift(h, angle)` may move a
         ring's points along the axis (a torn hem); `clip` is (normal, offset): points behind
         that plane are pressed onto it (a flat sole, the open underside of a cap)."""
+        self.recipe.append(("lathe", dict(profile=list(profile), radii=radii, segments=segments, axis=axis,
+                                          origin=origin, euler=euler, shift=shift, clip=clip,
+                                          squareness=squareness, inside_point=inside_point)))
         frame = mul(rotation(euler), AXES[axis])
         start = len(self.positions)
         rings = []
@@ -115,6 +163,46 @@ class MeshBuilder:
                 self._tri(a, b, c, inside)
                 self._tri(a, c, d, inside)
         return start
+
+    def transform(self, fn):
+        """Moves every point built so far through `fn` (a turn of the whole piece)."""
+        self.recipe.append(("transform", fn))
+        self.positions = [fn(q) for q in self.positions]
+
+    def bounding_radius(self):
+        lo = [min(p[k] for p in self.positions) for k in range(3)]
+        hi = [max(p[k] for p in self.positions) for k in range(3)]
+        return 0.5 * math.sqrt(sum((hi[k] - lo[k]) ** 2 for k in range(3)))
+
+    def lower_detail(self, detail=LOD_DETAIL):
+        """The same piece with fewer segments and rings, and the screen size below which it
+        may stand in for this one (None when it would save little)."""
+        lod = MeshBuilder()
+        radius = self.bounding_radius()
+        error = 0.0
+        for kind, args in self.recipe:
+            if kind == "transform":
+                lod.transform(args)
+                continue
+            a = dict(args)
+            a["segments"] = fewer_segments(args["segments"], args["squareness"], detail)
+            # The outline of an n-sided ring strays 1 - cos(pi / n) of its radius from the
+            # circle; rounded boxes stray more between their corner points.
+            section = max(abs(r) for _, r in args["profile"]) * max(args["radii"])
+            stray = 1.0 - math.cos(math.pi / a["segments"])
+            if args["squareness"] > 2.5:
+                stray *= 1.5
+            a["profile"], dropped = fewer_rings(
+                [(h, r * max(args["radii"])) for h, r in args["profile"]], detail, stray * section)
+            a["profile"] = [(h, r / max(args["radii"])) for h, r in a["profile"]]
+            error = max(error, stray * section + dropped)
+            lod.lathe(**a)
+        if len(lod.triangles) > 0.75 * len(self.triangles) or radius <= 0:
+            return None, None
+        # The sphere spans `size` of the view's height, so an error of e metres covers
+        # e / (2 * radius) * size * lines pixels.
+        size = LOD_MAX_ERROR_PIXELS * 2.0 * radius / (max(error, 1e-9) * LOD_SCREEN_LINES)
+        return lod, min(size, 0.25)
 
     def _add(self, p, frame, origin, clip):
         q = apply(frame, p)
@@ -183,6 +271,7 @@ class MeshBuilder:
 
 WRITTEN_MESHES = {}
 TRIANGLES = {}
+LOD_TRIANGLES = {}
 
 
 def _num(x):
@@ -195,15 +284,29 @@ def write(rel, mesh):
     """Writes data/assets/Meshes/<rel>.json (one vertex a line, so a diff shows what moved)
     and returns the path a MeshRenderer names it by. The same path twice must be the same mesh."""
     path = "Meshes/" + rel
-    normals = mesh.normals()
-    lines = ["{", '  "name": "%s",' % rel.split("/")[-1], '  "positions": [']
-    lines.append(",\n".join("    " + ", ".join(_num(c) for c in p) for p in mesh.positions))
-    lines += ["  ],", '  "normals": [']
-    lines.append(",\n".join("    " + ", ".join(_num(c) for c in n) for n in normals))
-    lines += ["  ],", '  "triangles": [']
+
+    def geometry(m, indent):
+        normals = m.normals()
+        pad = " " * indent
+        out = [pad + '"positions": [']
+        out.append(",\n".join(pad + "  " + ", ".join(_num(c) for c in p) for p in m.positions))
+        out += [pad + "],", pad + '"normals": [']
+        out.append(",\n".join(pad + "  " + ", ".join(_num(c) for c in n) for n in normals))
+        out += [pad + "],", pad + '"triangles": [']
+        tris = m.triangles
+        out.append(",\n".join(pad + "  " + ", ".join(str(i) for i in tris[k:k + 3]) for k in range(0, len(tris), 3)))
+        out.append(pad + "]")
+        return out
+    lines = ["{", '  "name": "%s",' % rel.split("/")[-1]]
+    lines += geometry(mesh, 2)
+    lod, below = mesh.lower_detail() if mesh.recipe else (None, None)
+    if lod is not None:
+        lines[-1] += ","
+        lines += ['  "lods": [', "    {", '      "belowScreenSize": %s,' % _num(below)]
+        lines += geometry(lod, 6)
+        lines += ["    }", "  ]"]
+    lines += ["}"]
     t = mesh.triangles
-    lines.append(",\n".join("    " + ", ".join(str(i) for i in t[k:k + 3]) for k in range(0, len(t), 3)))
-    lines += ["  ]", "}"]
     text = "// Generated by tools/levelcheck/content/meshes.py; edit the body files or the generator.\n" + \
         "\n".join(lines) + "\n"
     if path in WRITTEN_MESHES:
@@ -212,6 +315,7 @@ def write(rel, mesh):
         return path
     WRITTEN_MESHES[path] = text
     TRIANGLES[path] = len(t) // 3
+    LOD_TRIANGLES[path] = len(lod.triangles) // 3 if lod is not None else len(t) // 3
     rel_file = "assets/%s.json" % path
     full = os.path.join(scenery.OUT, rel_file)
     os.makedirs(os.path.dirname(full), exist_ok=True)
