@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Material.h"
@@ -192,6 +196,112 @@ TEST(RenderPipelineSettings, SoftwareRasteriserCapsFillButKeepsShadows) {
     EXPECT_TRUE(IsSoftwareRasteriser(name)) << name;
   for (const char* name : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 6600", "Mali-G78", ""})
     EXPECT_FALSE(IsSoftwareRasteriser(name)) << name;
+}
+
+// A two-level mesh: `fine` with a stand-in drawn below `below` of the view's height.
+struct DetailPair {
+  std::shared_ptr<Mesh> fine = std::make_shared<Mesh>(CreatePrimitiveMesh(PrimitiveType::Sphere, 16));
+  std::shared_ptr<Mesh> coarse = std::make_shared<Mesh>(CreatePrimitiveMesh(PrimitiveType::Sphere, 6));
+  explicit DetailPair(float below) { fine->AddLod(coarse, below); }
+};
+
+TEST_F(QueueFixture, PartsScaledToNothingAreNeitherDrawnNorCastShadows) {
+  struct Case {
+    glm::vec3 scale;
+    bool drawn;
+  } cases[] = {
+      {{0, 0, 0}, false},     // hidden armour: the joint scaled to zero
+      {{1e-7f, 0, 0}, false},
+      {{0, 2, 0}, false},     // a line has no area either
+      {{1, 0, 1}, true},      // flat but with area: a decal-thin box still shows
+      {{0.001f, 0.001f, 0.001f}, true},
+  };
+  RenderPipelineSettings p;
+  p.shadowDistance = 40;
+  renderer.SetPipeline(p);
+  frame.sun.enabled = true;
+  frame.sun.shadows = true;
+  frame.sun.shadowStrength = 1.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scale.x << " " << c.scale.y << " " << c.scale.z);
+    frame.items.clear();
+    frame.items.push_back({&cube, &red, glm::scale(At({0, 0, 5}), c.scale)});
+    renderer.Render(frame);
+    EXPECT_EQ(renderer.stats().itemsVisible, c.drawn ? 1 : 0);
+    EXPECT_EQ(renderer.stats().itemsCollapsed, c.drawn ? 0 : 1);
+    EXPECT_EQ(renderer.stats().shadowCasters, c.drawn ? 1 : 0);
+    EXPECT_EQ(renderer.stats().triangles, c.drawn ? 12 : 0);
+  }
+}
+
+TEST_F(QueueFixture, SmallOnScreenDrawsTheLowerDetailEverywhereItIsDrawn) {
+  DetailPair sphere(0.1f);  // a sphere of radius ~0.87 spans 0.1 of a 60 degree view at ~26 m
+  RenderPipelineSettings p;
+  p.shadowDistance = 100;
+  renderer.SetPipeline(p);
+  frame.sun.enabled = true;
+  frame.sun.shadows = true;
+  frame.sun.shadowStrength = 1.0f;
+  frame.outlines.push_back({});
+  auto draw = [&](float z) {
+    frame.items.clear();
+    frame.items.push_back({sphere.fine.get(), &red, At({0, 0, z}), 0});
+    renderer.Render(frame);
+    const auto& q = renderer.queue();
+    EXPECT_EQ(q.opaque().size(), 1u);
+    EXPECT_EQ(q.shadowCasters().size(), 1u);
+    EXPECT_EQ(q.outlined().size(), 1u);
+    const Mesh* drawn = q.opaque().empty() ? nullptr : q.opaque()[0].mesh;
+    // Shadow and outline follow what the scene pass draws.
+    EXPECT_EQ(q.shadowCasters().empty() ? nullptr : q.shadowCasters()[0].mesh, drawn);
+    EXPECT_EQ(q.outlined().empty() ? nullptr : q.outlined()[0].mesh, drawn);
+    return drawn;
+  };
+  EXPECT_EQ(draw(10), sphere.fine.get());
+  EXPECT_EQ(renderer.stats().itemsAtLowerDetail, 0);
+  EXPECT_EQ(draw(40), sphere.coarse.get());
+  EXPECT_EQ(renderer.stats().itemsAtLowerDetail, 1);
+  EXPECT_EQ(renderer.stats().triangles, std::int64_t(sphere.coarse->triangles().size() / 3));
+  // By distance, not depth: turning until it sits at the edge of the view keeps its detail.
+  frame.camera.rotation = glm::angleAxis(glm::radians(25.0f), glm::vec3(0, 1, 0));
+  EXPECT_EQ(draw(40), sphere.coarse.get());
+  frame.camera.rotation = glm::quat(1, 0, 0, 0);
+  // From inside its own sphere the full mesh is drawn whatever the sizes say.
+  frame.camera.position = {0, 0, 39.5f};
+  EXPECT_EQ(draw(40), sphere.fine.get());
+}
+
+TEST(MeshDetail, TheCoarsestVersionBelowItsSizeIsChosenAndCopiesShareThem) {
+  Mesh fine = CreatePrimitiveMesh(PrimitiveType::Sphere, 16);
+  auto mid = std::make_shared<Mesh>(CreatePrimitiveMesh(PrimitiveType::Sphere, 10));
+  auto coarse = std::make_shared<Mesh>(CreatePrimitiveMesh(PrimitiveType::Sphere, 6));
+  fine.AddLod(mid, 0.2f);
+  fine.AddLod(coarse, 0.05f);
+  EXPECT_EQ(&fine.ForScreenSize(0.5f), &fine);
+  EXPECT_EQ(&fine.ForScreenSize(0.2f), &fine);
+  EXPECT_EQ(&fine.ForScreenSize(0.1f), mid.get());
+  EXPECT_EQ(&fine.ForScreenSize(0.01f), coarse.get());
+  Mesh copy = fine;
+  EXPECT_EQ(&copy.ForScreenSize(0.01f), coarse.get());
+  copy.Clear();
+  EXPECT_TRUE(copy.lods().empty()) << "a cleared mesh is a new shape";
+  EXPECT_EQ(fine.lods().size(), 2u);
+}
+
+TEST(MeshDetail, RoundBuiltInShapesStandInWithinAPixelAndBoxesHaveNone) {
+  EXPECT_TRUE(SharedPrimitiveMesh(PrimitiveType::Cube).lods().empty());
+  EXPECT_TRUE(SharedPrimitiveMesh(PrimitiveType::Plane).lods().empty());
+  for (PrimitiveType t : {PrimitiveType::Sphere, PrimitiveType::Cylinder, PrimitiveType::Capsule, PrimitiveType::Cone}) {
+    const Mesh& m = SharedPrimitiveMesh(t);
+    ASSERT_EQ(m.lods().size(), 1u) << m.name;
+    const MeshLod& l = m.lods()[0];
+    EXPECT_LT(l.mesh->triangles().size() * 10, m.triangles().size() * 6) << m.name;
+    // An eight-sided ring of radius 0.5 strays 3.8 cm; at the switch the bounding sphere
+    // spans `size` of 720 lines, so the stray is a pixel.
+    const float stray = 0.5f * (1.0f - std::cos(glm::pi<float>() / 8.0f));
+    const float pixels = stray / (2.0f * glm::length(m.bounds().extents)) * l.belowScreenSize * 720.0f;
+    EXPECT_NEAR(pixels, 1.0f, 1e-3f) << m.name;
+  }
 }
 
 }  // namespace

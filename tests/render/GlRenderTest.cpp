@@ -2,6 +2,7 @@
 // spots whose colour follows from the lighting rules, not from a stored image.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
@@ -117,6 +118,48 @@ TEST_F(GlRender, LitFaceIsBrighterThanTheFaceAwayFromTheSun) {
     float ndl = glm::dot(glm::vec3(1, 0, 0), -frame.sun.direction);
     ExpectColor(lit, Shade(0.6f, ambient + ndl), 0.02f, "lit face");
     EXPECT_EQ(renderer->stats().opaqueBatches, 1);
+  }
+}
+
+TEST_F(GlRender, LowerDetailStandInLooksLikeTheFullMeshWhereItIsUsed) {
+  // Round shapes switch to eight sides once small; just past the switch the picture must
+  // match the sixteen-sided mesh but for a rim of edge pixels and a touch of shading.
+  Material grey("Grey", {0.7f, 0.6f, 0.5f, 1.0f});
+  frame.sun.direction = glm::normalize(glm::vec3(-0.5f, -1.0f, 0.8f));
+  frame.sun.shadows = false;
+  for (PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Cylinder}) {
+    const Mesh& shared = SharedPrimitiveMesh(type);
+    const Mesh full = CreatePrimitiveMesh(type, 16);
+    ASSERT_TRUE(full.lods().empty());
+    SCOPED_TRACE(shared.name);
+    const float radius = glm::length(shared.bounds().extents);
+    const float distance = 1.02f * radius / (std::tan(glm::radians(frame.camera.fieldOfView) * 0.5f) *
+                                             shared.lods()[0].belowScreenSize);
+    auto picture = [&](const Mesh& mesh) {
+      frame.items.clear();
+      frame.items.push_back({&mesh, &grey, Trs({0, 0, distance}) * glm::rotate(glm::mat4(1.0f), 0.4f, {1, 0, 0})});
+      renderer->Render(frame);
+      std::vector<std::uint8_t> px;
+      EXPECT_TRUE(renderer->ReadPixels(0, 0, kW, kH, px));
+      return px;
+    };
+    const std::vector<std::uint8_t> coarse = picture(shared);
+    EXPECT_EQ(renderer->stats().itemsAtLowerDetail, 1);
+    const std::vector<std::uint8_t> fine = picture(full);
+    EXPECT_EQ(renderer->stats().itemsAtLowerDetail, 0);
+    const std::uint8_t bg = fine[0];
+    int covered = 0, edge = 0;
+    double shading = 0.0;
+    for (std::size_t i = 0; i < fine.size(); i += 4) {
+      const bool inFine = fine[i] != bg, inCoarse = coarse[i] != bg;
+      covered += inFine;
+      if (inFine != inCoarse) ++edge;
+      else if (inFine) shading += std::abs(int(fine[i]) - int(coarse[i])) / 255.0;
+    }
+    ASSERT_GT(covered, 100);
+    // Under a pixel of outline at 720 lines is half a pixel here: a partial rim at most.
+    EXPECT_LT(edge, covered / 8) << covered << " pixels covered";
+    EXPECT_LT(shading / covered, 0.02) << "mean shading difference";
   }
 }
 

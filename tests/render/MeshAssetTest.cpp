@@ -81,6 +81,21 @@ TEST_F(MeshAssets, AFileIsReadOnceAndSharedByEveryRenderer) {
   EXPECT_NEAR(a->bounds().extents.x, 0.5f, 1e-6f);
 }
 
+TEST_F(MeshAssets, LowerDetailVersionsComeWithTheMeshAndStandInWhenSmall) {
+  Write("assets/Meshes/Tri.json", R"({"name": "Tri", "positions": [0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 1],
+    "normals": [0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0], "triangles": [0, 1, 2, 2, 1, 3],
+    "lods": [{"belowScreenSize": 0.05, "positions": [0, 0, 0, 0, 0, 1, 1, 0, 0], "normals": [0, 1, 0, 0, 1, 0, 0, 1, 0],
+              "triangles": [0, 1, 2]}]})");
+  WritePieces("Meshes/Tri");
+  GameObject& t = engine->resources.LoadTemplate("Pieces");
+  const Mesh* a = t.transform().Find("A")->gameObject().GetComponent<MeshRenderer>()->sharedMesh();
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->lods().size(), 1u);
+  EXPECT_FLOAT_EQ(a->lods()[0].belowScreenSize, 0.05f);
+  EXPECT_EQ(a->ForScreenSize(0.01f).triangles().size(), 3u);
+  EXPECT_EQ(a->ForScreenSize(0.5f).triangles().size(), 6u);
+}
+
 TEST_F(MeshAssets, BrokenFilesAreRefusedWithTheReason) {
   struct Case {
     const char* file;
@@ -97,6 +112,20 @@ TEST_F(MeshAssets, BrokenFilesAreRefusedWithTheReason) {
       {R"({"positions": [0, "x", 0], "normals": [0, 1, 0], "triangles": [0, 0, 0]})", "array of numbers"},
       {R"({"positions": [0, 0, 0], "normals": [0, 1, 0], "triangles": [0, 0, 0], "uvs": []})", "unknown field"},
       {R"([1, 2, 3])", "holds an object"},
+      // Lower-detail versions: ordered, finest first, each a whole mesh of its own.
+      {R"({"positions": [0, 0, 0], "normals": [0, 1, 0], "triangles": [0, 0, 0], "lods": {}})", "array of lower-detail"},
+      {R"({"positions": [0, 0, 0], "normals": [0, 1, 0], "triangles": [0, 0, 0],
+           "lods": [{"positions": [0, 0, 0], "normals": [0, 1, 0], "triangles": [0, 0, 0]}]})", "belowScreenSize"},
+      {R"({"positions": [0, 0, 0], "normals": [0, 1, 0], "triangles": [0, 0, 0],
+           "lods": [{"belowScreenSize": 0.1, "positions": [0, 0, 0], "normals": [0, 1, 0], "triangles": [0, 0, 0]},
+                    {"belowScreenSize": 0.2, "positions": [0, 0, 0], "normals": [0, 1, 0], "triangles": [0, 0, 0]}]})",
+       "below the one before"},
+      {R"({"positions": [0, 0, 0], "normals": [0, 1, 0], "triangles": [0, 0, 0],
+           "lods": [{"belowScreenSize": 0.1, "positions": [0, 0, 0], "normals": [0, 1, 0], "triangles": [0, 0, 4]}]})",
+       "is not a vertex"},
+      {R"({"positions": [0, 0, 0], "normals": [0, 1, 0], "triangles": [0, 0, 0],
+           "lods": [{"belowScreenSize": 0.1, "name": "x", "positions": [0, 0, 0], "normals": [0, 1, 0], "triangles": [0, 0, 0]}]})",
+       "unknown field"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -50,15 +50,15 @@ std::uint64_t OpaqueKey(const Material& mat, const Mesh& mesh, bool mirrored) {
 constexpr int kFadeRays = 5;
 
 bool CollapsesToNothing(const glm::mat4& m) {
-  // Rank one or less: no two axes span any area. The threshold is far below any scale
-  // content uses to show something (a millimetre-wide part at unit size is 1e-6).
+  // Rank one or less: no two axes span any area. Relative to the axes' own lengths, so a
+  // tiny but whole part (a millimetre bolt) still draws; a zero axis or two parallel ones
+  // collapse at any size.
   const glm::vec3 x(m[0]), y(m[1]), z(m[2]);
-  constexpr float kMinArea = 1e-10f;
-  auto area2 = [](const glm::vec3& a, const glm::vec3& b) {
+  auto flat = [](const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 c = glm::cross(a, b);
-    return glm::dot(c, c);
+    return glm::dot(c, c) <= 1e-12f * glm::dot(a, a) * glm::dot(b, b);
   };
-  return area2(x, y) < kMinArea && area2(y, z) < kMinArea && area2(z, x) < kMinArea;
+  return flat(x, y) && flat(y, z) && flat(z, x);
 }
 
 bool ItemCoversSegment(const DrawItem& item, const glm::vec3& from, const glm::vec3& to, float radius) {
