@@ -121,6 +121,32 @@ TEST_F(QueueFixture, UiRunsMergeNeighboursWithTheSameImageAndClip) {
   EXPECT_EQ(renderer.stats().drawCalls, 4);
 }
 
+TEST_F(QueueFixture, LargeSceneryDrawsAfterTheSmallThingsInFrontOfIt) {
+  // A facade and its windows, a crate and the road, all one material: the depth test can
+  // only spare the facade's hidden texels if the windows and the crate are drawn first.
+  auto box = [](glm::vec3 p, glm::vec3 size) { return glm::scale(At(p), size); };
+  frame.items.push_back({&cube, &red, box({0, 0, 30}, {20, 12, 1})});          // facade
+  frame.items.push_back({&cube, &red, box({-3, 1, 29.4f}, {1, 1.5f, 0.2f})});  // window
+  frame.items.push_back({&cube, &red, box({3, 1, 29.4f}, {1, 1.5f, 0.2f})});   // window
+  frame.items.push_back({&cube, &red, box({0, -2, 8}, {1, 1, 1})});            // crate
+  frame.items.push_back({&cube, &red, box({0, -3, 20}, {16, 0.2f, 40})});      // road
+  renderer.Render(frame);
+  const auto& q = renderer.queue();
+  // Still one instanced call: instances draw in order, the small ones first, each group
+  // near to far.
+  ASSERT_EQ(q.opaque().size(), 1u);
+  ASSERT_EQ(q.opaque()[0].instanceCount, 5u);
+  std::vector<float> z;
+  for (std::uint32_t i = 0; i < 5; ++i) z.push_back(q.instances()[q.opaque()[0].firstInstance + i][3].z);
+  EXPECT_EQ(z, (std::vector<float>{8, 29.4f, 29.4f, 20, 30}));
+  // A second material in between still keeps the large ones last.
+  frame.items.push_back({&cube, &green, box({0, 0, 12}, {0.5f, 0.5f, 0.5f})});
+  renderer.Render(frame);
+  ASSERT_EQ(q.opaque().size(), 3u);
+  EXPECT_EQ(q.opaque()[2].material, &red);
+  EXPECT_EQ(q.opaque()[2].instanceCount, 2u);
+}
+
 TEST_F(QueueFixture, LargeSceneryBetweenCameraAndFocusIsDrawnSeeThrough) {
   // Camera 8 m behind and above a focus point at chest height, looking at it.
   frame.camera.position = {0, 4, -8};

@@ -39,10 +39,14 @@ bool Mirrored(const glm::mat4& m) {
   return glm::dot(glm::vec3(m[0]), glm::cross(glm::vec3(m[1]), glm::vec3(m[2]))) < 0.0f;
 }
 
-std::uint64_t OpaqueKey(const Material& mat, const Mesh& mesh, bool mirrored) {
-  // Queue, then material, then mesh: state changes are ordered by cost.
+std::uint64_t OpaqueKey(const Material& mat, const Mesh& mesh, bool mirrored, bool large) {
+  // Queue, then size, then material, then mesh: state changes are ordered by cost. Large
+  // items (ground, walls, whole buildings) go after the small ones that stand in front of
+  // them (props, characters, windows on a facade), so the depth test rejects the hidden
+  // parts of the large ones before they are shaded instead of the small ones painting over.
   std::uint64_t q = std::uint64_t(std::clamp(mat.renderQueue + 128, 0, 255));
-  return (q << 56) | ((mat.id() & 0x7FFFFFull) << 33) | (std::uint64_t(mirrored) << 32) | (mesh.id() & 0xFFFFFFFFull);
+  return (q << 56) | (std::uint64_t(large) << 55) | ((mat.id() & 0x3FFFFFull) << 33) | (std::uint64_t(mirrored) << 32) |
+         (mesh.id() & 0xFFFFFFFFull);
 }
 
 }  // namespace
@@ -218,7 +222,7 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
     } else if (mat.transparent()) {
       _transparentSort.push_back({0, depth, i});
     } else {
-      _opaqueSort.push_back({OpaqueKey(mat, *mesh, Mirrored(item.matrix)), depth, i});
+      _opaqueSort.push_back({OpaqueKey(mat, *mesh, Mirrored(item.matrix), sphere.w > kLargeItemRadius), depth, i});
     }
     if (item.outline >= 0 && std::size_t(item.outline) < frame.outlines.size()) _outlined.push_back({&item, mesh});
   }

@@ -106,6 +106,8 @@ class DrawQueue {
 // focus; smaller things never hide much of the view, and characters stay solid.
 inline constexpr float kOccluderMinRadius = 0.75f;
 inline constexpr float kOccluderAlpha = 0.3f;
+// Opaque items larger than this (bounding radius, metres) draw after the smaller ones.
+inline constexpr float kLargeItemRadius = 5.0f;
 // True when the item's box touches the segment from `from` to `to` widened by `radius`.
 bool ItemCoversSegment(const DrawItem& item, const glm::vec3& from, const glm::vec3& to, float radius);
 // True when the matrix squeezes every shape onto a line or a point (a part scaled to zero
