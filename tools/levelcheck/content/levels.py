@@ -52,6 +52,13 @@ class Stage:
     def path(self, *parts):
         return "/".join([self.name] + list(parts))
 
+    def clear_of_buildings(self, what, x, z, radius=0.5):
+        """A character or spawn point inside a building sleeps there out of everyone's reach
+        and the fight never ends: refuse to write such a level."""
+        for name, x0, x1, z0, z1 in self.level.buildings:
+            if x0 - radius < x < x1 + radius and z0 - radius < z < z1 + radius:
+                raise ValueError("%s: %s at (%.1f, %.1f) stands inside %s" % (self.path(), what, x, z, name))
+
     # -- gameplay pieces --------------------------------------------------------------------
 
     def cover(self, name, x, z, width=2.2, height=1.05, material="ConcreteDark", enemy_side=True, player_side=True):
@@ -149,6 +156,9 @@ class Stage:
         self.objects.append(group(name, (x, 0, z), [group("Drums", (0, 0, 0), drums), blast, spark]))
 
     def enemy(self, name, x, z, yaw=180, skin="Looter", cover=None, waypoints=None, **kw):
+        self.clear_of_buildings(name, x, z)
+        for wx, wz in waypoints or []:
+            self.clear_of_buildings(name + " waypoint", wx, wz)
         rec = {"enemyType": skin, "preferedSkinIndexes": kw.pop("skins", [])}
         rec.update(kw)
         kids = []
@@ -164,6 +174,7 @@ class Stage:
         # A zombie wakes when the player comes this near (or at the first shot): without a
         # range it would sleep beside a player who never fires at sleepers.
         kw.setdefault("targetSeeRange", ZOMBIE_WAKE_RANGE)
+        self.clear_of_buildings(name, x, z)
         rec = {"zombieBehaviour": kw.pop("behaviour", "random")}
         rec.update(kw)
         self.zombies.append(obj(name, (x, 0, z), (0, yaw, 0), None,
@@ -193,12 +204,16 @@ class Stage:
                                                          "ammoMagazine": 0}]))
         if enemy_spawns:
             count, skins, points = enemy_spawns
+            for sx, sz in points:
+                self.clear_of_buildings("enemy spawn", sx, sz)
             so.append(group("SpawnEnemies", (0, 0, 0), [obj("Spawn%d" % i, (sx, 0, sz)) for i, (sx, sz) in enumerate(points)],
                             comps=[{"component": "SpawnEnemySetup", "spawnEnemySkinTypes": skins,
                                     "preferedSkinIndexes": [{"preferedSkinIndexes": []} for _ in skins],
                                     "enemySpawnCount": count, "enemiesHasGrenade": self.level.grenades and self.index >= 2}]))
         if zombie_spawns:
             count, behaviour, points = zombie_spawns
+            for sx, sz in points:
+                self.clear_of_buildings("zombie spawn", sx, sz)
             so.append(group("SpawnZombies", (0, 0, 0), [obj("Spawn%d" % i, (sx, 0, sz)) for i, (sx, sz) in enumerate(points)],
                             comps=[{"component": "SpawnZombieSetup", "zombieSpawnCount": count, "zombieBehaviour": behaviour,
                                     "dontSpawnWhenDie": False, "ignoreMaxZombieInScene": False,
@@ -242,6 +257,7 @@ class Level:
         self.cam_zones = cam_zones
         self.stages = []
         self.city = []
+        self.buildings = []  # (name, x0, x1, z0, z1) footprints street_city put up
 
     def stage(self, index, z0, length=36.0):
         s = Stage(self, index, z0, length)
@@ -284,8 +300,9 @@ def street_city(level, z_from, z_to, seed, materials=("Brick", "Plaster", "Brick
             x = side * (STREET_HALF + 3 + w / 2)
             m = materials[(rnd >> 8) % len(materials)]
             sign = signs[(rnd >> 3) % len(signs)] if (rnd >> 6) % 3 == 0 else None
-            c.append(building("Bldg%s%d" % ("L" if side < 0 else "R", i), x, z + d / 2, w, d - 0.4, h, m,
-                              facing=-side, sign=sign))
+            name = "Bldg%s%d" % ("L" if side < 0 else "R", i)
+            c.append(building(name, x, z + d / 2, w, d - 0.4, h, m, facing=-side, sign=sign))
+            level.buildings.append((name, x - w / 2, x + w / 2, z + 0.2, z + d - 0.2))
             z += d
             i += 1
     # Yards: a back wall and side fences so they read as enclosed courtyards.
@@ -649,7 +666,7 @@ def level5():
     the wire fence of the yard on the left; on foot again, the street past the station."""
     L = Level(5, "Goods Yard, dusk", "Cloudy", "Beauty", grenades=False, magazines=3)
     street_city(L, 0, 72, 71, materials=("BrickDark", "Brick", "Concrete"), signs=("NeonCyan", "NeonGreen"),
-                yards=[(-1, 12, 28), (1, 4, 16)])
+                yards=[(-1, 12, 28), (1, 4, 16), (-1, 53, 61)])
     c = L.city
     c += [car("Wreck0", 3.8, 44, 25, "CarWhite"), car("Parked0", -4.4, 60, 180, "CarBlue")]
     c += [barrel("Barrel0", -7.2, 38, "BarrelGreen"), crate("Crate0", 7.3, 50), crate("Crate1", 7.2, 51.2, 0.8, 20),
@@ -740,6 +757,7 @@ def level5():
     s.cover("Cover2", 1.0, 62)
     s.enemy("Looter0", -2.0, 60, skin="Looter")
     s.enemy("Soldier0", 3.5, 66, skin="Soldier", waypoints=[(3.5, 66), (0.0, 67)])
+    # It waits in the side yard at 53-61; a building there once walled it in out of reach.
     s.zombie("Zombie0", -11.5, 56, yaw=90, behaviour="walking", deactiveOnStart=True)
     # Once both gunmen of the street are down, the shooting draws a zombie out of the side yard.
     st2 = "Stage2/StageObjects/"
