@@ -316,6 +316,12 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
       return i;
     }
   }
+  // Dry with the ammunition a few steps off, grab it even with a chaser close behind.
+  if (!view.melee && view.loaded == 0 && view.reserve == 0 && view.ammo && Flat(*view.ammo, view.player) < 3.5f) {
+    BotIntent i = Walk(*view.ammo, 0.0f, "grabbing ammunition");
+    i.direct = true;
+    return i;
+  }
   if (const BotFoe* threat = ThreateningZombie(view)) {
     _fleeUntil = view.time + 0.5f;
     if (const auto away = StepAwayPoint(view, nav, threat)) {
