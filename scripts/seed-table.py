@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Plays days 1..N in order under many seeds with the autoplay bot and prints a table per day:
-seeds that reached the day, wins, median time to win, player deaths, where losses happened.
+seeds that reached the day, wins, median time to win, player deaths, where losses happened,
+and every quiet stretch (a living target, nobody hurt) of 30 s or more.
 
   scripts/seed-table.py [--seeds 1-20] [--days 10] [--jobs 2] [--game build/release/src/app/dayfall]
 
@@ -16,6 +17,8 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+QUIET = re.compile(r"^day (\d+) quiet for ([\d.]+) s at stage (\d+) near \(([-\d.]+), ([-\d.]+)\)$")
+QUIET_LIMIT = 30.0
 LINE = re.compile(r"^day (\d+) (won|lost|out of time) in ([\d.]+) s(?: at stage (\d+) of (\d+) near \(([-\d.]+), ([-\d.]+)\): (.*))?$")
 
 
@@ -41,11 +44,15 @@ def play(game, data, seed, days):
         except subprocess.TimeoutExpired as e:
             out = e.stdout.decode() if isinstance(e.stdout, bytes) else (e.stdout or "")
     rows = []
+    quiet = []
     for line in out.splitlines():
         m = LINE.match(line.strip())
         if m:
             rows.append((int(m.group(1)), m.group(2), float(m.group(3)), m.group(4), m.group(6), m.group(7), m.group(8)))
-    return seed, rows
+        q = QUIET.match(line.strip())
+        if q and float(q.group(2)) >= QUIET_LIMIT:
+            quiet.append((int(q.group(1)), float(q.group(2)), q.group(3), q.group(4), q.group(5)))
+    return seed, rows, quiet
 
 
 def main():
@@ -58,7 +65,8 @@ def main():
     a = ap.parse_args()
     seeds = seeds_from(a.seeds)
     with ThreadPoolExecutor(max_workers=max(1, min(a.jobs, 2))) as pool:
-        runs = list(pool.map(lambda s: play(a.game, a.data, s, a.days), seeds))
+        played = list(pool.map(lambda s: play(a.game, a.data, s, a.days), seeds))
+    runs = [(seed, rows) for seed, rows, _ in played]
     print("day  tried  wins  median-win-s  deaths  losses (seed: stage, place, doing)")
     for day in range(1, a.days + 1):
         rows = [(seed, r) for seed, rs in runs for r in rs if r[0] == day]
@@ -68,6 +76,8 @@ def main():
         median = f"{statistics.median(wins):.1f}" if wins else "-"
         print(f"{day:>3}  {len(rows):>5}  {len(wins):>4}  {median:>12}  {deaths:>6}  {'; '.join(losses)}")
     complete = [seed for seed, rs in runs if len(rs) == a.days and all(r[1] == "won" for r in rs)]
+    quiet = [f"seed {seed} day {d}: {s:.1f} s st{st} ({x},{z})" for seed, _, qs in played for d, s, st, x, z in qs]
+    print(f"quiet stretches of {QUIET_LIMIT:.0f} s or more: {'; '.join(quiet) if quiet else 'none'}")
     print(f"all {a.days} days won under {len(complete)} of {len(seeds)} seeds: {' '.join(map(str, complete))}")
     return 0
 

@@ -84,6 +84,13 @@ std::string DescribeResult(const AutoplayResult& r) {
   return line;
 }
 
+std::string DescribeQuiet(const AutoplayResult& r) {
+  char line[160];
+  std::snprintf(line, sizeof line, "day %d quiet for %.1f s at stage %d near (%.1f, %.1f)", r.day, r.longestQuiet,
+                r.quietStage + 1, r.quietWhere.x, r.quietWhere.z);
+  return line;
+}
+
 AutoplayBot::AutoplayBot(df::Engine& engine) : _engine(engine) {
   _engine.AddSystem(*this);
   _path.corners.reserve(df::NavMesh::kMaxPathCorners);
@@ -298,7 +305,9 @@ void AutoplayBot::LateUpdate(float dt) {
     _levelStart = _view.time;
     _weaponsPicked = 0;
     _holdingPicked = false;
+    _quiet.Reset();
   }
+  if (!_ended) _quiet.Look(_view);
   if (_view.inLevel) {
     if (_view.weaponPicked && !_holdingPicked) ++_weaponsPicked;
     _holdingPicked = _view.weaponPicked;
@@ -377,6 +386,9 @@ void AutoplayBot::Record(bool won, bool outOfTime) {
   r.where = _view.player;
   r.doing = _intent.why;
   r.weaponsPicked = _weaponsPicked;
+  r.longestQuiet = _quiet.longest;
+  r.quietStage = _quiet.stage;
+  r.quietWhere = _quiet.where;
   _results.push_back(r);
   if (onLevelEnd) onLevelEnd(r);
 }

@@ -10,6 +10,7 @@
 
 #include "app/BotTactics.h"
 #include "app/BotView.h"
+#include "app/QuietWatch.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/MathUtil.h"
 #include "engine/nav/NavMeshPath.h"
@@ -30,11 +31,17 @@ struct AutoplayResult {
   std::string doing;       // what the bot was doing at the end
   bool outOfTime = false;  // given up at the day limit, not lost to a death
   int weaponsPicked = 0;   // guns taken from pick-ups during the level
+  // The longest stretch in which a stage target lived and nobody was hurt.
+  float longestQuiet = 0.0f;
+  int quietStage = 0;
+  df::Vec3 quietWhere{0.0f};
 };
 
 // "day 3 won in 84.2 s", "day 3 lost in 40.1 s at stage 2 of 4 near (1.5, 47.0): doing", or
 // "day 3 out of time in 300.0 s at stage ...".
 std::string DescribeResult(const AutoplayResult& r);
+// "day 3 quiet for 12.5 s at stage 2 near (1.5, 47.0)": the level's longest quiet stretch.
+std::string DescribeQuiet(const AutoplayResult& r);
 
 class AutoplayBot final : public df::EngineSystem {
  public:
@@ -74,6 +81,7 @@ class AutoplayBot final : public df::EngineSystem {
   BotView _view;
   BotTactics _tactics;
   BotIntent _intent;
+  QuietWatch _quiet;
   std::vector<AutoplayResult> _results;
   df::NavMeshPath _path;
   bool _padAdded = false;

@@ -333,7 +333,7 @@ int RunGame(const AppOptions& launchOptions) {
       bot.playOn = true;
       bot.dayLimit = kAutoplayDayLimit;
       bot.onLevelEnd = [&engine, &bot, &botExit, days = *options.autoplayDays](const AutoplayResult& r) {
-        std::printf("%s\n", DescribeResult(r).c_str());
+        std::printf("%s\n%s\n", DescribeResult(r).c_str(), DescribeQuiet(r).c_str());
         std::fflush(stdout);
         if (!r.won) botExit = 3;
         if (!r.won || static_cast<int>(bot.results().size()) >= days) engine.Quit();

@@ -15,44 +15,8 @@ constexpr int kDays = 10;
 constexpr float kDayLimit = 300.0f;      // game seconds a day may take
 constexpr float kQuietLimit = 30.0f;     // game seconds a fight may go without a hit
 
-// Watches one level frame by frame for fights that stop going anywhere.
-struct QuietWatch {
-  float foeHealth = -1.0f;
-  float playerHealth = -1.0f;
-  int foes = -1;
-  float quietSince = 0.0f;
-  float longest = 0.0f;
-  std::string where;
-
-  void Look(const BotView& v) {
-    if (!v.inLevel || v.levelFinished) {
-      foes = -1;
-      return;
-    }
-    float health = 0.0f;
-    int count = 0;
-    for (const BotFoe& f : v.foes) {
-      if (!f.stageTarget) continue;
-      health += f.health;
-      ++count;
-    }
-    const bool changed = count != foes || health < foeHealth - 0.01f || v.health < playerHealth - 0.01f;
-    if (changed || count == 0) quietSince = v.time;
-    if (v.time - quietSince > longest) {
-      longest = v.time - quietSince;
-      char at[96];
-      std::snprintf(at, sizeof at, "stage %d near (%.1f, %.1f)", v.stage + 1, v.player.x, v.player.z);
-      where = at;
-    }
-    foes = count;
-    foeHealth = health;
-    playerHealth = v.health;
-  }
-};
-
 struct DayRun {
   std::vector<AutoplayResult> results;
-  std::vector<QuietWatch> quiet;  // one per day
 };
 
 DayRun PlayDays(std::uint64_t seed, int firstDay, int days) {
@@ -62,13 +26,11 @@ DayRun PlayDays(std::uint64_t seed, int firstDay, int days) {
   bot.dayLimit = kDayLimit;  // a stalled day ends as a loss that says where it stalled
   h.Launch(firstDay);
   DayRun run;
-  run.quiet.resize(static_cast<size_t>(days));
   // A generous frame budget: every day at its limit plus the scene changes between them.
   const long limit = static_cast<long>(days) * static_cast<long>((kDayLimit + 20.0f) * 60.0f);
   for (long frame = 0; frame < limit; ++frame) {
     h.Frames(1);
     const size_t done = bot.results().size();
-    if (done < run.quiet.size()) run.quiet[done].Look(bot.view());
     if (done >= static_cast<size_t>(days) || (done > 0 && !bot.results().back().won)) break;
   }
   run.results = bot.results();
@@ -83,8 +45,7 @@ void ExpectAllWon(const DayRun& run, int firstDay, int days) {
     EXPECT_EQ(r.day, firstDay + i);
     EXPECT_TRUE(r.won) << DescribeResult(r);
     EXPECT_LT(r.seconds, kDayLimit) << DescribeResult(r);
-    const QuietWatch& q = run.quiet[static_cast<size_t>(i)];
-    EXPECT_LT(q.longest, kQuietLimit) << "day " << r.day << ": " << q.longest << " s without a hit at " << q.where;
+    EXPECT_LT(r.longestQuiet, kQuietLimit) << DescribeQuiet(r);
     // Days 1 and 3 leave a gun near the way, and the bot takes it as a player would.
     if (r.day == 1 || r.day == 3) EXPECT_GE(r.weaponsPicked, 1) << "day " << r.day << ": the gun on the way was left lying";
   }
