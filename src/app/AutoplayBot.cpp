@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSystem.h"
@@ -175,6 +176,10 @@ df::Vec3 AutoplayBot::AroundBarrier(const df::Vec3& goal) const {
   if (!spot) return goal;
   const df::Vec3 toGoal(goal.x - _view.player.x, 0.0f, goal.z - _view.player.z);
   if (glm::dot(toGoal, spot->forward) < 1.0f) return goal;
+  // Out of cover, only a push nearly straight at the barrier would catch the player; a goal
+  // off to one side is left to the path, which rounds whichever end is shorter. Stepping out
+  // by the nearer end there fought the path at the edge of this zone, a step each way.
+  if (!_view.covered && glm::dot(glm::normalize(toGoal), spot->forward) < kAroundBarrierCos) return goal;
   const df::Vec3 right(spot->forward.z, 0.0f, -spot->forward.x);
   // Out by the barrier's nearer end: heading for the goal's side from near one end would
   // cross the whole face and be pulled back by the path, over and over.
@@ -366,11 +371,26 @@ void AutoplayBot::LateUpdate(float dt) {
   }
   Unstick(dt, moving, h, v);
   Steer(*input, h, v);
+  TraceIntent();
   if (_intent.grenade) {
     Press(*input, static_cast<int>(df::Key::G));
   } else if (_intent.reload) {
     Press(*input, static_cast<int>(df::Key::R));
   }
+}
+
+// At --log-level debug, a line whenever the bot changes its mind and every few seconds
+// besides: where a stalled run went wrong is read from these.
+void AutoplayBot::TraceIntent() {
+  if (!df::LogEnabled(df::LogLevel::Debug)) return;
+  if (_intent.why == _tracedWhy && _view.time - _tracedAt < 3.0f) return;
+  _tracedWhy = _intent.why;
+  _tracedAt = _view.time;
+  char line[256];
+  std::snprintf(line, sizeof line, "bot %.1f s stage %d at (%.1f, %.1f) health %.0f bullets %d+%d foes %zu%s: %s -> (%.1f, %.1f) stick (%.2f, %.2f)",
+                _view.time - _levelStart, _view.stage + 1, _view.player.x, _view.player.z, _view.health, _view.loaded,
+                _view.reserve, _view.foes.size(), _view.covered ? " in cover" : "", _intent.why, _intent.goal.x, _intent.goal.z, _h, _v);
+  df::LogDebug(line);
 }
 
 void AutoplayBot::Record(bool won, bool outOfTime) {

@@ -76,6 +76,7 @@ class AutoplayBot final : public df::EngineSystem {
   bool Tap(df::Input& input, df::GameObject& button);
   void AtMenu(df::Input& input, float realDt);
   void Record(bool won, bool outOfTime);
+  void TraceIntent();
 
   df::Engine& _engine;
   BotView _view;
@@ -100,7 +101,12 @@ class AutoplayBot final : public df::EngineSystem {
   float _bestDistance = 0.0f;
   float _stalled = 0.0f;      // seconds without getting nearer to the goal
   static constexpr float kGiveUpAfter = 4.0f;
+  // Cosine of the widest angle between the way to the goal and a barrier's facing at which
+  // the bot in front of it steps round its end first (45 degrees; cover catches within 30).
+  static constexpr float kAroundBarrierCos = 0.707f;
   float _sidestep = 0.0f;     // seconds left of a sidestep around whatever blocks the path
   float _sidestepSign = 1.0f;
   int _sidesteps = 0;         // sidesteps tried toward this goal
+  const char* _tracedWhy = "";  // the intent last written to the debug log
+  float _tracedAt = 0.0f;
 };
