@@ -76,8 +76,12 @@ const BotFoe* BotTactics::ThreateningZombie(const BotView& view) const {
   const float margin = view.time < _fleeUntil ? 1.5f : 0.0f;
   bool stageClear = true;
   for (const BotFoe& f : view.foes) stageClear = stageClear && !f.stageTarget;
+  // Dry, with a pick-up to run for, backing from a gunman only delays the one thing that
+  // helps: his shots land either way.
+  const bool dry = !view.melee && view.loaded == 0 && view.reserve == 0 && view.ammo;
   for (const BotFoe& f : view.foes) {
     if (!f.awake || f.down) continue;
+    if (dry && !f.zombie) continue;
     // Leftovers that no longer count for the stage are walked around (WayAround), not fled.
     if (stageClear && Flat(f.position, view.player) > 2.0f) continue;
     const float d = Flat(f.position, view.player);
@@ -105,7 +109,7 @@ const BotFoe* BotTactics::ThreateningZombie(const BotView& view) const {
 
 // The reachable point a few metres off that lies farthest from every awake zombie.
 std::optional<df::Vec3> BotTactics::StepAwayPoint(const BotView& view, const df::NavMeshSystem* nav,
-                                                  const BotFoe* focus) const {
+                                                  const BotFoe* focus, const std::optional<df::Vec3>& toward) const {
   std::optional<df::Vec3> best;
   float bestScore = -std::numeric_limits<float>::max();
   constexpr int kDirections = 16;
@@ -136,6 +140,9 @@ std::optional<df::Vec3> BotTactics::StepAwayPoint(const BotView& view, const df:
     }
     // Keeping a line of fire on the nearest foe is worth a little distance.
     if (focus && Sees(p, *focus)) score += 1.0f;
+    // Out of bullets, a step toward the ammunition is worth more than room: running from a
+    // chaser into a yard only ends in the yard.
+    if (toward) score += 0.8f * (Flat(view.player, *toward) - Flat(p, *toward));
     if (score > bestScore) {
       bestScore = score;
       best = p;
@@ -324,7 +331,8 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
   }
   if (const BotFoe* threat = ThreateningZombie(view)) {
     _fleeUntil = view.time + 0.5f;
-    if (const auto away = StepAwayPoint(view, nav, threat)) {
+    const bool dry = !view.melee && view.loaded == 0 && view.reserve == 0;
+    if (const auto away = StepAwayPoint(view, nav, threat, dry ? view.ammo : std::nullopt)) {
       BotIntent i = Walk(*away, 0.2f, threat->zombie ? "stepping away from a zombie" : "stepping away from an enemy");
       i.direct = true;
       return i;

@@ -53,7 +53,9 @@ class BotTactics {
     float until;
   };
   const BotFoe* ThreateningZombie(const BotView& view) const;
-  std::optional<df::Vec3> StepAwayPoint(const BotView& view, const df::NavMeshSystem* nav, const BotFoe* focus) const;
+  // `toward`: a place worth nearing on the way (the ammunition, when out of bullets).
+  std::optional<df::Vec3> StepAwayPoint(const BotView& view, const df::NavMeshSystem* nav, const BotFoe* focus,
+                                        const std::optional<df::Vec3>& toward) const;
   const BotFoe* Focus(const BotView& view) const;
   std::optional<df::Vec3> ChooseSpot(const BotView& view, const BotFoe& foe) const;
   // A reachable point in sight of the foe, in range and not too close, near the player.

@@ -96,6 +96,25 @@ TEST_F(StageEndTest, AStageLeftWithOnlyHiddenSpawnsBringsOneOut) {
   }
 }
 
+// The last target's death opens the way on once; a death that comes later (a body still
+// falling, a leftover of the stage) must not open it again and skip the stage ahead before
+// the player has walked into it.
+TEST_F(StageEndTest, ALateDeathDoesNotSkipTheNextStage) {
+  StartWithPool(5);
+  ASSERT_EQ(gpm->Level()->stageIndex, 0);
+  gpm->StageTargets().clear();  // the stage's last target is down
+  gpm->CheckStageEnd(SpawnEnemyType::noSpawn, false);
+  EXPECT_EQ(gpm->Level()->stageIndex, 1);
+  gpm->CheckStageEnd(SpawnEnemyType::noSpawn, false);
+  gpm->CheckStageEnd(SpawnEnemyType::zombie, true);  // a spawner's call, too
+  EXPECT_EQ(gpm->Level()->stageIndex, 1);
+  // Once the player walks in, the next stage is set up and can be cleared in its turn.
+  gpm->StageSetup(false);
+  gpm->StageTargets().clear();
+  gpm->CheckStageEnd(SpawnEnemyType::noSpawn, false);
+  EXPECT_EQ(gpm->Level()->stageIndex, 2);
+}
+
 // After the level's end (a game over) a death neither spawns nor opens the way on.
 TEST_F(StageEndTest, NothingMovesOnAfterTheLevelHasEnded) {
   StartWithPool(5);

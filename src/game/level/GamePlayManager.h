@@ -201,6 +201,8 @@ class GamePlayManager : public df::Component, public LevelSession {
   std::vector<EnvironmentObject*> _propScratch;  // a stage's props at its set-up, room kept
   std::vector<df::Vec3> _ammoShown, _ammoFar;    // where the pick-up may appear, room kept
   bool _thereIsNoise = false;
+  // The current stage is cleared and its way on open, until the player walks into it.
+  bool _stageCleared = false;
   bool _playerInput = false;
   std::vector<df::Vec3> _enemySpawnPoints;
   std::vector<df::Vec3> _zombieSpawnPoints;

@@ -66,6 +66,7 @@ void GamePlayManager::StageSetup(bool loadStage) {
   // Once the level has ended (a game over) nothing moves on behind the panel.
   if (levelFinished) return;
   _thereIsNoise = false;
+  _stageCleared = false;
   LevelManager* lm = _levelManager.Get();
   GlobalVars* g = globalVars.Get();
   if (!lm || !g) return;
@@ -246,6 +247,7 @@ void GamePlayManager::ActivateNextStageTrigger() {
   musicStart = false;
   if (_giveMeTheMusic) EndTheMusic(*_giveMeTheMusic);
   lm->stageIndex += 1;
+  _stageCleared = true;
 }
 
 void GamePlayManager::ActivateAmmo(const df::Vec3& pos) {
@@ -264,6 +266,9 @@ void GamePlayManager::ActivateAmmo(const df::Vec3& pos) {
 void GamePlayManager::CheckStageEnd(SpawnEnemyType spawnEnemyType, bool forceSpawnOne) {
   if (levelFinished) return;
   if (_stageTargets.empty()) {
+    // A late death (a body still falling, a spawn that came in as the stage emptied) must
+    // not open the way a second time: that moved past the next stage before it was set up.
+    if (_stageCleared) return;
     CheckStageEventing();
     ActivateNextStageTrigger();
     return;

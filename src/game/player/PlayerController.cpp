@@ -142,6 +142,16 @@ df::Vec2 PlayerController::CheckEnemySide() const {
   return df::Vec2(local.x, local.z);
 }
 
+// Root motion alone moves the player across the ground. A body without drag keeps whatever
+// speed a collision's push-out gave it, and the player would slide on for the rest of the
+// level, fighting the stick; the push-out itself still happens inside the physics step.
+void PlayerController::DropDriftVelocity() {
+  df::Rigidbody* body = _rigidbody.Get();
+  if (!body || body->isKinematic || !body->enabled()) return;
+  const df::Vec3 v = body->velocity();
+  if (v.x * v.x + v.z * v.z > 1e-8f) body->SetVelocity(df::Vec3(0.0f, v.y, 0.0f));
+}
+
 void PlayerController::Movement() {
   const float dt = df::GameTime().deltaTime;
   if (_magnitude > 0.1f && _MOVE_DIRECTION_PIVOT && glm::dot(_direction, _direction) > 0.0f) {
@@ -330,6 +340,7 @@ bool RayHits(const df::Vec3& from, const df::Vec3& to, std::uint32_t mask, df::R
 }  // namespace
 
 void PlayerController::Update() {
+  DropDriftVelocity();
   if (!run || !_myTransform) return;
   LevelSession* session = LevelSession::Current();
   GameUIManager* hud = Hud(session);

@@ -142,6 +142,7 @@ class PlayerController : public df::Component {
   void SetLookatPoint(df::Transform& target);
   df::Vec2 CheckEnemySide() const;
   void Movement();
+  void DropDriftVelocity();
   void Looking();
   void Crouch();
   void CrouchPlayer();
