@@ -90,6 +90,48 @@ TEST_F(CamFollowTest, AfterTheOpeningSecondTheCarrierClosesDampTimesStepOfTheGap
   EXPECT_NEAR(after / before, 1.0f - 0.02f * 4.0f, 1e-3f);
 }
 
+// The screen-edge hold pushes a player at the frame's side back in, a running step a frame
+// at most; a player the framing has left (behind the camera, below the frame) stays put.
+TEST_F(CamFollowTest, TheScreenEdgeHoldMovesOnlyAPlayerInTheFrame) {
+  CamSetup s = Setup(5.0f, 2.0f, 0.0f, 4.0f);
+  s.LeftBound = s.RightBound = true;
+  cam->SetCamControlValues(s);
+  Frames(70);
+  ASSERT_TRUE(cam->start);
+  const df::Camera& view = *cam->_camera;
+  // A ground point just past the right edge, found by walking right.
+  df::Vec3 pastRight(0.0f, 0.0f, 4.0f);
+  while (view.WorldToViewportPoint(pastRight).x < 0.97f && pastRight.x < 30.0f) pastRight.x += 0.05f;
+  // Ground points beside and behind the camera's foot.
+  const df::Vec3 foot = view.transform().position() * df::Vec3(1.0f, 0.0f, 1.0f);
+  struct Case {
+    const char* what;
+    df::Vec3 at;
+    bool held;
+  } cases[] = {
+      {"past the right edge", pastRight, true},
+      {"behind the camera", foot + df::Vec3(2.0f, 0.0f, -4.0f), false},
+      {"off the side and below the frame", foot + df::Vec3(3.0f, 0.0f, 0.8f), false},
+  };
+  for (const Case& c : cases) {
+    const df::Vec3 seen = view.WorldToViewportPoint(c.at);
+    ASSERT_TRUE(seen.x > 0.95f || seen.x < 0.05f || seen.z < 0.0f) << c.what << ": not past a side";
+    ASSERT_EQ(c.held, seen.z > 0.0f && seen.y >= 0.0f && seen.y <= 1.0f) << c.what;
+    player->transform().SetPosition(c.at);
+    cam->keepPlayerInView = true;
+    cam->Update();
+    const df::Vec3 now = player->transform().position();
+    const float moved = glm::length(now - c.at);
+    if (c.held) {
+      EXPECT_GT(moved, 0.01f) << c.what;
+      EXPECT_LE(moved, CamFollow::kMaxHoldStep + 1e-4f) << c.what;
+      EXPECT_LT(view.WorldToViewportPoint(now).x, seen.x) << c.what << ": pushed back toward the frame";
+    } else {
+      EXPECT_LT(moved, 1e-4f) << c.what;
+    }
+  }
+}
+
 TEST_F(CamFollowTest, TheVehicleCameraFollowsHalfTheSidewaysMovement) {
   df::GameObject* car = engine->world.CreateGameObject("Car");
   car->transform().SetPosition(df::Vec3(4.0f, 1.0f, 20.0f));

@@ -95,6 +95,10 @@ void CamFollow::CheckPlayerInView() {
   if (!start) return;
   if (keepPlayerInView) {
     df::Vec3 v = _playerViewPoint;
+    // The hold keeps a player in the frame from walking off its sides. One the framing has
+    // left (behind the camera, or below the frame when it swings to a target at his back)
+    // is not dragged after it: that pulled him metres a frame, through walls.
+    if (v.z <= 0.0f || v.y < 0.0f || v.y > 1.0f) return;
     if (v.x > 0.95f && _currentCamSetup.RightBound) {
       v.x = 0.95f;
     } else if (v.x < 0.05f && _currentCamSetup.LeftBound) {
@@ -108,7 +112,13 @@ void CamFollow::CheckPlayerInView() {
     if (v != _playerViewPoint) {
       _playerViewPoint = v;
       const df::Vec3 world = cam->ViewportToWorldPoint(v);
-      pt.SetPosition(df::Vec3(world.x, pt.position().y, world.z));
+      // At most a running step a frame: a frame that jumps leaves the player to catch up,
+      // rather than carrying him through whatever stands between.
+      const df::Vec3 p = pt.position();
+      df::Vec3 step(world.x - p.x, 0.0f, world.z - p.z);
+      const float length = glm::length(step);
+      if (length > kMaxHoldStep) step *= kMaxHoldStep / length;
+      pt.SetPosition(p + step);
     }
   } else if (_playerViewPoint.x >= 0.05f && _playerViewPoint.x <= 0.95f && _playerViewPoint.y >= 0.1f &&
              _playerViewPoint.y <= 0.9f) {

@@ -48,6 +48,8 @@ class CamFollow : public df::Component {
   df::Ref<df::GameObject> _effectLookTransform;
   bool keepPlayerInView = false;
   bool start = false;
+  // The farthest the screen-edge hold moves the player in one frame (metres).
+  static constexpr float kMaxHoldStep = 0.2f;
 
   // Nothing is editor-set: the rig is found by child index at set-up.
   template <class V> void Fields(V&) {}
