@@ -155,9 +155,26 @@ df::Vec3 AutoplayBot::ClearOfCovers(const df::Vec3& corner, const df::Vec3& goal
   return out;
 }
 
+// Whether `goal` lies past the far face of the barrier in front of `spot` (its block stands
+// 0.75 m ahead of the spot and is 0.6 m deep); a goal short of it needs no way round.
+bool AutoplayBot::BeyondBarrier(const BotCoverSpot& spot, const df::Vec3& goal) {
+  const df::Vec3 d(goal.x - spot.position.x, 0.0f, goal.z - spot.position.z);
+  return glm::dot(d, spot.forward) > 1.2f;
+}
+
 // At a cover spot with the goal beyond its barrier, pushing on toward the goal would only
 // hold the player in cover: he steps out sideways along the barrier first.
-df::Vec3 AutoplayBot::AroundBarrier(const df::Vec3& goal) const {
+df::Vec3 AutoplayBot::AroundBarrier(const df::Vec3& goal) {
+  // Once started round a barrier's end, keep on that way until clear of it: at the edge of
+  // the zone the step-out and the path would otherwise take turns, a step each way, for good.
+  if (_around) {
+    const df::Vec3 right(_around->forward.z, 0.0f, -_around->forward.x);
+    const df::Vec3 d(_view.player.x - _around->position.x, 0.0f, _view.player.z - _around->position.z);
+    const bool clear = std::abs(glm::dot(d, right)) > kAroundClear || glm::dot(d, _around->forward) > 0.9f ||
+                       !BeyondBarrier(*_around, goal);
+    if (!clear) return _view.player + right * (_aroundSide * 2.0f) - _around->forward * 0.3f;
+    _around.reset();
+  }
   // In front of a barrier: within its width (about 2.6 m) and a step or two of its face; in
   // cover, the nearest barrier whatever the step.
   const BotCoverSpot* spot = nullptr;
@@ -173,20 +190,19 @@ df::Vec3 AutoplayBot::AroundBarrier(const df::Vec3& goal) const {
       spot = &c;
     }
   }
-  if (!spot) return goal;
+  if (!spot || !BeyondBarrier(*spot, goal)) return goal;
   const df::Vec3 toGoal(goal.x - _view.player.x, 0.0f, goal.z - _view.player.z);
-  if (glm::dot(toGoal, spot->forward) < 1.0f) return goal;
   // Out of cover, only a push nearly straight at the barrier would catch the player; a goal
-  // off to one side is left to the path, which rounds whichever end is shorter. Stepping out
-  // by the nearer end there fought the path at the edge of this zone, a step each way.
+  // off to one side is left to the path, which rounds whichever end is shorter.
   if (!_view.covered && glm::dot(glm::normalize(toGoal), spot->forward) < kAroundBarrierCos) return goal;
   const df::Vec3 right(spot->forward.z, 0.0f, -spot->forward.x);
   // Out by the barrier's nearer end: heading for the goal's side from near one end would
   // cross the whole face and be pulled back by the path, over and over.
   const float offCentre = glm::dot(_view.player - spot->position, right);
   const float toward = std::abs(offCentre) > 0.3f ? offCentre : glm::dot(toGoal, right);
-  const float side = toward >= 0.0f ? 1.0f : -1.0f;
-  return _view.player + right * (side * 2.0f) - spot->forward * 0.3f;
+  _aroundSide = toward >= 0.0f ? 1.0f : -1.0f;
+  _around = *spot;
+  return _view.player + right * (_aroundSide * 2.0f) - spot->forward * 0.3f;
 }
 
 // A player who walks into a corner steers sideways for a moment, and gives up on a place he
@@ -311,6 +327,7 @@ void AutoplayBot::LateUpdate(float dt) {
     _weaponsPicked = 0;
     _holdingPicked = false;
     _quiet.Reset();
+    _around.reset();
   }
   if (!_ended) _quiet.Look(_view);
   if (_view.inLevel) {

@@ -5,6 +5,7 @@
 // follows the navigation mesh around obstacles, and keeps a record of every level it ends.
 // It can play on: after a level complete it taps "next", after a game over "restart".
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,8 @@ class AutoplayBot final : public df::EngineSystem {
   void Steer(df::Input& input, float h, float v);
   void Press(df::Input& input, int key);
   void StickToward(const df::Vec3& goal, bool direct, float& h, float& v);
-  df::Vec3 AroundBarrier(const df::Vec3& goal) const;
+  df::Vec3 AroundBarrier(const df::Vec3& goal);
+  static bool BeyondBarrier(const BotCoverSpot& spot, const df::Vec3& goal);
   df::Vec3 ClearOfCovers(const df::Vec3& corner, const df::Vec3& goal) const;
   void Unstick(float dt, bool moving, float& h, float& v);
   void AfterLevel(df::Input& input, float realDt);
@@ -104,6 +106,10 @@ class AutoplayBot final : public df::EngineSystem {
   // Cosine of the widest angle between the way to the goal and a barrier's facing at which
   // the bot in front of it steps round its end first (45 degrees; cover catches within 30).
   static constexpr float kAroundBarrierCos = 0.707f;
+  // How far to the side of a barrier's spot the player is clear of its end.
+  static constexpr float kAroundClear = 2.4f;
+  std::optional<BotCoverSpot> _around;  // the barrier being stepped round, and which way
+  float _aroundSide = 1.0f;
   float _sidestep = 0.0f;     // seconds left of a sidestep around whatever blocks the path
   float _sidestepSign = 1.0f;
   int _sidesteps = 0;         // sidesteps tried toward this goal

@@ -65,6 +65,7 @@ void BotTactics::Reset() {
   _pushUntil = -1.0f;
   _fleeUntil = -1.0f;
   _firingPoint.reset();
+  _focusAt.reset();
   _stage = -1;
 }
 
@@ -152,7 +153,9 @@ std::optional<df::Vec3> BotTactics::StepAwayPoint(const BotView& view, const df:
 }
 
 // The foe the bot fights now: the player's own target when it has one, else the nearest.
-const BotFoe* BotTactics::Focus(const BotView& view) const {
+// The last frame's choice is kept unless another is clearly better: two foes about as near
+// took turns frame by frame, and the stick with them, so the player went nowhere.
+const BotFoe* BotTactics::Focus(const BotView& view) {
   const BotFoe* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
   for (const BotFoe& f : view.foes) {
@@ -160,10 +163,16 @@ const BotFoe* BotTactics::Focus(const BotView& view) const {
     float d = Flat(f.position, view.player);
     if (view.targeted && Flat(f.position, view.target) < 0.3f) d -= 3.0f;
     if (!f.awake) d += 4.0f;
+    if (_focusAt && Flat(f.position, *_focusAt) < 1.0f) d -= kFocusStickiness;
     if (d < bestDistance) {
       bestDistance = d;
       best = &f;
     }
+  }
+  if (best) {
+    _focusAt = best->position;
+  } else {
+    _focusAt.reset();
   }
   return best;
 }

@@ -46,6 +46,8 @@ class BotTactics {
   static constexpr float kGrenadeKeepAway = 7.0f;
   // Seconds in one spot without hurting anyone before the bot tries another.
   static constexpr float kSpotPatience = 6.0f;
+  // Metres by which the foe fought last frame is preferred over the others.
+  static constexpr float kFocusStickiness = 2.0f;
 
  private:
   struct Banned {
@@ -56,7 +58,7 @@ class BotTactics {
   // `toward`: a place worth nearing on the way (the ammunition, when out of bullets).
   std::optional<df::Vec3> StepAwayPoint(const BotView& view, const df::NavMeshSystem* nav, const BotFoe* focus,
                                         const std::optional<df::Vec3>& toward) const;
-  const BotFoe* Focus(const BotView& view) const;
+  const BotFoe* Focus(const BotView& view);
   std::optional<df::Vec3> ChooseSpot(const BotView& view, const BotFoe& foe) const;
   // A reachable point in sight of the foe, in range and not too close, near the player.
   std::optional<df::Vec3> FiringPoint(const BotView& view, const BotFoe& foe, const df::NavMeshSystem* nav) const;
@@ -77,4 +79,5 @@ class BotTactics {
   std::optional<df::Vec3> _firingPoint;
   float _fleeUntil = -1.0f;    // stepping away goes on until then
   int _stage = -1;
+  std::optional<df::Vec3> _focusAt;  // where the foe fought last frame stood
 };
