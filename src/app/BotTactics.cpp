@@ -1,5 +1,6 @@
 #include "app/BotTactics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -141,6 +142,10 @@ std::optional<df::Vec3> BotTactics::StepAwayPoint(const BotView& view, const df:
     }
     // Keeping a line of fire on the nearest foe is worth a little distance.
     if (focus && Sees(p, *focus)) score += 1.0f;
+    // A low wall's zone ducks the player: backing into it slows him in front of the chaser.
+    for (const df::Vec3& c : view.crouchZones) {
+      if (Flat(c, p) < 2.0f) score -= 4.0f;
+    }
     // Out of bullets, a step toward the ammunition is worth more than room: running from a
     // chaser into a yard only ends in the yard.
     if (toward) score += 0.8f * (Flat(view.player, *toward) - Flat(p, *toward));
@@ -214,8 +219,9 @@ void BotTactics::Unreachable(const df::Vec3& goal, float now) {
 }
 
 // A leftover zombie standing near the way to `goal` is passed with a wide berth: first to a
-// point well to its side, then on.
-df::Vec3 BotTactics::WayAround(const BotView& view, const df::Vec3& goal, const df::NavMeshSystem* nav) const {
+// point well to its side, then on. `anyZombie`: every awake zombie, the stage's own too.
+df::Vec3 BotTactics::WayAround(const BotView& view, const df::Vec3& goal, const df::NavMeshSystem* nav,
+                               bool anyZombie) const {
   const df::Vec3 from(view.player.x, 0.0f, view.player.z);
   const df::Vec3 to(goal.x, 0.0f, goal.z);
   const df::Vec3 seg = to - from;
@@ -223,7 +229,8 @@ df::Vec3 BotTactics::WayAround(const BotView& view, const df::Vec3& goal, const 
   if (length < 1e-3f) return goal;
   const df::Vec3 along = seg / length;
   for (const BotFoe& f : view.foes) {
-    if (f.stageTarget || f.down) continue;
+    if (f.down) continue;
+    if (f.stageTarget && !(anyZombie && f.zombie && f.awake)) continue;
     const df::Vec3 p(f.position.x, 0.0f, f.position.z);
     const float t = glm::dot(p - from, along);
     if (t < 0.0f || t > length) continue;
@@ -344,6 +351,8 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
     if (const auto away = StepAwayPoint(view, nav, threat, dry ? view.ammo : std::nullopt)) {
       BotIntent i = Walk(*away, 0.2f, threat->zombie ? "stepping away from a zombie" : "stepping away from an enemy");
       i.direct = true;
+      // Backing off is the time to fill an empty magazine: standing still to do it is not.
+      i.reload = !view.melee && view.reserve > 0 && !view.reloading && view.loaded <= std::max(1, view.capacity / 6);
       return i;
     }
   }
@@ -362,7 +371,7 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
   bool stageClear = true;
   for (const BotFoe& f : view.foes) stageClear = stageClear && !f.stageTarget;
   if (stageClear) {
-    if (lowOnAmmo && view.ammo) return Walk(*view.ammo, 0.0f, "fetching ammunition");
+    if (lowOnAmmo && view.ammo) return Walk(WayAround(view, *view.ammo, nav, true), 0.0f, "fetching ammunition");
     if (gun && view.reserve > 0 && view.loaded < view.capacity && !view.reloading) {
       intent.reload = true;
     }
@@ -375,7 +384,8 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
     return intent;
   }
 
-  if (lowOnAmmo && view.ammo) return Walk(*view.ammo, 0.0f, "fetching ammunition");
+  // Round a zombie that stands between, or the walk there ends in its arms.
+  if (lowOnAmmo && view.ammo) return Walk(WayAround(view, *view.ammo, nav, true), 0.0f, "fetching ammunition");
   if (view.grenades < 2) {
     for (const df::Vec3& g : view.grenadePicks) {
       if (Flat(g, view.player) < 6.0f) return Walk(g, 0.0f, "picking up a grenade");

@@ -64,7 +64,8 @@ class BotTactics {
   std::optional<df::Vec3> FiringPoint(const BotView& view, const BotFoe& foe, const df::NavMeshSystem* nav) const;
   bool Sees(const df::Vec3& from, const BotFoe& foe) const;
   bool IsBanned(const df::Vec3& p, float now) const;
-  df::Vec3 WayAround(const BotView& view, const df::Vec3& goal, const df::NavMeshSystem* nav) const;
+  df::Vec3 WayAround(const BotView& view, const df::Vec3& goal, const df::NavMeshSystem* nav,
+                     bool anyZombie = false) const;
   bool WantsGrenade(const BotView& view) const;
   void TrackProgress(const BotView& view);
 

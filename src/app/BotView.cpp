@@ -21,6 +21,7 @@ void BotView::Reset() {
   covered = targeted = reloading = melee = weaponPicked = grenadeReady = false;
   foes.clear();
   covers.clear();
+  crouchZones.clear();
   ammo.reset();
   weaponPicks.clear();
   grenadePicks.clear();
@@ -157,6 +158,7 @@ void ReadBotView(df::World& world, BotView& view) {
     view.covers.push_back({go->transform().position(), glm::dot(f, f) > 1e-6f ? glm::normalize(f) : df::Vec3(0, 0, 1)});
   }
   if (df::GameObject* a = session->Ammo(); a && a->activeInHierarchy()) view.ammo = a->transform().position();
+  ReadTagged(world, GameTags::kCrouch, scratch, view.crouchZones);
   ReadTagged(world, GameTags::kWeapon, scratch, view.weaponPicks);
   ReadTagged(world, GameTags::kGrenade, scratch, view.grenadePicks);
   view.triggers.clear();

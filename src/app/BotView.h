@@ -58,6 +58,7 @@ struct BotView {
 
   std::vector<BotFoe> foes;
   std::vector<BotCoverSpot> covers;
+  std::vector<df::Vec3> crouchZones;  // low walls' zones, where the player ducks and slows
   std::optional<df::Vec3> ammo;
   std::vector<df::Vec3> weaponPicks;
   std::vector<df::Vec3> grenadePicks;

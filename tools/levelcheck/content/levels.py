@@ -765,7 +765,9 @@ def level5():
         {"component": "EnemiesDiedCallbackEvent", "enemies": [st2 + "Enemies/Looter0", st2 + "Enemies/Soldier0"],
          "eventingScript": st2 + "GunmenDown/Event"}], children=[
         rail_event("Event", activateZombies=[st2 + "Zombies/Zombie0"])]))
-    L.stages.append(s.build((0, 37, 0), [(5.0, 48), (-5.0, 63)],
+    # Both supply points on the right: one beside the side yard put a player out of bullets
+    # into the arms of the zombie coming out of it.
+    L.stages.append(s.build((0, 37, 0), [(5.0, 48), (5.0, 63)],
                             enemy_spawns=(1, ["Looter"], [(-5.5, 70), (5.5, 70)]), music=1))
     L.write(WEAPONS_L5)
 
