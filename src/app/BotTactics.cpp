@@ -248,6 +248,10 @@ df::Vec3 BotTactics::WayAround(const BotView& view, const df::Vec3& goal, const 
         if (!hit) continue;
         detour = hit->position;
       }
+      // Not into the pocket in front of a low wall: it stops the player, not the chaser.
+      bool pocket = false;
+      for (const df::Vec3& c : view.crouchZones) pocket = pocket || Flat(c, detour) < 2.5f;
+      if (pocket) continue;
       return detour;
     }
   }
