@@ -65,7 +65,8 @@ TEST_P(FirstDays, AreWonInOrderWithTheSaveCarriedAcross) {
   ExpectAllWon(run, 1, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EveryDay, ::testing::Values(1u, 5u, 8u));
-INSTANTIATE_TEST_SUITE_P(Seeds, FirstDays, ::testing::Values(3u, 4u, 11u));
+// Each seed runs as its own test process, so ctest plays them side by side.
+INSTANTIATE_TEST_SUITE_P(Seeds, EveryDay, ::testing::Values(1u, 2u, 5u, 8u, 14u, 20u));
+INSTANTIATE_TEST_SUITE_P(Seeds, FirstDays, ::testing::Values(3u, 4u, 11u, 15u));
 
 }  // namespace
