@@ -189,11 +189,11 @@ TEST_P(CombatLevelFrame, AllocatesNothingFromLoadOn) {
   fs::remove_all(saveDir);
 }
 
-// Whole days, from the load to the last kill (at most two minutes): day 3 under seed 2 has an
+// Whole days, from the load to the last kill (at most two minutes): day 3 under seed 12 has an
 // enemy's grenade among its four stages; day 4 under seed 7 has the fuel drums blowing
 // zombies apart.
 INSTANTIATE_TEST_SUITE_P(Levels, CombatLevelFrame,
-                         ::testing::Values(FightCase{3, 2, 7200, true}, FightCase{4, 7, 7200, false}),
+                         ::testing::Values(FightCase{3, 12, 7200, true}, FightCase{4, 7, 7200, false}),
                          [](const ::testing::TestParamInfo<FightCase>& i) {
                            return "Level" + std::to_string(i.param.level) + "Seed" + std::to_string(i.param.seed);
                          });
