@@ -309,6 +309,19 @@ void Shooting::ShootEnd() {
 }
 
 void Shooting::ShootEffect() {
+  _effectFrame = df::GameTime().frameCount;
+  PlaceEffectsAtTheGun();
+}
+
+void Shooting::LateUpdate() { KeepShotEffectsAtTheGun(); }
+
+void Shooting::KeepShotEffectsAtTheGun() {
+  // A shot from an animation event leaves before the frame's pose is done (the hand's aim
+  // turns the gun after it): the flash and the casings go where the gun ended up.
+  if (_effectFrame == df::GameTime().frameCount) PlaceEffectsAtTheGun();
+}
+
+void Shooting::PlaceEffectsAtTheGun() {
   if (!_currentWeapon) return;
   Weapon& w = *_currentWeapon;
   if (_muzzleParticlesTransform && w._muzzleParticlePosition) {

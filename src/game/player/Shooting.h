@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The weapon component, shared by the player and every armed enemy: the weapon in hand, its
 // magazine and reserve, the shooting sounds and effects, the locks that pace firing, ray-cast
 // shots, reloads, pick-ups and the grenade throw.
@@ -98,6 +99,9 @@ class Shooting : public df::Component {
   void ShootRAY(df::Transform* target);
   bool InCollisionCheck();
   void ShootEffect();
+  void PlaceEffectsAtTheGun();
+  // After anything that moves the gun late in the frame of a shot.
+  void KeepShotEffectsAtTheGun();
   void Reload();
   void RefreshBullets();
   void PickAmmo();
@@ -127,6 +131,7 @@ class Shooting : public df::Component {
   void FireRateShootLockFalse();
 
   void Update() override;
+  void LateUpdate() override;
 
   bool isPlayer() const;
 
@@ -135,4 +140,6 @@ class Shooting : public df::Component {
   void ShowAmmoCount();
   // Parents a weapon piece to `holder` at zero local position and rotation, unit scale.
   static void Attach(df::GameObject& piece, df::GameObject* holder);
+
+  std::int64_t _effectFrame = -1;  // the frame of the last shot's effects
 };

@@ -55,4 +55,5 @@ void WeaponAim::LateUpdate() {
   const df::Quat turn = df::math::FromToRotation(barrel, shot);
   const df::Quat part = glm::slerp(df::Quat(1, 0, 0, 0), turn, _weight);
   hand->SetRotation(glm::normalize(part * hand->rotation()));
+  s->KeepShotEffectsAtTheGun();
 }
