@@ -1,6 +1,7 @@
 // The shipped levels' set pieces do their job in play: the rifle on day 1's last stage and
 // the bag of guns on day 3's, the mounted gun that day 2's second stage hands to an enemy, and
 // the fuel drums of day 4's first yard that take its sleeping zombies with them.
+#include <algorithm>
 #include <string>
 
 #include "GameHarness.h"
@@ -129,9 +130,19 @@ TEST(HeavyWeapon, AnEnemyMansTheStagesMountedGunAndLetsGoOfItWhenKilled) {
   EXPECT_EQ(shooting->_currentWeapon.Get(), gun->weapon.Get()) << "it fires the mounted gun, not its own";
   EXPECT_LT(glm::length(gunner->transform().position() - gun->holdPosition->transform().position()), 1.0f);
   gunner->GetHit(1e6f, gunner->transform().position() + df::Vec3(0, 1, 0), false, false, false, false);
-  run.h.Frames(60);
-  EXPECT_EQ(gunner->_enemyState, EnemyState::Dead);
-  EXPECT_FALSE(gun->equipped) << "the dead gunner's mount is free for the next";
+  // Checked at the frame of death: a moment later the next enemy may rightly man the gun.
+  for (int frame = 0; frame < 60 && gunner->_enemyState != EnemyState::Dead; ++frame) run.h.Frames(1);
+  ASSERT_EQ(gunner->_enemyState, EnemyState::Dead);
+  EXPECT_FALSE(gunner->heavyWeapon) << "the dead gunner still holds the mount";
+  if (gun->equipped) {
+    // Only another living enemy may have taken it, in the same frame.
+    std::vector<EnemyController*> enemies;
+    run.h.engine->world.FindObjectsOfType<EnemyController>(enemies);
+    const bool taken = std::any_of(enemies.begin(), enemies.end(), [&](EnemyController* e) {
+      return e != gunner && e->_enemyState != EnemyState::Dead && e->heavyWeapon.Get() == gun;
+    });
+    EXPECT_TRUE(taken) << "the dead gunner's mount is not free for the next";
+  }
 }
 
 TEST(BlowZombies, TheFuelDrumsTakeTheSleepingZombiesBesideThemWhenThePlayerPasses) {
