@@ -214,8 +214,13 @@ TEST(RenderPipelineSettings, SoftwareRasteriserCapsFillButKeepsShadows) {
   RenderPipelineSettings low;
   low.renderScale = 0.5f;
   low.shadowResolution = 256;
-  EXPECT_EQ(low.ForSoftwareRasteriser().renderScale, 0.5f);  // already below the caps
-  EXPECT_EQ(low.ForSoftwareRasteriser().shadowResolution, 256);
+  EXPECT_EQ(low.ForSoftwareRasteriser().shadowResolution, 256);  // already below the cap
+  // The scale is a share of the pipeline's own, so the shipped low (0.75) stays below
+  // medium and high (1.0); never under the smallest target.
+  for (auto [asked, drawn] : {std::pair{2.0f, 0.5f}, {1.0f, 0.5f}, {0.75f, 0.375f}, {0.5f, 0.25f}, {0.25f, 0.25f}}) {
+    low.renderScale = asked;
+    EXPECT_EQ(low.ForSoftwareRasteriser().renderScale, drawn) << asked;
+  }
 
   for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Google SwiftShader",
                            "Software Rasterizer"})

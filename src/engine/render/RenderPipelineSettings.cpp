@@ -7,7 +7,7 @@ namespace df {
 RenderPipelineSettings RenderPipelineSettings::Sanitized() const {
   RenderPipelineSettings s = *this;
   if (!(s.renderScale > 0.0f)) s.renderScale = 1.0f;
-  s.renderScale = std::clamp(s.renderScale, 0.25f, 2.0f);
+  s.renderScale = std::clamp(s.renderScale, kMinRenderScale, 2.0f);
   s.shadowResolution = std::clamp(s.shadowResolution, 256, 4096);
   if (!(s.shadowDistance > 1.0f)) s.shadowDistance = 1.0f;
   s.shadowUpdateInterval = std::clamp(s.shadowUpdateInterval, 1, 4);
@@ -19,7 +19,7 @@ RenderPipelineSettings RenderPipelineSettings::Sanitized() const {
 
 RenderPipelineSettings RenderPipelineSettings::ForSoftwareRasteriser() const {
   RenderPipelineSettings s = Sanitized();
-  s.renderScale = std::min(s.renderScale, kSoftwareMaxRenderScale);
+  s.renderScale = std::clamp(s.renderScale * kSoftwareRenderScaleShare, kMinRenderScale, kSoftwareMaxRenderScale);
   s.msaaSampleCount = 1;
   // Every caster fills the shadow map texel by texel; a quarter of the texels keeps the
   // soft edges (filtered compare) and costs a third of the frame less on big levels.

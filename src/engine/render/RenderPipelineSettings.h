@@ -37,7 +37,11 @@ struct RenderPipelineSettings {
   // The same choices within what a CPU rasteriser on a couple of cores draws at 60 frames
   // per second: fill rate is all it has, and multisampling multiplies the fill.
   RenderPipelineSettings ForSoftwareRasteriser() const;
+  // A CPU rasteriser draws at this share of the pipeline's own scale, at most the cap: the
+  // presets keep their steps, so stepping down from medium still saves frame time.
+  static constexpr float kSoftwareRenderScaleShare = 0.5f;
   static constexpr float kSoftwareMaxRenderScale = 0.5f;
+  static constexpr float kMinRenderScale = 0.25f;
   static constexpr int kSoftwareMaxShadowResolution = 512;
   static constexpr int kSoftwareMinShadowUpdateInterval = 2;
 };
