@@ -304,13 +304,7 @@ bool BotTactics::WantsGrenade(const BotView& view) const {
 }
 
 void BotTactics::TrackProgress(const BotView& view) {
-  float health = 0.0f;
-  int count = 0;
-  for (const BotFoe& f : view.foes) {
-    if (!f.stageTarget) continue;
-    health += f.health;
-    ++count;
-  }
+  const auto [health, count] = TallyStageFoes(view);
   if (view.stage != _stage || count < _foeCount || health < _foeHealth - 0.01f) _lastProgress = view.time;
   if (view.stage != _stage) {
     _stage = view.stage;

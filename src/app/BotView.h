@@ -77,3 +77,19 @@ struct BotView {
 
 // Fills `view` from the running level. Leaves inLevel false outside a level.
 void ReadBotView(df::World& world, BotView& view);
+
+// The stage's targets still in the view, counted with their summed health: how the bot and
+// the quiet-stretch watch tell a fight is getting somewhere.
+struct StageFoeTally {
+  float health = 0.0f;
+  int count = 0;
+};
+inline StageFoeTally TallyStageFoes(const BotView& view) {
+  StageFoeTally t;
+  for (const BotFoe& f : view.foes) {
+    if (!f.stageTarget) continue;
+    t.health += f.health;
+    ++t.count;
+  }
+  return t;
+}

@@ -5,13 +5,7 @@ void QuietWatch::Look(const BotView& view) {
     _foes = -1;
     return;
   }
-  float health = 0.0f;
-  int count = 0;
-  for (const BotFoe& f : view.foes) {
-    if (!f.stageTarget) continue;
-    health += f.health;
-    ++count;
-  }
+  const auto [health, count] = TallyStageFoes(view);
   // A new stage, a death, any lost health or nothing left to fight restarts the clock.
   const bool changed = view.stage != _stage || count != _foes || health < _foeHealth - 0.01f ||
                        view.health < _playerHealth - 0.01f;

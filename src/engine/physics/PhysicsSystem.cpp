@@ -215,19 +215,7 @@ void PhysicsSystem::Register(Rigidbody& b) {
   _bodies.push_back(&b);
   _attachmentsDirty = true;
   if (!b._id) {
-    BodyDesc d;
-    d.mass = b.mass;
-    d.drag = b.drag;
-    d.angularDrag = b.angularDrag;
-    d.useGravity = b.useGravity;
-    d.isKinematic = b.isKinematic;
-    d.constraints = b.constraints;
-    d.pose = WorldPose(b.transform());
-    d.user = &b;
-    b._id = _world.CreateBody(d);
-    b._pushedSettings = d;
-    b._pushedPose = d.pose;
-    ReserveDisabledBodies();
+    CreateBody(b);
   } else {
     PushBody(b);
     _world.SetBodyEnabled(b._id, true);
@@ -244,9 +232,7 @@ void PhysicsSystem::Register(Rigidbody& b) {
     if (FindBody(*c) == &b) ResolveBody(*c);
 }
 
-void PhysicsSystem::Prepare(Rigidbody& b) {
-  if (b._system || b._id) return;
-  b._system = this;
+void PhysicsSystem::CreateBody(Rigidbody& b) {
   BodyDesc d;
   d.mass = b.mass;
   d.drag = b.drag;
@@ -260,6 +246,12 @@ void PhysicsSystem::Prepare(Rigidbody& b) {
   b._pushedSettings = d;
   b._pushedPose = d.pose;
   ReserveDisabledBodies();
+}
+
+void PhysicsSystem::Prepare(Rigidbody& b) {
+  if (b._system || b._id) return;
+  b._system = this;
+  CreateBody(b);
   _world.SetBodyEnabled(b._id, false);
   _disabledBodies.push_back(&b);
 }

@@ -93,6 +93,8 @@ class PhysicsSystem : public EngineSystem {
   void Disable(Rigidbody& b);
   void Unregister(Rigidbody& b, bool deliver);
   void PushBody(Rigidbody& b);
+  // Makes the body in the physics world from its settings and pose, as last pushed.
+  void CreateBody(Rigidbody& b);
   void PushCollider(Collider& c);
   // Re-homes a collider under the body it should move with now.
   void ResolveBody(Collider& c);

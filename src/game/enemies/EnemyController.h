@@ -132,6 +132,8 @@ class EnemyController : public df::Component {
   void PatrolStart();
   void Patroling();
   void CancelPatrol();
+  // The patrol's invoke, flags and animator parameters off; state and path left as they are.
+  void StopPatrolling();
   void TargetSeen();
   void PrepeareBehaviour();
   void HeavyWeaponEquipping();

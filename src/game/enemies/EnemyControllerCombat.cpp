@@ -108,15 +108,7 @@ void EnemyController::GetHit(float damage, df::Vec3 hitPos, bool heavyHit, bool 
   float taken;
   if (stealth) {
     taken = _health;
-    CancelInvoke("Patroling");
-    patrol = false;
-    search = false;
-    if (_animator) {
-      _animator->SetBool("Patrol", false);
-      _animator->SetBool("PatrolHand", false);
-      _animator->SetBool("PatrolSearch", false);
-      _animator->SetBool("SeeEnemyDied", false);
-    }
+    StopPatrolling();
   } else {
     taken = heavyHit ? damage * 2.0f : damage;
   }

@@ -109,8 +109,7 @@ void EnemyController::Patroling() {
   if (auto& wp = _wayPoints[static_cast<size_t>(wayPointIndex)]) _agent->SetDestination(wp->transform().position());
 }
 
-void EnemyController::CancelPatrol() {
-  _enemyState = EnemyState::Idle;
+void EnemyController::StopPatrolling() {
   CancelInvoke("Patroling");
   patrol = false;
   search = false;
@@ -120,6 +119,11 @@ void EnemyController::CancelPatrol() {
     _animator->SetBool("PatrolSearch", false);
     _animator->SetBool("SeeEnemyDied", false);
   }
+}
+
+void EnemyController::CancelPatrol() {
+  _enemyState = EnemyState::Idle;
+  StopPatrolling();
   if (_agent) _agent->ResetPath();
 }
 
