@@ -4,10 +4,26 @@
 // on). Printed per frame, as medians of single frames: the whole frame, the extra over the same
 // stage without a crowd, and `vs10`, the extra against the extra of ten (linear cost gives
 // 2.5, 5 and 10; the goal for +100 armed enemies is under 4 ms).
+//
+// On a loaded machine wall times drift; instructions do not. Under
+//   valgrind --tool=callgrind --instr-atstart=no bench_game --benchmark_filter=Crowd/...
+// each run's timed frames (DAYFALL_CROWD_FRAMES of them, 300 by default) are counted alone and
+// dumped under the run's name ("crowd enemies 100 packed"), references included.
 #include <benchmark/benchmark.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
+#endif
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <map>
 #include <tuple>
 #include <random>
@@ -25,6 +41,12 @@ namespace {
 
 constexpr int kSettleFrames = 120;
 constexpr int kTimedFrames = 300;
+
+int TimedFrames() {
+  const char* text = std::getenv("DAYFALL_CROWD_FRAMES");
+  const int n = text ? std::atoi(text) : 0;
+  return n > 0 ? n : kTimedFrames;
+}
 
 enum class Kind { Enemy, Zombie };
 
@@ -98,7 +120,13 @@ double StageMicros(Kind kind, int count, Spread spread, dfbench::FrameFigures* f
   if (arrivalMs)
     *arrivalMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - arrival).count();
   session.Run(kSettleFrames - 1);
-  const dfbench::FrameFigures f = session.Run(kTimedFrames);
+  const std::string name = std::string("crowd ") + (kind == Kind::Enemy ? "enemies " : "zombies ") +
+                           std::to_string(count) + (spread == Spread::Packed ? " packed" : " spread");
+  CALLGRIND_START_INSTRUMENTATION;
+  CALLGRIND_ZERO_STATS;
+  const dfbench::FrameFigures f = session.Run(TimedFrames());
+  CALLGRIND_DUMP_STATS_AT(name.c_str());
+  CALLGRIND_STOP_INSTRUMENTATION;
   if (figures) *figures = f;
   if (agents)
     if (df::NavMeshSystem* nav = df::NavMeshSystem::Find()) *agents = nav->crowd().AgentCount();

@@ -78,22 +78,19 @@ void PhysicsWorld::Impl::TouchTrigger(const btCollisionObject& trigger, const bt
 // with yes/no overlap tests, which neither allocate nor solve for penetration.
 void PhysicsWorld::Impl::TrackTriggers(std::vector<TriggerEvent>& events) {
   scratch.clear();
-  const btBroadphasePairArray& candidates = world.getPairCache()->getOverlappingPairArray();
-  for (int i = 0; i < candidates.size(); ++i) {
-    const btBroadphasePair& p = candidates[i];
+  // Only trigger pairs where a side hears: in a crowd the rest are thousands.
+  pairCache.ForEachHeard([&](const btBroadphasePair& p) {
     const auto* a = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject);
-    if (a->hasContactResponse() && b->hasContactResponse()) continue;
-    if (!ObjectHears(*a) && !ObjectHears(*b)) continue;
     // The broadphase drops pairs that have come apart only a few at a time; where both bounds
     // are current (nothing simulated moved them after they were set) they say so at once.
     if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() &&
         !TestAabbAgainstAabb2(p.m_pProxy0->m_aabbMin, p.m_pProxy0->m_aabbMax, p.m_pProxy1->m_aabbMin,
                               p.m_pProxy1->m_aabbMax))
-      continue;
+      return;
     if (!a->hasContactResponse()) TouchTrigger(*a, *b);
     else if (!b->hasContactResponse()) TouchTrigger(*b, *a);
-  }
+  });
   std::sort(scratch.begin(), scratch.end());
   scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
 
@@ -593,6 +590,7 @@ void PhysicsWorld::SetHearsTriggers(ColliderId id, bool hears) {
   Impl::ColliderSlot* c = m.Get(id);
   if (!c || c->hearsTriggers == hears) return;
   c->hearsTriggers = hears;
+  m.pairCache.HearingChanged();
   // A solid part speaks for its body.
   if (c->desc.body && !c->desc.isTrigger) m.RefreshBodyHearing(m.bodies[c->desc.body.index]);
 }

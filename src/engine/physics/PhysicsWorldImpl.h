@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include "engine/physics/PairCache.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace df::physics_detail {
@@ -86,6 +88,30 @@ inline void SkipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& disp
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// Bullet's island search walks the whole pair cache; only pairs of two solid objects can join
+// islands, so it is shown those alone, in the same order, and finds the same islands.
+struct SolidIslandManager : btSimulationIslandManager {
+  PairCache& cache;
+  explicit SolidIslandManager(PairCache& c) : cache(c) {}
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+    cache.ShowSolidOnly(true);
+    btSimulationIslandManager::updateActivationState(world, dispatcher);
+    cache.ShowSolidOnly(false);
+  }
+};
+
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+  DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config, PairCache& cache)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    // Freed by Bullet's destructor like the one it made.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(SolidIslandManager), 16)) SolidIslandManager(cache);
+    m_ownsIslandManager = true;
+  }
+};
+
 struct LineCollector : btIDebugDraw {
   PhysicsDebugLines* out = nullptr;
   glm::vec4 color{1.0f};
@@ -138,9 +164,10 @@ struct PhysicsWorld::Impl {
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  PairCache pairCache{&HearsOf, this};
+  btDbvtBroadphase broadphase{&pairCache};
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config, pairCache};
   PairFilter pairFilter;
 
   std::vector<ColliderSlot> colliders = std::vector<ColliderSlot>(1);  // slot 0 unused
@@ -340,6 +367,9 @@ struct PhysicsWorld::Impl {
     if (slot > 0) return colliders[static_cast<std::size_t>(slot)].hearsTriggers;
     return bodies[static_cast<std::size_t>(o.getUserIndex2())].hearsTriggers;
   }
+  static bool HearsOf(const void* impl, const btCollisionObject& o) {
+    return static_cast<const Impl*>(impl)->ObjectHears(o);
+  }
 
   void RefreshBodyHearing(BodySlot& b) {
     bool hears = false;
@@ -347,6 +377,7 @@ struct PhysicsWorld::Impl {
       const ColliderSlot& c = colliders[ci];
       if (c.placed && !c.desc.isTrigger && c.hearsTriggers) hears = true;
     }
+    if (hears != b.hearsTriggers) pairCache.HearingChanged();
     b.hearsTriggers = hears;
   }
 
