@@ -165,14 +165,10 @@ void EnemyController::Update() {
   // zombie is after while within shooting range.
   if (session && _myTransform) {
     const df::Vec3 me = _myTransform->position();
-    for (auto& z : session->Zombies()) {
-      if (!z) continue;
-      if (Utilitiess::Distance(me, z->transform().position()) <= _targetSeeRange) {
-        AddUnique(_zombies, z.Get());
-      } else {
-        RemoveAll(_zombies, z.Get());
-      }
-    }
+    UpdateNearList(
+        _zombies, session->Zombies(),
+        [&](ZombieController& z) { return Utilitiess::Distance(me, z.transform().position()) <= _targetSeeRange; },
+        _nearScratch);
     const float dp = player ? Utilitiess::Distance(me, player->transform().position()) : 1000.0f;
     ZombieController* nearest = nullptr;
     float dz = 0.0f;

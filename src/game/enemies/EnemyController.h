@@ -16,6 +16,7 @@
 #include "engine/render/Outline.h"
 #include "game/core/GameEnums.h"
 #include "game/enemies/EnemyState.h"
+#include "game/level/NearList.h"
 
 class EventingScript;
 class EnemyOffScreenIndicator;
@@ -200,4 +201,5 @@ class EnemyController : public df::Component {
   // Where the enemy stood on the session's enemy list when last looked up: patrolling enemies
   // check the list every frame, and a scan each would cost a crowd the square of its size.
   std::size_t _enemiesListHint = 0;
+  NearListScratch _nearScratch;  // keeps the zombies-in-range pass from allocating
 };

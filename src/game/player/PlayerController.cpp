@@ -14,6 +14,7 @@
 #include "game/core/Utilitiess.h"
 #include "game/core/GlobalAccess.h"
 #include "game/level/LevelSession.h"
+#include "game/level/NearList.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyVoices.h"
 #include "game/hud/GameUIManager.h"
@@ -322,12 +323,6 @@ void PlayerController::LedgingDone() {
 
 namespace {
 GameUIManager* Hud(LevelSession* session) { return session ? session->Hud() : nullptr; }
-template <class T> void AddUnique(std::vector<df::Ref<T>>& list, T* item) {
-  if (std::find(list.begin(), list.end(), df::Ref<T>(item)) == list.end()) list.emplace_back(item);
-}
-template <class T> void RemoveAll(std::vector<df::Ref<T>>& list, T* item) {
-  list.erase(std::remove(list.begin(), list.end(), df::Ref<T>(item)), list.end());
-}
 // The enemy's shoot trigger wraps its body: a ray that meets it has met the enemy.
 bool OnShootTrigger(const EnemyController& e, const df::RaycastHit& hit) {
   return e._shootTrigger && hit.collider && &hit.collider->gameObject() == e._shootTrigger.Get();
@@ -484,28 +479,15 @@ void PlayerController::CalculateDistance() {
   const Stage* stage = session ? session->CurrentStage() : nullptr;
   if (!session || !stage || !_myTransform) return;
   const df::Vec3 me = _myTransform->position();
-  // The near lists hold at most the stage's characters: room for all, with space for waves.
-  auto room = [](auto& list, std::size_t n) {
-    if (list.capacity() < n) list.reserve(std::max<std::size_t>(64, 2 * n));
-  };
-  room(_enemies, session->Enemies().size());
-  room(_zombies, session->Zombies().size());
-  for (auto& e : session->Enemies()) {
-    if (!e) continue;
-    if (Utilitiess::Distance(me, e->transform().position()) <= stage->enemyTargetSeeRange) {
-      AddUnique(_enemies, e.Get());
-    } else {
-      RemoveAll(_enemies, e.Get());
-    }
-  }
-  for (auto& z : session->Zombies()) {
-    if (!z) continue;
-    if (Utilitiess::Distance(me, z->transform().position()) <= stage->zombieTargetSeeRange) {
-      AddUnique(_zombies, z.Get());
-    } else {
-      RemoveAll(_zombies, z.Get());
-    }
-  }
+  const float enemyRange = stage->enemyTargetSeeRange, zombieRange = stage->zombieTargetSeeRange;
+  UpdateNearList(
+      _enemies, session->Enemies(),
+      [&](EnemyController& e) { return Utilitiess::Distance(me, e.transform().position()) <= enemyRange; },
+      _nearScratch);
+  UpdateNearList(
+      _zombies, session->Zombies(),
+      [&](ZombieController& z) { return Utilitiess::Distance(me, z.transform().position()) <= zombieRange; },
+      _nearScratch);
 }
 
 void PlayerController::CheckCloserEnemy() {

@@ -14,6 +14,7 @@
 #include "engine/core/Tweens.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/level/NearList.h"
 #include "game/player/PlayerEnums.h"
 
 class EnemyController;
@@ -211,6 +212,7 @@ class PlayerController : public df::Component {
   // Candidate splits of the target choice, kept so a frame does not allocate.
   std::vector<ZombieController*> _standingScratch, _downScratch;
   std::vector<EnemyController*> _openScratch, _coveredScratch;
+  NearListScratch _nearScratch;
   df::TweenHandle _coverMove, _coverTurn;  // the slide onto a cover spot
   df::Vec3 _hitSource{0.0f};
   bool _hitSourceKnown = false;
