@@ -7,6 +7,8 @@
 #include "NavTestLevel.h"
 #include "engine/nav/NavCrowd.h"
 
+#include <DetourCrowd.h>
+
 using namespace df;
 
 namespace {
@@ -257,4 +259,55 @@ TEST(CrowdCapacity, AFullCrowdMakesRoomAndItsAgentsWalkOn) {
   for (int s = 0; s < 60 * 20; ++s) crowd.Update(kDt);
   for (std::size_t k = 0; k < ids.size(); ++k)
     EXPECT_LT(glm::distance(crowd.State(ids[k])->position, goals[k]), 0.3f) << "agent " << k;
+}
+
+// The crowd leaves avoidance off for agents that want no move this step, since sampling up to
+// a wanted speed of zero can only answer zero. Two Detour crowds, one sampling for everyone,
+// must then move a milling group (walkers weaving between agents that stop and start) to the
+// same bits.
+TEST(CrowdAvoidance, SkippingItForStandingAgentsChangesNothing) {
+  NavMesh mesh;
+  navtest::Build(navtest::WallLevel(), mesh);
+  dtCrowd* crowds[2] = {dtAllocCrowd(), dtAllocCrowd()};
+  constexpr int kAgents = 24;
+  for (dtCrowd* c : crowds) {
+    ASSERT_TRUE(c->init(kAgents, 2.0f, mesh.detourMesh()));
+    NavMesh::MakeFilter(kNavAllAreas, *c->getEditableFilter(0));
+    for (int i = 0; i < kAgents; ++i) {
+      dtCrowdAgentParams p{};
+      p.radius = 0.5f;
+      p.height = 2.0f;
+      p.maxAcceleration = 8.0f;
+      p.maxSpeed = 3.0f;
+      p.collisionQueryRange = 6.0f;
+      p.pathOptimizationRange = 15.0f;
+      p.updateFlags = DT_CROWD_OBSTACLE_AVOIDANCE;
+      const float pos[3] = {-6.0f + 1.1f * float(i % 6), 0.0f, -10.0f + 1.1f * float(i / 6)};
+      ASSERT_GE(c->addAgent(pos, &p), 0);
+    }
+  }
+  for (int step = 0; step < 600; ++step) {
+    for (int i = 0; i < kAgents; ++i) {
+      // Every third agent walks in a circle; the others stand, and now and then walk a while.
+      const bool walks = i % 3 == 0 || (step / 40 + i) % 5 == 0;
+      const float a = 0.01f * float(step) + float(i);
+      const float v[3] = {walks ? 2.5f * std::cos(a) : 0.0f, 0.0f, walks ? 2.5f * std::sin(a) : 0.0f};
+      for (int k = 0; k < 2; ++k) {
+        crowds[k]->requestMoveVelocity(i, v);
+        crowds[k]->getEditableAgent(i)->params.updateFlags =
+            (k == 0 || walks) ? DT_CROWD_OBSTACLE_AVOIDANCE : 0;
+      }
+    }
+    for (dtCrowd* c : crowds) c->update(kDt, nullptr);
+    for (int i = 0; i < kAgents; ++i) {
+      const dtCrowdAgent& a = *crowds[0]->getAgent(i);
+      const dtCrowdAgent& b = *crowds[1]->getAgent(i);
+      for (int d = 0; d < 3; ++d) {
+        ASSERT_EQ(a.npos[d], b.npos[d]) << "agent " << i << " step " << step;
+        ASSERT_EQ(a.vel[d], b.vel[d]) << "agent " << i << " step " << step;
+        ASSERT_EQ(a.nvel[d], b.nvel[d]) << "agent " << i << " step " << step;
+      }
+    }
+  }
+  for (dtCrowd* c : crowds) dtFreeCrowd(c);
 }
