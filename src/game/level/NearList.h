@@ -9,7 +9,14 @@
 
 #include "engine/core/Ref.h"
 
+// Room for a stage's characters made with the watcher, while the level loads, so play does
+// not allocate; a crowd past it grows the lists once.
 struct NearListScratch {
+  NearListScratch() {
+    leaving.reserve(64);
+    present.reserve(128);
+    inRange.reserve(64);
+  }
   std::vector<std::uint64_t> leaving, present;
   std::vector<signed char> inRange;  // per character of the level's list: -1 gone, 0 out, 1 in
 };
@@ -31,8 +38,7 @@ void UpdateNearList(std::vector<df::Ref<T>>& near, const std::vector<df::Ref<T>>
   if (leaving.capacity() < all.size()) leaving.reserve(std::max<std::size_t>(64, 2 * all.size()));
   if (verdict.capacity() < all.size()) verdict.reserve(std::max<std::size_t>(64, 2 * all.size()));
   if (present.capacity() < all.size() + near.size())
-    present.reserve(std::max<std::size_t>(64, 2 * (all.size() + near.size())));
-  if (near.capacity() < all.size()) near.reserve(std::max<std::size_t>(64, 2 * all.size()));
+    present.reserve(std::max<std::size_t>(128, 2 * (all.size() + near.size())));
 
   // Who is out of range goes; a handle is the same character exactly when its id is.
   for (const df::Ref<T>& r : all) {
@@ -59,6 +65,8 @@ void UpdateNearList(std::vector<df::Ref<T>>& near, const std::vector<df::Ref<T>>
     // Joined this frame already (a character listed twice by the level).
     if (std::find(present.begin() + static_cast<std::ptrdiff_t>(listed), present.end(), key) != present.end()) continue;
     present.push_back(key);
+    // Room for everyone at the first join, rather than growing one by one.
+    if (near.size() == near.capacity()) near.reserve(std::max<std::size_t>(64, 2 * all.size()));
     near.push_back(all[i]);
   }
 }
