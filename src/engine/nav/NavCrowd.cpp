@@ -503,8 +503,10 @@ void NavCrowd::Update(float dt) {
     _crowd->requestMoveVelocity(a.crowdIndex, Ptr(desired));
     // Avoidance samples velocities up to the wanted speed; wanting none, it can only answer
     // zero, which is what the crowd takes without it. Standing agents are most of a fight.
-    const bool wantsMove = desired.x != 0.0f || desired.y != 0.0f || desired.z != 0.0f;
-    ag->params.updateFlags = a.params.avoidance && wantsMove ? DT_CROWD_OBSTACLE_AVOIDANCE : 0;
+    // (Only an unsigned zero: sampling would hand a signed one back unsigned.)
+    const bool standing = desired == glm::vec3(0.0f) && !std::signbit(desired.x) &&
+                          !std::signbit(desired.y) && !std::signbit(desired.z);
+    ag->params.updateFlags = a.params.avoidance && !standing ? DT_CROWD_OBSTACLE_AVOIDANCE : 0;
     if (a.velocityOverride) {
       dtVcopy(ag->vel, Ptr(a.overrideVelocity));
       a.velocityOverride = false;
