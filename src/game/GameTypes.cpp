@@ -49,6 +49,7 @@
 #include "game/hud/UnlemIndicator.h"
 #include "game/hud/ZombieOffScreenIndicator.h"
 #include "game/hud/CoinHit.h"
+#include "game/hud/PanelFitsText.h"
 #include "game/level/ActivateObject.h"
 #include "game/level/AmmoSetup.h"
 #include "game/level/DeactivateMe.h"
@@ -153,6 +154,7 @@ void RegisterGameTypes(df::TypeRegistry& types) {
   types.Add<PickPointerIndicator>();
   types.Add<ZombieOffScreenIndicator>();
   types.Add<CoinHit>();
+  types.Add<PanelFitsText>();
   types.Add<EnemyOffScreenIndicator>();
   types.Add<RewardGate>();
   types.Add<AnalyticsLogger>();

@@ -50,11 +50,28 @@ TEST_F(PlayerHud, FirstPersonPlaySwapsTheTouchControlsAndBack) {
   EXPECT_FALSE(fpsCrouch->activeSelf());
 }
 
+TEST_F(PlayerHud, ARideBoardedDuringACutSceneShowsItsControlsWhenTheCutSceneEnds) {
+  player->CutSceneEnter();
+  EXPECT_FALSE(defaultTouch->activeSelf());
+  player->FPSModeEnter();
+  EXPECT_FALSE(fpsTouch->activeSelf());
+  EXPECT_FALSE(crosshair->activeSelf());
+  EXPECT_FALSE(fpsCrouch->activeSelf());
+
+  player->CutSceneExit();
+  EXPECT_FALSE(defaultTouch->activeSelf()) << "the ride has no use for the move stick";
+  EXPECT_TRUE(fpsTouch->activeSelf());
+  EXPECT_TRUE(crosshair->activeSelf());
+  EXPECT_TRUE(fpsCrouch->activeSelf());
+}
+
 TEST_F(PlayerHud, AHudWithoutTheWidgetsTakesTheSameCalls) {
   GameUIManager* bare = Make("BareHUD")->AddComponent<GameUIManager>();
   session->hud = bare;
   player->FPSModeEnter();
   player->FPSModeExit();
+  player->CutSceneEnter();
+  player->CutSceneExit();
   bare->ShowOutOfAmmo(true);
   EXPECT_FALSE(bare->OutOfAmmoShown());
   EXPECT_FALSE(bare->GrenadeButtonLocked());

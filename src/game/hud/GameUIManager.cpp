@@ -60,6 +60,8 @@ void GameUIManager::Awake() {
 
 void GameUIManager::OnEnable() {
   _analyticsLogger = df::TheWorld().FindObjectOfType<AnalyticsLogger>(true);
+  // A level left during a cut scene gives the controls back before they are reset below.
+  SetCutSceneControls(false);
   Show(outOffAmmoWarning, false);
   Show(headShotInfo, false);
   _paused = false;

@@ -2,6 +2,7 @@
 // The level HUD and its end-of-level screens: ammunition, coins, boost bars, grenade button,
 // day and date, pause, level complete and game over. It lives on the persistent HUD root and
 // is reset each time a level switches it on.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,10 @@ class GameUIManager : public df::Component {
   void SetFpsControls(bool fps);
   void HideGrenadeButton();
   bool GrenadeButtonLocked() const;
+  // A cut scene takes the controls away: the touch sticks, the crosshair, the reload button
+  // and the hints that ask for input hide until it ends, then come back as play left them.
+  void SetCutSceneControls(bool cutScene);
+  bool CutSceneControls() const { return _cutScene; }
   // The reload button dims while reloading would do nothing.
   void SetReloadButtonIdle(bool idle);
   // Where the first-person crosshair is on the screen, if the HUD has one.
@@ -271,6 +276,15 @@ class GameUIManager : public df::Component {
   void LeaveLevel(SceneNames scene);
   bool WantsUpgrade() const;
   df::Routine GameOverPanel(bool noOfferPanel);
+
+  // The widgets a cut scene holds back; what play asks of them meanwhile is kept for its end.
+  enum class Control { MoveStick, AimStick, Crosshair, FpsCrouch, Reload, MovementHint, GrenadeHint, PickAmmoHint,
+                       ApproachHint, Count };
+  df::GameObject* ControlObject(Control c) const;
+  void ShowControl(Control c, bool shown);
+  bool ControlShown(Control c) const;
+  bool _cutScene = false;
+  std::array<bool, static_cast<size_t>(Control::Count)> _heldShown{};
 
   float _hitCueLeft = 0.0f;  // real seconds the hit cue stays up
   static constexpr float kHitCueSeconds = 0.9f;

@@ -42,27 +42,70 @@ void GameUIManager::ShowUnlem(int colorIndex, df::Transform* head) {
   if (unlemIndicator) unlemIndicator->Show(colorIndex, head);
 }
 
-bool GameUIManager::GrenadeHintShown() const { return Showing(handPointerGrenade); }
-
-void GameUIManager::HideGrenadeHint() {
-  if (Showing(handPointerGrenade)) handPointerGrenade->SetActive(false);
+df::GameObject* GameUIManager::ControlObject(Control c) const {
+  switch (c) {
+    case Control::MoveStick: return defaultTouch.Get();
+    case Control::AimStick: return fpsTouch.Get();
+    case Control::Crosshair: return FpsTargetIndicator ? &FpsTargetIndicator->gameObject() : nullptr;
+    case Control::FpsCrouch: return fpsCrouch.Get();
+    case Control::Reload: return reloadBtnCanvas ? &reloadBtnCanvas->gameObject() : nullptr;
+    case Control::MovementHint: return handPointerMovement.Get();
+    case Control::GrenadeHint: return handPointerGrenade.Get();
+    case Control::PickAmmoHint: return pickAmmoInfo.Get();
+    case Control::ApproachHint: return ApproachTheTargetInfo.Get();
+    case Control::Count: break;
+  }
+  return nullptr;
 }
 
-void GameUIManager::HideMovementHint() {
-  if (Showing(handPointerMovement)) handPointerMovement->SetActive(false);
+void GameUIManager::ShowControl(Control c, bool shown) {
+  df::GameObject* go = ControlObject(c);
+  if (!go) return;
+  if (_cutScene) {
+    _heldShown[static_cast<size_t>(c)] = shown;
+  } else {
+    go->SetActive(shown);
+  }
 }
 
-void GameUIManager::ShowPickAmmoInfo(bool shown) { SetShown(pickAmmoInfo, shown); }
+bool GameUIManager::ControlShown(Control c) const {
+  const df::GameObject* go = ControlObject(c);
+  if (!go) return false;
+  return _cutScene ? _heldShown[static_cast<size_t>(c)] : go->activeSelf();
+}
 
-void GameUIManager::ShowApproachTheTarget(bool shown) { SetShown(ApproachTheTargetInfo, shown); }
+void GameUIManager::SetCutSceneControls(bool cutScene) {
+  if (cutScene == _cutScene) return;
+  for (size_t i = 0; i < _heldShown.size(); ++i) {
+    df::GameObject* go = ControlObject(static_cast<Control>(i));
+    if (!go) continue;
+    if (cutScene) {
+      _heldShown[i] = go->activeSelf();
+      go->SetActive(false);
+    } else {
+      go->SetActive(_heldShown[i]);
+    }
+  }
+  _cutScene = cutScene;
+}
+
+bool GameUIManager::GrenadeHintShown() const { return ControlShown(Control::GrenadeHint); }
+
+void GameUIManager::HideGrenadeHint() { ShowControl(Control::GrenadeHint, false); }
+
+void GameUIManager::HideMovementHint() { ShowControl(Control::MovementHint, false); }
+
+void GameUIManager::ShowPickAmmoInfo(bool shown) { ShowControl(Control::PickAmmoHint, shown); }
+
+void GameUIManager::ShowApproachTheTarget(bool shown) { ShowControl(Control::ApproachHint, shown); }
 
 void GameUIManager::SetFpsControls(bool fps) {
-  SetShown(FpsTargetIndicator, fps);
+  ShowControl(Control::Crosshair, fps);
   _fpsAimPlaced = false;
   // Crouching is offered by the ride itself; leaving it takes the button along.
-  if (!fps) SetShown(fpsCrouch, false);
-  SetShown(defaultTouch, !fps);
-  SetShown(fpsTouch, fps);
+  if (!fps) ShowControl(Control::FpsCrouch, false);
+  ShowControl(Control::MoveStick, !fps);
+  ShowControl(Control::AimStick, fps);
 }
 
 void GameUIManager::HideGrenadeButton() {
@@ -111,4 +154,4 @@ void GameUIManager::PlaceFpsAimPoint(df::Vec2 screenPoint) {
   _fpsAimPlaced = true;
 }
 
-void GameUIManager::ShowFpsCrouch(bool shown) { SetShown(fpsCrouch, shown); }
+void GameUIManager::ShowFpsCrouch(bool shown) { ShowControl(Control::FpsCrouch, shown); }

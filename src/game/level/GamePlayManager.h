@@ -143,6 +143,9 @@ class GamePlayManager : public df::Component, public LevelSession {
   const std::vector<df::Ref<df::GameObject>>& ZombieBlowFXs() const { return _zombieBlowFXs; }
   const std::vector<df::Ref<df::GameObject>>& AmmoSpawnPoints() const { return _ammoSpawnPoints; }
   const std::vector<df::Vec3>& ZombieSpawnPoints() const { return _zombieSpawnPoints; }
+  // The index of the point the stage's next zombie enters at, drawn from those the camera
+  // cannot see when the stage asks for it; -1 when the stage has none.
+  int ZombieSpawnPointFor(const Stage& stage);
   const std::vector<df::Vec3>& EnemySpawnPoints() const { return _enemySpawnPoints; }
   const std::vector<df::Ref<df::GameObject>>& CoinHitParticles() const { return _coinHitParticles; }
   // The coin burst to show next, advancing round the pool; null when there is none.
@@ -206,6 +209,7 @@ class GamePlayManager : public df::Component, public LevelSession {
   bool _playerInput = false;
   std::vector<df::Vec3> _enemySpawnPoints;
   std::vector<df::Vec3> _zombieSpawnPoints;
+  std::vector<int> _zombieSpawnScratch;  // the points out of view at a spawn, room kept
   df::Ref<LevelManager> _levelManager;
   int _targetKillcoinCount = 0;
   int _accurateShotCoinCount = 0;

@@ -83,6 +83,7 @@ void GamePlayManager::PrepareForPlay() {
   _ammoShown.reserve(ammoPoints);
   _ammoFar.reserve(ammoPoints);
   _zombieSpawnPoints.reserve(zombiePoints);
+  _zombieSpawnScratch.reserve(zombiePoints);
   _enemySpawnPoints.reserve(enemyPoints);
   if (PlayerController* p = _playerController.Get()) p->ReserveTargets(enemies.size(), zombies.size());
   for (Grenade* g : {_playerGrenade.Get(), _enemyGrenade.Get()})

@@ -402,39 +402,10 @@ df::Routine GamePlayManager::SpawnZombieRoutine(int stageInd) {
     activeZombies -= 1;
     co_return;
   }
-  const int points = static_cast<int>(_zombieSpawnPoints.size());
-  int p = 0;
-  if (points > 0 && s->spawnOutOffScreen) {
-    df::Camera* cam = _camFollow ? _camFollow->_camera.Get() : nullptr;
-    std::vector<int> offScreen;
-    if (cam) {
-      const float w = static_cast<float>(cam->pixelWidth());
-      const float h = static_cast<float>(cam->pixelHeight());
-      for (int i = 0; i < points; ++i) {
-        const df::Vec3 sp = cam->WorldToScreenPoint(_zombieSpawnPoints[static_cast<size_t>(i)]);
-        if (!(sp.x > 0.0f && sp.y > 0.0f && sp.x < w && sp.y < h)) offScreen.push_back(i);
-      }
-    }
-    if (!offScreen.empty()) {
-      p = offScreen[static_cast<size_t>(random.Range(0, static_cast<int>(offScreen.size())))];
-    } else if (PlayerController* player = _playerController.Get()) {
-      // Everything is in view: the farthest point, the lowest index winning ties.
-      const df::Vec3 pp = player->transform().position();
-      float best = Utilitiess::Distance(_zombieSpawnPoints[0], pp);
-      for (int i = 1; i < points; ++i) {
-        const float dist = Utilitiess::Distance(_zombieSpawnPoints[static_cast<size_t>(i)], pp);
-        if (dist > best) {
-          best = dist;
-          p = i;
-        }
-      }
-    }
-  } else if (points > 0) {
-    p = random.Range(0, points);
-  }
+  const int p = ZombieSpawnPointFor(*s);
   df::GameObject* z = s->spawnZombies.front().Get();
   if (z) {
-    if (points > 0) z->transform().SetPosition(_zombieSpawnPoints[static_cast<size_t>(p)]);
+    if (p >= 0) z->transform().SetPosition(_zombieSpawnPoints[static_cast<size_t>(p)]);
     z->SetActive(true);
     if (ZombieController* c = z->GetComponentInChildren<ZombieController>(true)) {
       const DifficultySetup& d = CurrentDifficulty(*globalVars);
@@ -453,6 +424,41 @@ df::Routine GamePlayManager::SpawnZombieRoutine(int stageInd) {
     }
   }
   s->spawnZombies.erase(s->spawnZombies.begin());
+}
+
+int GamePlayManager::ZombieSpawnPointFor(const Stage& stage) {
+  const int points = static_cast<int>(_zombieSpawnPoints.size());
+  if (points == 0) return -1;
+  df::Random& random = df::Engine::Current().random;
+  if (!stage.spawnOutOffScreen) return random.Range(0, points);
+  // Room for every point is kept from the level's preparation: a spawn allocates nothing.
+  std::vector<int>& offScreen = _zombieSpawnScratch;
+  offScreen.clear();
+  if (df::Camera* cam = _camFollow ? _camFollow->_camera.Get() : nullptr) {
+    const float w = static_cast<float>(cam->pixelWidth());
+    const float h = static_cast<float>(cam->pixelHeight());
+    for (int i = 0; i < points; ++i) {
+      const df::Vec3 sp = cam->WorldToScreenPoint(_zombieSpawnPoints[static_cast<size_t>(i)]);
+      // Behind the camera a point projects mirrored into the picture, yet nobody sees it.
+      const bool seen = sp.z > 0.0f && sp.x > 0.0f && sp.y > 0.0f && sp.x < w && sp.y < h;
+      if (!seen) offScreen.push_back(i);
+    }
+  }
+  if (!offScreen.empty()) return offScreen[static_cast<size_t>(random.Range(0, static_cast<int>(offScreen.size())))];
+  int p = 0;
+  if (PlayerController* player = _playerController.Get()) {
+    // Everything is in view: the farthest point, the lowest index winning ties.
+    const df::Vec3 pp = player->transform().position();
+    float best = Utilitiess::Distance(_zombieSpawnPoints[0], pp);
+    for (int i = 1; i < points; ++i) {
+      const float dist = Utilitiess::Distance(_zombieSpawnPoints[static_cast<size_t>(i)], pp);
+      if (dist > best) {
+        best = dist;
+        p = i;
+      }
+    }
+  }
+  return p;
 }
 
 df::Routine GamePlayManager::SpawnEnemiesDiedCheck(int stageInd) {

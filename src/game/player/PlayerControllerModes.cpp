@@ -40,7 +40,10 @@ void PlayerController::CutSceneEnter() {
   if (_lookAtIkIK) _lookAtIkIK->SetEnabled(false);
   run = false;
   GameUIManager* hud = Hud(LevelSession::Current());
-  if (hud) hud->HideGrenadeButton();
+  if (hud) {
+    hud->HideGrenadeButton();
+    hud->SetCutSceneControls(true);
+  }
 }
 
 void PlayerController::CutSceneExit() {
@@ -52,7 +55,10 @@ void PlayerController::CutSceneExit() {
   if (_aimIK) _aimIK->SetEnabled(true);
   if (_lookAtIkIK) _lookAtIkIK->SetEnabled(true);
   run = true;
-  if (GameUIManager* hud = Hud(LevelSession::Current())) hud->SetGrenadeButton();
+  if (GameUIManager* hud = Hud(LevelSession::Current())) {
+    hud->SetCutSceneControls(false);
+    hud->SetGrenadeButton();
+  }
 }
 
 void PlayerController::NoGun() {
