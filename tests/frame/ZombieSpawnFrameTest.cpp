@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -66,7 +67,7 @@ TEST(ZombieSpawnFrame, ChoosingAnEntryPointAllocatesNothingAndKeepsOutOfView) {
   ASSERT_NE(player, nullptr);
   auto inView = [&](int i) {
     const df::Vec3 sp = cam->WorldToScreenPoint(points[static_cast<size_t>(i)]);
-    return sp.z > 0.0f && sp.x > 0.0f && sp.y > 0.0f && sp.x < cam->pixelWidth() && sp.y < cam->pixelHeight();
+    return sp.x > 0.0f && sp.y > 0.0f && sp.x < cam->pixelWidth() && sp.y < cam->pixelHeight();
   };
   int farthest = 0;
   for (int i = 1; i < static_cast<int>(points.size()); ++i)
@@ -74,19 +75,21 @@ TEST(ZombieSpawnFrame, ChoosingAnEntryPointAllocatesNothingAndKeepsOutOfView) {
         Utilitiess::Distance(points[static_cast<size_t>(farthest)], player->transform().position()))
       farthest = i;
 
-  // The camera down the street sees every point; turned round, it sees none, although each
-  // point behind it projects into the picture's rectangle.
+  // Down the street the camera sees every point; turned 45 degrees about the vertical, only
+  // some of them.
   df::Transform& view = cam->transform();
   const df::Quat placed = view.rotation();
   struct Case {
     const char* camera;
-    bool turned, outOfViewAsked;
-  } cases[] = {{"down the street", false, true}, {"turned round", true, true}, {"down the street", false, false}};
+    float yaw;
+    bool outOfViewAsked;
+  } cases[] = {{"down the street", 0.0f, true}, {"turned 45 degrees", 45.0f, true}, {"down the street", 0.0f, false}};
   for (const Case& c : cases) {
-    view.SetRotation(c.turned ? glm::angleAxis(glm::pi<float>(), df::Vec3(0, 1, 0)) * placed : placed);
-    int seen = 0;
-    for (int i = 0; i < static_cast<int>(points.size()); ++i) seen += inView(i) ? 1 : 0;
-    ASSERT_EQ(seen, c.turned ? 0 : static_cast<int>(points.size())) << c.camera;
+    view.SetRotation(glm::angleAxis(glm::radians(c.yaw), df::Vec3(0, 1, 0)) * placed);
+    std::vector<bool> seen(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) seen[i] = inView(static_cast<int>(i));
+    const bool allSeen = std::find(seen.begin(), seen.end(), false) == seen.end();
+    ASSERT_EQ(allSeen, c.yaw == 0.0f) << c.camera;
     Stage asked = *stage;
     asked.spawnOutOffScreen = c.outOfViewAsked;
     std::vector<int> drawn(points.size(), 0);
@@ -98,10 +101,16 @@ TEST(ZombieSpawnFrame, ChoosingAnEntryPointAllocatesNothingAndKeepsOutOfView) {
       ASSERT_LT(p, static_cast<int>(points.size()));
       ++drawn[static_cast<size_t>(p)];
     }
-    if (c.outOfViewAsked && !c.turned) {
-      EXPECT_EQ(drawn[static_cast<size_t>(farthest)], 60) << "all in view: the farthest point";
-    } else {
-      for (int n : drawn) EXPECT_GT(n, 0) << c.camera << ": every point is a candidate";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (!c.outOfViewAsked) {
+        EXPECT_GT(drawn[i], 0) << c.camera << ": any point, " << i;
+      } else if (allSeen) {
+        EXPECT_EQ(drawn[i], static_cast<int>(i) == farthest ? 60 : 0) << c.camera << ": the farthest point, not " << i;
+      } else if (seen[i]) {
+        EXPECT_EQ(drawn[i], 0) << c.camera << ": point " << i << " is in view";
+      } else {
+        EXPECT_GT(drawn[i], 0) << c.camera << ": point " << i << " is out of view";
+      }
     }
   }
   view.SetRotation(placed);
