@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelRun.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAnimator.h"
 #include "game/camera/CamSlowMotionDelay.h"
@@ -34,11 +35,20 @@ TEST(LevelHud, AmmunitionCounterFollowsShotsReloadsAndPickUps) {
   EXPECT_GT(run.CurrentWeapon()._totalBulletCount, reserve);
   ExpectCounter(run, "after an ammunition pick-up");
 
-  // A reserve above 10000 rounds is unlimited.
+  // A reserve above 10000 rounds is unlimited; the longest figure stays on one line in the plate.
   for (const auto& [reserve, shown] : {std::pair{10000, "10000"}, std::pair{10001, "\u221e"}}) {
     run.CurrentWeapon()._totalBulletCount = reserve;
     run.hud->UpdateBulletCount(&run.CurrentWeapon(), false);
     EXPECT_EQ(run.hud->bulletTotalCount->text, shown);
+    run.h.Frames(1);
+    const df::Text& total = *run.hud->bulletTotalCount;
+    EXPECT_EQ(total.lineCount(), 1) << shown;
+    const auto* label = total.gameObject().GetComponent<df::RectTransform>();
+    const auto* plate = total.transform().parent()->gameObject().GetComponent<df::RectTransform>();
+    ASSERT_TRUE(label && plate && label->laidOut() && plate->laidOut());
+    const float pixelsPerUnit = label->ScreenRect().size.y / label->rect().size.y;
+    EXPECT_LE(label->ScreenRect().min.x + total.preferredSize().x * pixelsPerUnit, plate->ScreenRect().max().x)
+        << shown << " runs out of the ammunition plate";
   }
 
   // Spent out: the counter turns to the empty colour.
