@@ -50,6 +50,43 @@ TEST_F(Text, FontLoadsAndRasterisesGlyphs) {
   EXPECT_GT(font->LineMetrics(32, false).lineHeight, 32.0f);
 }
 
+TEST_F(Text, RingedGlyphCarriesItsOutlineAroundTheFill) {
+  const FontGlyph& plain = font->Glyph('O', 24, false);
+  const FontGlyph& ringed = font->Glyph('O', 24, false, 2.5f);
+  ASSERT_NE(&plain, &ringed);
+  EXPECT_EQ(&font->Glyph('O', 24, false, 2.6f), &ringed);  // kept to quarter pixels
+  // Padded by the ring's reach (ceil(2.5 + 1) = 4) on each side; the pen does not move.
+  constexpr int kPadding = 4;
+  EXPECT_EQ(ringed.size, plain.size + 2 * kPadding);
+  EXPECT_EQ(ringed.offset, plain.offset - float(kPadding));
+  EXPECT_EQ(ringed.advance, plain.advance);
+
+  const UiImage& img = font->image();
+  auto texel = [&](const FontGlyph& g, int x, int y, int channel) {
+    return int(img.rgba[(std::size_t(g.atlasPos.y + y) * img.width + g.atlasPos.x + x) * 4 + channel]);
+  };
+  auto ringAt = [&](int x, int y) { return 255 - texel(ringed, x, y, 0); };
+  for (int y = 0; y < ringed.size.y; ++y)
+    for (int x = 0; x < ringed.size.x; ++x) {
+      // The fill is the plain glyph's, shifted by the padding; the ring covers it throughout.
+      const int px = x - kPadding, py = y - kPadding;
+      const bool inPlain = px >= 0 && py >= 0 && px < plain.size.x && py < plain.size.y;
+      const int fill = texel(ringed, x, y, 3);
+      ASSERT_EQ(fill, inPlain ? texel(plain, px, py, 3) : 0) << x << "," << y;
+      ASSERT_GE(ringAt(x, y), fill) << x << "," << y;
+    }
+  // Across the middle row: the ring starts about 2.5 px before the letter's left edge, and
+  // nothing of it reaches the padding's outer texel (filtering there must see no ring).
+  const int row = ringed.size.y / 2;
+  int fillEdge = 0, ringEdge = 0;
+  while (texel(ringed, fillEdge, row, 3) < 128) ++fillEdge;
+  while (ringAt(ringEdge, row) < 128) ++ringEdge;
+  EXPECT_NEAR(fillEdge - ringEdge, 2.5, 1.0);
+  EXPECT_EQ(ringAt(0, row), 0);
+  // Plain glyphs stay white in colour, so tinted sprites and labels sharing the atlas are untouched.
+  EXPECT_EQ(texel(plain, plain.size.x / 2, 0, 0), 255);
+}
+
 TEST_F(Text, MissingFontIsAnErrorNamingTheFile) {
   FontAtlas f;
   std::string err;

@@ -400,6 +400,22 @@ TEST_F(Ui, DrawListFromPicturesAndLabels) {
   Frames();
   EXPECT_TRUE(list.batches.empty());
   g->alpha = 1.0f;
+
+  // An outlined label is still one quad a letter: the ring rides on the vertices and in the atlas.
+  text->outlineColor = Color{0.04f, 0.05f, 0.08f, 0.85f};
+  text->outlineWidth = 2.5f;
+  Frames();
+  ASSERT_EQ(list.batches.size(), 1u);
+  ASSERT_EQ(list.batches[0].vertices.size(), 6u + 6u * 8u);
+  EXPECT_EQ(list.batches[0].vertices[0].outline.w, 0.0f);  // the bar is not ringed
+  EXPECT_NEAR(list.batches[0].vertices[6].outline.w, 1.0f - 0.15f * 0.15f * 0.15f, 1e-5f);
+  EXPECT_EQ(list.batches[0].vertices[6].color, Vec4(1, 215 / 255.0f, 0, 1));
+  // Its quads grew by the ring on both sides.
+  const float ringedWidth = list.batches[0].vertices[7].position.x - list.batches[0].vertices[6].position.x;
+  EXPECT_NEAR(ringedWidth - (before[7].position.x - before[6].position.x), 8.0f, 1e-3f);
+  text->outlineColor.a = 0.0f;
+  Frames();
+  EXPECT_EQ(list.batches[0].vertices[6].outline.w, 0.0f);
   label->SetActive(false);
   Frames();
   ASSERT_EQ(list.batches.size(), 1u);

@@ -579,6 +579,8 @@ void GlRenderer::DrawUi(const RenderFrame& frame) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, outline)));
   for (const UiRun& run : _queue.uiRuns()) {
     const UiBatch& first = ui.batches[run.firstBatch];
     if (first.hasClip) {
@@ -591,6 +593,8 @@ void GlRenderer::DrawUi(const RenderFrame& frame) {
     glBindTexture(GL_TEXTURE_2D, UiTextureFor(first.image));
     glDrawArrays(GL_TRIANGLES, GLint(run.firstVertex), GLsizei(run.vertexCount));
   }
+  // The other passes on this vertex array read three attributes only.
+  glDisableVertexAttribArray(3);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

@@ -362,12 +362,15 @@ const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vOutline;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vOutline = aOutline;
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -375,9 +378,21 @@ void main() {
 const char* const kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vOutline;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uTexture;
-void main() { fragColor = vColor * texture(uTexture, vUv); }
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  if (vOutline.a <= 0.0) {
+    fragColor = vColor * t;
+    return;
+  }
+  // Ringed glyph: fill (alpha) over ring (1 - red), composited here in straight alpha.
+  float fill = vColor.a * t.a;
+  float ring = vOutline.a * (1.0 - t.r) * (1.0 - fill);
+  float a = fill + ring;
+  fragColor = vec4((vColor.rgb * fill + vOutline.rgb * ring) / max(a, 1e-4), a);
+}
 )";
 
 }  // namespace df::glsl

@@ -32,8 +32,37 @@ std::unique_ptr<std::vector<unsigned char>> ReadFile(const std::string& path) {
   return bytes;
 }
 
-std::uint64_t GlyphKey(std::uint32_t cp, int px, bool bold) {
-  return (static_cast<std::uint64_t>(cp) << 12) | (static_cast<std::uint64_t>(px) << 1) | (bold ? 1u : 0u);
+std::uint64_t GlyphKey(std::uint32_t cp, int px, bool bold, int ringQuarters) {
+  return (static_cast<std::uint64_t>(ringQuarters) << 40) | (static_cast<std::uint64_t>(cp) << 12) |
+         (static_cast<std::uint64_t>(px) << 1) | (bold ? 1u : 0u);
+}
+
+// Grows `fill` (w x h coverage) by `radius` pixels: each texel takes the strongest fill
+// within reach, fading over the last pixel so the ring's rim stays smooth. Stored inverted
+// (255 = no ring), so texels around the glyph, white like the rest of the atlas, read as no
+// ring when filtering reaches past the bitmap.
+void DilateCoverage(const std::vector<unsigned char>& fill, int w, int h, float radius, int pad,
+                    std::vector<unsigned char>& ring) {
+  const int W = w + 2 * pad, H = h + 2 * pad, reach = static_cast<int>(std::ceil(radius + 1.0f));
+  ring.assign(static_cast<size_t>(W) * H, 255);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      float best = 0.0f;
+      for (int dy = -reach; dy <= reach; ++dy) {
+        const int sy = y - pad + dy;
+        if (sy < 0 || sy >= h) continue;
+        for (int dx = -reach; dx <= reach; ++dx) {
+          const int sx = x - pad + dx;
+          if (sx < 0 || sx >= w) continue;
+          const unsigned char c = fill[static_cast<size_t>(sy) * w + sx];
+          if (c == 0) continue;
+          // Measured from the texel's centre, so the rim lands `radius` outside the letter's edge.
+          const float falloff = std::clamp(radius + 1.0f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+          best = std::max(best, c * falloff);
+        }
+      }
+      ring[static_cast<size_t>(y) * W + x] = static_cast<unsigned char>(255 - std::lround(best));
+    }
 }
 
 }  // namespace
@@ -156,22 +185,29 @@ bool FontAtlas::Place(glm::ivec2 size, glm::ivec2& pos) {
   return true;
 }
 
-void FontAtlas::PrefillFigures(int pixelSize, bool bold) {
-  if (!FaceFor(bold)) return;
-  bold = bold && _bold;
-  const auto key = static_cast<std::uint32_t>(std::clamp(pixelSize, 1, 512)) << 1 | (bold ? 1u : 0u);
-  if (std::find(_prefilled.begin(), _prefilled.end(), key) != _prefilled.end()) return;
-  _prefilled.push_back(key);
-  for (const char c : std::string_view("0123456789+-.,:/%x ")) Glyph(static_cast<unsigned char>(c), pixelSize, bold);
+int FontAtlas::RingQuarters(float ringPixels) {
+  return std::isfinite(ringPixels) ? static_cast<int>(std::clamp(std::lround(ringPixels * 4.0f), 0l, 255l)) : 0;
 }
 
-const FontGlyph& FontAtlas::Glyph(std::uint32_t cp, int pixelSize, bool bold) {
+void FontAtlas::PrefillFigures(int pixelSize, bool bold, float ringPixels) {
+  if (!FaceFor(bold)) return;
+  bold = bold && _bold;
+  const auto key = static_cast<std::uint32_t>(RingQuarters(ringPixels)) << 11 |
+                   static_cast<std::uint32_t>(std::clamp(pixelSize, 1, 512)) << 1 | (bold ? 1u : 0u);
+  if (std::find(_prefilled.begin(), _prefilled.end(), key) != _prefilled.end()) return;
+  _prefilled.push_back(key);
+  for (const char c : std::string_view("0123456789+-.,:/%x "))
+    Glyph(static_cast<unsigned char>(c), pixelSize, bold, ringPixels);
+}
+
+const FontGlyph& FontAtlas::Glyph(std::uint32_t cp, int pixelSize, bool bold, float ringPixels) {
   static const FontGlyph kEmpty{};
   const Face* face = FaceFor(bold);
   if (!face) return kEmpty;
   bold = bold && _bold;
   int px = std::clamp(pixelSize, 1, 512);
-  std::uint64_t key = GlyphKey(cp, px, bold);
+  const int quarters = RingQuarters(ringPixels);
+  std::uint64_t key = GlyphKey(cp, px, bold, quarters);
   if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
 
   float scale = face->Scale(px);
@@ -183,8 +219,12 @@ const FontGlyph& FontAtlas::Glyph(std::uint32_t cp, int pixelSize, bool bold) {
 
   FontGlyph g;
   g.advance = adv * scale;
-  g.size = glm::ivec2(std::max(0, x1 - x0), std::max(0, y1 - y0));
-  g.offset = glm::vec2(static_cast<float>(x0), static_cast<float>(-y1));  // stb's y grows down
+  const glm::ivec2 fillSize(std::max(0, x1 - x0), std::max(0, y1 - y0));
+  // A ringed glyph is padded by the ring's reach on every side; the pen advance stays.
+  const float ring = quarters * 0.25f;
+  const int pad = quarters > 0 && fillSize.x > 0 && fillSize.y > 0 ? static_cast<int>(std::ceil(ring + 1.0f)) : 0;
+  g.size = fillSize + 2 * pad;
+  g.offset = glm::vec2(static_cast<float>(x0 - pad), static_cast<float>(-y1 - pad));  // stb's y grows down
   if (g.size.x > 0 && g.size.y > 0) {
     glm::ivec2 pos;
     if (!Place(g.size, pos)) {
@@ -193,12 +233,19 @@ const FontGlyph& FontAtlas::Glyph(std::uint32_t cp, int pixelSize, bool bold) {
       Reset(_image.width, _image.height);
       if (!Place(g.size, pos)) return kEmpty;
     }
-    _scratch.assign(static_cast<size_t>(g.size.x) * g.size.y, 0);
-    stbtt_MakeGlyphBitmap(&face->info, _scratch.data(), g.size.x, g.size.y, g.size.x, scale, scale, index);
+    _scratch.assign(static_cast<size_t>(fillSize.x) * fillSize.y, 0);
+    stbtt_MakeGlyphBitmap(&face->info, _scratch.data(), fillSize.x, fillSize.y, fillSize.x, scale, scale, index);
+    if (pad > 0) DilateCoverage(_scratch, fillSize.x, fillSize.y, ring, pad, _ringScratch);
     for (int y = 0; y < g.size.y; ++y)
       for (int x = 0; x < g.size.x; ++x) {
         size_t dst = (static_cast<size_t>(pos.y + y) * _image.width + pos.x + x) * 4;
-        _image.rgba[dst + 3] = _scratch[static_cast<size_t>(y) * g.size.x + x];
+        const int fx = x - pad, fy = y - pad;
+        const bool inFill = fx >= 0 && fy >= 0 && fx < fillSize.x && fy < fillSize.y;
+        _image.rgba[dst + 3] = inFill ? _scratch[static_cast<size_t>(fy) * fillSize.x + fx] : 0;
+        // Ringed glyphs keep the ring's coverage, inverted, in the colour channels (plain ones stay white).
+        if (pad > 0)
+          _image.rgba[dst] = _image.rgba[dst + 1] = _image.rgba[dst + 2] =
+              _ringScratch[static_cast<size_t>(y) * g.size.x + x];
       }
     g.atlasPos = pos;
     ++_image.revision;

@@ -1,6 +1,6 @@
 #pragma once
 // Glyphs rasterised on demand with stb_truetype into one RGBA8 UiImage (white, coverage in
-// alpha), shelf-packed. Small sprites can be pinned into the same image so pictures and
+// alpha; ringed glyphs keep their ring's coverage, inverted, in the colour channels), shelf-packed. Small sprites can be pinned into the same image so pictures and
 // labels share one batch. The atlas doubles in height when full; every change of layout
 // bumps generation(), so anything tessellated before the change can be rebuilt.
 #include <cstdint>
@@ -40,11 +40,14 @@ class FontAtlas {
   bool loaded() const;
 
   // The glyph of `codepoint` at `pixelSize` (rounded, 1..512); a codepoint the font lacks
-  // draws as the font's missing-glyph box.
-  const FontGlyph& Glyph(std::uint32_t codepoint, int pixelSize, bool bold);
+  // draws as the font's missing-glyph box. With `ringPixels` > 0 (kept to quarter pixels, up
+  // to 63.75) the bitmap is padded and carries a ring that wide around the letter: fill
+  // coverage in alpha, 255 minus the ring's coverage in red/green/blue (so the white around
+  // every bitmap reads as no ring), and an outlined letter is one quad.
+  const FontGlyph& Glyph(std::uint32_t codepoint, int pixelSize, bool bold, float ringPixels = 0.0f);
   // Rasterises the figures and the signs numbers are written with at `pixelSize`, once per
   // size: a counter that changes mid-fight then finds every glyph it can show already placed.
-  void PrefillFigures(int pixelSize, bool bold);
+  void PrefillFigures(int pixelSize, bool bold, float ringPixels = 0.0f);
   float Kerning(std::uint32_t left, std::uint32_t right, int pixelSize, bool bold) const;
   FontLineMetrics LineMetrics(int pixelSize, bool bold) const;
 
@@ -79,7 +82,8 @@ class FontAtlas {
   UiImage _image;
   std::uint64_t _generation = 0;
   int _shelfX = 0, _shelfY = 0, _shelfH = 0;
-  std::vector<std::uint8_t> _scratch;
+  static int RingQuarters(float ringPixels);
+  std::vector<std::uint8_t> _scratch, _ringScratch;
   std::vector<std::uint32_t> _prefilled;  // sizes (and bold bit) whose figures are placed
 };
 

@@ -27,6 +27,7 @@ class Text : public Component {
   // and night alike; transparent (the default) draws none.
   Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
   float outlineWidth = 2.0f;  // canvas units
+  bool outlined() const { return outlineColor.a > 0.0f && outlineWidth > 0.0f; }
 
   template <class V> void Fields(V& v) {
     v("text", text);
@@ -54,7 +55,7 @@ class Text : public Component {
   struct Key {
     std::string text;
     Color color;
-    float fontSize = 0, lineSpacing = 0, pixelScale = 0;
+    float fontSize = 0, lineSpacing = 0, pixelScale = 0, ringWidth = 0;
     bool bold = false, wrap = false, rich = false;
     TextAnchor alignment = TextAnchor::UpperLeft;
     Vec2 size{-1.0f};

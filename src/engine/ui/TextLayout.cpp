@@ -21,12 +21,13 @@ void TextLayouter::Layout(FontAtlas& font, const RichText& text, const UiRect& r
   _size = glm::vec2(0.0f);
   if (!font.loaded()) return;
   float scale = s.pixelScale > 0.0f ? s.pixelScale : 1.0f;
+  const float ringPixels = s.ringWidth > 0.0f ? s.ringWidth * scale : 0.0f;
 
   // 1. Shape: one item per code point, advances in canvas units.
   for (std::uint32_t r = 0; r < text.runs.size(); ++r) {
     const RichTextRun& run = text.runs[r];
     int px = std::max(1, static_cast<int>(std::lround(run.style.size * scale)));
-    font.PrefillFigures(px, run.style.bold);
+    font.PrefillFigures(px, run.style.bold, ringPixels);
     std::size_t i = run.begin;
     std::uint32_t prev = 0;
     while (i < run.end) {
@@ -36,7 +37,7 @@ void TextLayouter::Layout(FontAtlas& font, const RichText& text, const UiRect& r
       it.run = r;
       it.px = px;
       if (cp != '\n') {
-        it.glyph = font.Glyph(cp, px, run.style.bold);
+        it.glyph = font.Glyph(cp, px, run.style.bold, ringPixels);
         float kern = prev ? font.Kerning(prev, cp, px, run.style.bold) : 0.0f;
         it.advance = (it.glyph.advance + kern) / scale;
       }

@@ -20,6 +20,7 @@ struct TextLayoutSettings {
   bool wrap = true;           // break lines at spaces (inside long words if need be)
   float lineSpacing = 1.0f;
   float pixelScale = 1.0f;    // screen pixels per canvas unit: glyphs are rasterised at that size
+  float ringWidth = 0.0f;     // canvas units of outline baked around each glyph (0: plain glyphs)
 };
 
 struct TextGlyphQuad {

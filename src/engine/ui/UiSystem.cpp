@@ -307,28 +307,25 @@ void UiSystem::Walk(GameObject& go, const UiRect& parentRect, const UiAffine& pa
     txt->Refresh(_font, rect.size, s);
     if (group.alpha > 0.0f && !txt->_quads.empty()) {
       std::vector<UiVertex>& v = _builder.Vertices(&_font.image());
-      auto glyphs = [&](Vec2 offset, const Vec4* only) {
-        for (const TextGlyphQuad& q : txt->_quads) {
-          Vec4 c = (only ? *only : q.color) * tint;
-          c.w *= group.alpha;
-          auto vert = [&](Vec2 p, Vec2 uv) { return UiVertex{toScreen.Apply(rect.min + offset + p), uv, c}; };
-          UiVertex bl = vert(q.min, {q.uvMin.x, q.uvMax.y});
-          UiVertex br = vert({q.max.x, q.min.y}, q.uvMax);
-          UiVertex tr = vert(q.max, {q.uvMax.x, q.uvMin.y});
-          UiVertex tl = vert({q.min.x, q.max.y}, q.uvMin);
-          v.insert(v.end(), {bl, br, tr, bl, tr, tl});
-        }
-      };
-      if (txt->outlineColor.a > 0.0f && txt->outlineWidth > 0.0f) {
-        // Eight offset copies under the glyphs make an even ring; cheaper than a distance
-        // field and plenty for labels this size.
-        const Vec4 ring = txt->outlineColor.vec();
-        const float w = txt->outlineWidth, d = w * 0.7071f;
-        for (Vec2 o : {Vec2(w, 0), Vec2(-w, 0), Vec2(0, w), Vec2(0, -w), Vec2(d, d), Vec2(-d, d), Vec2(d, -d),
-                       Vec2(-d, -d)})
-          glyphs(o, &ring);
+      // Outlined glyphs carry their ring in the atlas; the shader lays the fill over it, so
+      // each letter is one quad (offset copies cost several times the pixels).
+      Vec4 ring(0.0f);
+      if (txt->outlined()) {
+        ring = txt->outlineColor.vec() * tint;
+        // The content's outline colours were tuned layered about three deep along a letter's
+        // edge; one ring keeps that darkness.
+        ring.w = (1.0f - std::pow(1.0f - std::clamp(ring.w, 0.0f, 1.0f), 3.0f)) * group.alpha;
       }
-      glyphs(Vec2(0.0f), nullptr);
+      for (const TextGlyphQuad& q : txt->_quads) {
+        Vec4 c = q.color * tint;
+        c.w *= group.alpha;
+        auto vert = [&](Vec2 p, Vec2 uv) { return UiVertex{toScreen.Apply(rect.min + p), uv, c, ring}; };
+        UiVertex bl = vert(q.min, {q.uvMin.x, q.uvMax.y});
+        UiVertex br = vert({q.max.x, q.min.y}, q.uvMax);
+        UiVertex tr = vert(q.max, {q.uvMax.x, q.uvMin.y});
+        UiVertex tl = vert({q.min.x, q.max.y}, q.uvMin);
+        v.insert(v.end(), {bl, br, tr, bl, tr, tl});
+      }
     }
     if (txt->raycastTarget) AddHit(go, rect, toScreen, group, nearest);
   }
