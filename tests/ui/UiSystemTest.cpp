@@ -322,27 +322,38 @@ TEST_F(Ui, LayoutFollowsTheScreen) {
 }
 
 // A hidden popup and a counter's next figures are rasterised when their canvas is first laid
-// out, so showing them later places nothing new in the atlas (no allocation mid-fight).
+// out, ringed and plain for outlined labels, so showing them later, or fading an outline out,
+// places nothing new in the atlas (no allocation mid-fight).
 TEST_F(Ui, HiddenLabelsAndFiguresAreInTheAtlasBeforeTheyShow) {
   GameObject* canvas = MakeCanvas();
   GameObject* popup = engine->world.CreateGameObject("Popup", &canvas->transform());
   popup->AddComponent<RectTransform>()->sizeDelta = {400, 80};
   Text* shout = popup->AddComponent<Text>();
-  shout->text = "HEADSHOT!";
+  shout->text = "HEADSHOT! <size=30>+50</size>";
   shout->fontSize = 54;
   shout->bold = true;
+  shout->outlineColor = Color{0.04f, 0.05f, 0.08f, 0.85f};
+  shout->outlineWidth = 2.5f;
   popup->SetActive(false);
   GameObject* counter = engine->world.CreateGameObject("Coins", &canvas->transform());
   counter->AddComponent<RectTransform>()->sizeDelta = {300, 60};
   Text* coins = counter->AddComponent<Text>();
   coins->text = "0";
+  coins->outlineColor = shout->outlineColor;
   Frames();
   const std::uint64_t revision = ui->font().image().revision;
   popup->SetActive(true);
   coins->text = "98,765";
   Frames();
   EXPECT_EQ(ui->font().image().revision, revision);
-  EXPECT_FALSE(ui->drawList().batches.empty());
+  ASSERT_FALSE(ui->drawList().batches.empty());
+  EXPECT_GT(ui->drawList().batches[0].vertices[0].outline.w, 0.0f);
+  shout->outlineColor.a = 0.0f;
+  coins->outlineColor.a = 0.0f;
+  coins->text = "-1.5%";
+  Frames();
+  EXPECT_EQ(ui->font().image().revision, revision);
+  EXPECT_EQ(ui->drawList().batches[0].vertices[0].outline.w, 0.0f);
 }
 
 TEST_F(Ui, DrawListFromPicturesAndLabels) {

@@ -228,13 +228,20 @@ void UiSystem::PrefillGlyphs(GameObject& go, float s) {
     base.bold = txt->bold;
     ParseRichText(txt->text, base, txt->richText, txt->_rich);
     const int basePx = std::max(1, static_cast<int>(std::lround(txt->fontSize * s)));
-    _font.PrefillFigures(basePx, txt->bold);
-    for (const RichTextRun& run : txt->_rich.runs) {
-      const int px = std::max(1, static_cast<int>(std::lround(run.style.size * s)));
-      _font.PrefillFigures(px, run.style.bold);
-      const std::string_view piece = txt->_rich.RunText(run);
-      for (std::size_t i = 0; i < piece.size();) _font.Glyph(DecodeUtf8(piece.data(), piece.size(), i), px, run.style.bold);
-    }
+    // An outlined label draws ringed glyphs, and plain ones whenever its outline is faded out:
+    // both sets are placed now. The ring is in screen pixels, as the layout asks for it.
+    auto prefill = [&](float ringPixels) {
+      _font.PrefillFigures(basePx, txt->bold, ringPixels);
+      for (const RichTextRun& run : txt->_rich.runs) {
+        const int px = std::max(1, static_cast<int>(std::lround(run.style.size * s)));
+        _font.PrefillFigures(px, run.style.bold, ringPixels);
+        const std::string_view piece = txt->_rich.RunText(run);
+        for (std::size_t i = 0; i < piece.size();)
+          _font.Glyph(DecodeUtf8(piece.data(), piece.size(), i), px, run.style.bold, ringPixels);
+      }
+    };
+    prefill(0.0f);
+    if (txt->outlined()) prefill(txt->outlineWidth * s);
     txt->_key.generation = ~0ull;  // parsed here: the next layout starts afresh
   }
   if (Image* img = go.GetComponent<Image>(); img && !img->sprite.empty()) _sprites.Find(img->sprite);
