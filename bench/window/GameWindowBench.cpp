@@ -5,7 +5,8 @@
 // medianMs and p95Ms are the same per frame, so one slow frame in twenty shows; renderCpuMs
 // is the renderer's own wall time on the main thread, waits on the driver included. processCpuMs is the CPU time of every thread of the process per frame, the
 // rasteriser's workers included: steadier than wall time on a loaded machine. drawCalls and
-// triangles are per frame, averaged. DAYFALL_BENCH_DATA names another data folder, so a
+// triangles are per frame, averaged; uiPixels is the screen area the interface covers per frame
+// (what it costs the rasteriser to blend). DAYFALL_BENCH_DATA names another data folder, so a
 // kept older build can be timed on the content it was built with.
 #include <benchmark/benchmark.h>
 
@@ -80,7 +81,7 @@ void LevelWindowFrames(benchmark::State& state) {
     engine.RunFrame(1.0f / 60.0f);
   }
   if (gl) gl->Finish();
-  double renderCpu = 0.0, drawCalls = 0.0, triangles = 0.0;
+  double renderCpu = 0.0, drawCalls = 0.0, triangles = 0.0, uiPixels = 0.0;
   std::int64_t frames = 0;
   std::vector<double> frameMs;
   frameMs.reserve(4096);
@@ -92,6 +93,7 @@ void LevelWindowFrames(benchmark::State& state) {
     renderCpu += runtime.renderer->lastRenderSeconds();
     drawCalls += runtime.renderer->stats().drawCalls;
     triangles += double(runtime.renderer->stats().triangles);
+    uiPixels += runtime.renderer->stats().uiPixels;
     ++frames;
     const auto now = std::chrono::steady_clock::now();
     frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
@@ -108,6 +110,7 @@ void LevelWindowFrames(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
   state.counters["drawCalls"] = frames ? drawCalls / double(frames) : 0.0;
   state.counters["triangles"] = frames ? triangles / double(frames) : 0.0;
+  state.counters["uiPixels"] = frames ? uiPixels / double(frames) : 0.0;
   state.SetLabel(df::RenderSettings::Current()->pipeline().name);
   engine.Shutdown();
 }

@@ -21,8 +21,8 @@ struct UiVertex {
   glm::vec2 position;  // pixels, origin bottom left
   glm::vec2 uv;        // 0..1 into the batch image; (0,0) is the top-left texel
   glm::vec4 color;     // multiplied with the texel
-  // Non-zero alpha marks a ringed glyph: the texel's alpha is the fill's coverage, 1 - red the
-  // ring's, and the fill in `color` is laid over a ring in this colour.
+  // Non-zero alpha marks a two-layer texel (a ringed glyph, a layered sprite): its alpha is the
+  // top layer's coverage, 1 - red the under layer's, and `color` is laid over this colour.
   glm::vec4 outline{0.0f};
 };
 

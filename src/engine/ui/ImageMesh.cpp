@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 namespace df {
 namespace {
@@ -19,12 +20,85 @@ struct Emit {
     v.position = toScreen.Apply(rect.min + f * rect.size);
     v.uv = d.sprite ? d.sprite->Uv(uvF) : uvF;
     v.color = d.color;
+    v.outline = d.under;
     return v;
   }
   void Quad(glm::vec2 f0, glm::vec2 f1, glm::vec2 uv0, glm::vec2 uv1) const {
     out.Quad(image(), V(f0, uv0), V({f1.x, f0.y}, {uv1.x, uv0.y}), V(f1, uv1), V({f0.x, f1.y}, {uv0.x, uv1.y}));
   }
 };
+
+// A convex polygon in the unit square [-1,1]^2, cut by its sides (Sutherland-Hodgman).
+struct Polygon {
+  glm::vec2 p[16];
+  int n = 0;
+};
+
+Polygon ClipToSquare(const Polygon& in) {
+  Polygon a = in;
+  for (int side = 0; side < 4; ++side) {
+    const int axis = side / 2;
+    const float sign = side % 2 ? -1.0f : 1.0f;  // keeps sign * p[axis] <= 1
+    Polygon b;
+    for (int i = 0; i < a.n; ++i) {
+      const glm::vec2 p = a.p[i], q = a.p[(i + 1) % a.n];
+      const float dp = sign * p[axis] - 1.0f, dq = sign * q[axis] - 1.0f;
+      if (dp <= 0.0f) b.p[b.n++] = p;
+      if ((dp < 0.0f) != (dq < 0.0f) && dp != 0.0f && dq != 0.0f) b.p[b.n++] = p + (q - p) * (dp / (dp - dq));
+    }
+    a = b;
+  }
+  return a;
+}
+
+// Draws a picture as the band between two octagons around its centre when that saves a good
+// share of its square: the outer one holds the circle of `visibleRadii.y`, the inner one lies
+// inside that of `visibleRadii.x`, and the uvs stay those of the square. Small pictures keep
+// their quad (each extra triangle has a setup cost).
+bool EmitBand(const Emit& e) {
+  const glm::vec2 radii = e.d.sprite ? e.d.sprite->visibleRadii : glm::vec2(0.0f, 2.0f);
+  if (radii.y <= 0.0f) return true;  // nothing of it shows
+  constexpr float kMinPixels = 48.0f * 48.0f, kMinSaving = 0.1f;
+  const float pixels = std::abs(e.toScreen.Determinant()) * e.rect.size.x * e.rect.size.y;
+  if (pixels < kMinPixels) return false;
+  const float tan8 = std::tan(glm::pi<float>() / 8.0f), cos8 = std::cos(glm::pi<float>() / 8.0f);
+  const bool hole = radii.x > 0.1f;
+  const float outerArea = std::min(4.0f, 8.0f * tan8 * radii.y * radii.y);
+  const float innerArea = hole ? 2.0f * std::sqrt(2.0f) * radii.x * radii.x : 0.0f;
+  if (outerArea - innerArea > 4.0f * (1.0f - kMinSaving)) return false;
+
+  auto corner = [](float radius, int k) {
+    const float a = glm::pi<float>() / 8.0f + float(k) * glm::pi<float>() / 4.0f;
+    return radius * glm::vec2(std::cos(a), std::sin(a));
+  };
+  auto fan = [&](const Polygon& poly) {
+    const Polygon c = ClipToSquare(poly);
+    for (int i = 1; i + 1 < c.n; ++i) {
+      auto v = [&](glm::vec2 q) {
+        const glm::vec2 f = (q + 1.0f) * 0.5f;
+        return e.V(f, f);
+      };
+      e.out.Triangle(e.image(), v(c.p[0]), v(c.p[i]), v(c.p[i + 1]));
+    }
+  };
+  const float outer = radii.y / cos8;
+  if (!hole) {
+    Polygon o;
+    for (int k = 0; k < 8; ++k) o.p[o.n++] = corner(outer, k);
+    fan(o);
+    return true;
+  }
+  for (int k = 0; k < 8; ++k) {
+    Polygon seg;
+    seg.p[0] = corner(radii.x, k);
+    seg.p[1] = corner(outer, k);
+    seg.p[2] = corner(outer, k + 1);
+    seg.p[3] = corner(radii.x, k + 1);
+    seg.n = 4;
+    fan(seg);
+  }
+  return true;
+}
 
 float Wrap360(float a) {
   a = std::fmod(a, 360.0f);
@@ -68,7 +142,7 @@ int RadialFillPoints(float fillAmount, FillOrigin origin, bool clockwise, glm::v
 
 void BuildImageMesh(const ImageMeshData& d, const UiRect& rectIn, const UiAffine& toScreen,
                     UiDrawListBuilder& out) {
-  if (rectIn.size.x <= 0.0f || rectIn.size.y <= 0.0f || d.color.w <= 0.0f) return;
+  if (rectIn.size.x <= 0.0f || rectIn.size.y <= 0.0f || (d.color.w <= 0.0f && d.under.w <= 0.0f)) return;
   UiRect rect = rectIn;
 
   if (d.preserveAspect && d.sprite && d.type != ImageType::Sliced) {
@@ -84,7 +158,7 @@ void BuildImageMesh(const ImageMeshData& d, const UiRect& rectIn, const UiAffine
 
   switch (d.type) {
     case ImageType::Simple:
-      e.Quad({0, 0}, {1, 1}, {0, 0}, {1, 1});
+      if (!EmitBand(e)) e.Quad({0, 0}, {1, 1}, {0, 0}, {1, 1});
       return;
 
     case ImageType::Sliced: {

@@ -1,6 +1,7 @@
 #pragma once
 // Tessellation of interface pictures: simple, nine-sliced and filled (horizontal, vertical,
-// radial), mapped through the element's transform into screen pixels.
+// radial), mapped through the element's transform into screen pixels. A simple picture of a
+// disc or a ring covers only the octagonal band its texels show in.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include "engine/ui/UiDrawListBuilder.h"
@@ -18,6 +19,9 @@ using FillOrigin = int;
 struct ImageMeshData {
   const UiSprite* sprite = nullptr;  // nullptr draws a plain colour
   glm::vec4 color{1.0f};
+  // For a layered sprite: the colour of the layer under it, whose coverage the sprite keeps
+  // inverted in red (transparent: a plain picture).
+  glm::vec4 under{0.0f};
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   FillOrigin fillOrigin = 0;

@@ -21,7 +21,9 @@ class Joystick : public Component {
   std::string baseSprite = "joystick_base";
   std::string knobSprite = "joystick_knob";
   bool showIdle = false;
-  // A disc under the ring so it reads on snow and sky; transparent draws none.
+  // A disc under the ring so it reads on snow and sky, a little wider than the base;
+  // transparent draws none.
+  static constexpr float kBackingScale = 1.08f;
   Color backingColor{0.0f, 0.0f, 0.0f, 0.0f};
   std::string backingSprite = "circle";
 

@@ -12,6 +12,11 @@ struct UiSprite {
   glm::vec2 uvMax{1.0f};  // bottom-right
   glm::vec4 border{0.0f}; // nine-slice insets in image pixels: left, bottom, right, top
   float pixelsPerUnit = 1.0f;  // image pixels per canvas unit, for sliced borders
+  // Inner and outer radius, in half-extents of the region from its centre (1 reaches the
+  // middle of an edge), between which filtering can show any texel: a disc or a ring draws as
+  // that band instead of its whole square, and the rasteriser blends fewer pixels. The default
+  // claims the whole square.
+  glm::vec2 visibleRadii{0.0f, 2.0f};
 
   glm::vec2 PixelSize() const {
     if (!image) return glm::vec2(0.0f);
@@ -22,5 +27,10 @@ struct UiSprite {
     return glm::vec2(uvMin.x + f.x * (uvMax.x - uvMin.x), uvMax.y + f.y * (uvMin.y - uvMax.y));
   }
 };
+
+// The band of `sprite`'s region whose texels show, widened by the one texel bilinear filtering
+// reaches. A texel shows with any alpha, or for a layered sprite (an under-layer's coverage
+// kept inverted in red) with red below 255.
+glm::vec2 MeasureVisibleRadii(const UiSprite& sprite, bool layered = false);
 
 }  // namespace df

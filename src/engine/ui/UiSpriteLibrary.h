@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 #include "engine/ui/UiSprite.h"
 
 namespace df {
@@ -26,6 +27,12 @@ class UiSpriteLibrary {
   // nullptr for a name that is neither registered nor a generated shape.
   const UiSprite* Find(std::string_view name);
   bool Has(std::string_view name) { return Find(name) != nullptr; }
+  // `top` over `under`, the under one `underScale` times as large around the same centre, as
+  // one picture: `top`'s coverage in alpha, `under`'s inverted in red, green and blue, for the
+  // two-layer path of the interface shader (ImageMeshData::under) that blends each pixel once.
+  // Made on first use; nullptr when either is missing or not a white shape, or `underScale`
+  // is below 1 (then draw the two apart).
+  const UiSprite* Layered(std::string_view top, std::string_view under, float underScale);
 
  private:
   struct Entry {
@@ -35,7 +42,15 @@ class UiSpriteLibrary {
   Entry& Add(std::string name, UiSprite sprite, bool share);
   void Sync();  // pinned uvs follow the atlas size
 
+  struct LayeredEntry {
+    std::string top, under;
+    float underScale = 1.0f;
+    std::unique_ptr<UiSprite> sprite;  // null: those two cannot be layered
+    int pin = -1;
+  };
+
   FontAtlas* _atlas;
+  std::vector<LayeredEntry> _layered;
   std::uint64_t _syncedGeneration = 0;
   std::map<std::string, Entry, std::less<>> _sprites;
 };

@@ -214,8 +214,8 @@ void UiSystem::BuildOnce() {
 }
 
 // Rasterises what every label under `go` shows, hidden ones too, with the figures of each size
-// it uses, gives each its layout room, makes its images' sprites and its animators' room: a
-// popup or counter first shown mid-fight allocates nothing.
+// it uses, gives each its layout room, makes its images' and sticks' sprites and its animators'
+// room: a popup or counter first shown mid-fight allocates nothing.
 void UiSystem::PrefillGlyphs(GameObject& go, float s) {
   if (Text* txt = go.GetComponent<Text>()) {
     constexpr std::size_t kUsualText = 64, kUsualRuns = 8;
@@ -245,6 +245,12 @@ void UiSystem::PrefillGlyphs(GameObject& go, float s) {
     txt->_key.generation = ~0ull;  // parsed here: the next layout starts afresh
   }
   if (Image* img = go.GetComponent<Image>(); img && !img->sprite.empty()) _sprites.Find(img->sprite);
+  if (Joystick* js = go.GetComponent<Joystick>()) {
+    _sprites.Find(js->baseSprite);
+    _sprites.Find(js->knobSprite);
+    _sprites.Find(js->backingSprite);
+    if (js->backingColor.a > 0.0f) _sprites.Layered(js->baseSprite, js->backingSprite, Joystick::kBackingScale);
+  }
   if (UiAnimator* anim = go.GetComponent<UiAnimator>()) anim->Prepare();
   for (Transform* child : go.transform().children()) PrefillGlyphs(child->gameObject(), s);
 }
@@ -377,17 +383,30 @@ void UiSystem::DrawJoystick(Joystick& js, const UiRect& rect, const UiAffine& to
   } else {
     return;
   }
-  auto draw = [&](const std::string& sprite, Color color, Vec2 center, float size) {
+  auto draw = [&](const UiSprite* sprite, Color color, Color under, Vec2 center, float size) {
     ImageMeshData d;
-    d.sprite = _sprites.Find(sprite);
+    d.sprite = sprite;
     d.color = color.vec();
     d.color.w *= group.alpha;
+    d.under = under.vec();
+    d.under.w *= group.alpha;
     float px = size * s;
     BuildImageMesh(d, UiRect{center - Vec2(px * 0.5f), Vec2(px)}, UiAffine{}, _builder);
   };
-  if (js.backingColor.a > 0.0f) draw(js.backingSprite, js.backingColor, base, js.baseSize * 1.08f);
-  draw(js.baseSprite, js.baseColor, base, js.baseSize);
-  draw(js.knobSprite, js.knobColor, knob, js.knobSize);
+  const Color none{0.0f, 0.0f, 0.0f, 0.0f};
+  if (js.backingColor.a > 0.0f) {
+    // The base over its backing disc in one picture: the stick is the largest thing on the
+    // HUD, and each of its pixels is blended once instead of twice.
+    if (const UiSprite* both = _sprites.Layered(js.baseSprite, js.backingSprite, Joystick::kBackingScale)) {
+      draw(both, js.baseColor, js.backingColor, base, js.baseSize * Joystick::kBackingScale);
+    } else {
+      draw(_sprites.Find(js.backingSprite), js.backingColor, none, base, js.baseSize * Joystick::kBackingScale);
+      draw(_sprites.Find(js.baseSprite), js.baseColor, none, base, js.baseSize);
+    }
+  } else {
+    draw(_sprites.Find(js.baseSprite), js.baseColor, none, base, js.baseSize);
+  }
+  draw(_sprites.Find(js.knobSprite), js.knobColor, none, knob, js.knobSize);
 }
 
 }  // namespace df
