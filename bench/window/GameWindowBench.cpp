@@ -6,12 +6,14 @@
 // is the renderer's own wall time on the main thread, waits on the driver included. processCpuMs is the CPU time of every thread of the process per frame, the
 // rasteriser's workers included: steadier than wall time on a loaded machine. drawCalls and
 // triangles are per frame, averaged; uiPixels is the screen area the interface covers per frame
-// (what it costs the rasteriser to blend). DAYFALL_BENCH_DATA names another data folder, so a
+// (what it costs the rasteriser to blend); LevelHudPass times the interface alone (below).
+// DAYFALL_BENCH_DATA names another data folder, so a
 // kept older build can be timed on the content it was built with.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +34,19 @@ double Percentile(std::vector<double> samples, double share) {
   std::size_t rank = std::size_t(std::clamp(share * double(samples.size()), 1.0, double(samples.size()))) - 1;
   std::nth_element(samples.begin(), samples.begin() + std::ptrdiff_t(rank), samples.end());
   return samples[rank];
+}
+
+// Screen area the interface's triangles cover (overlaps counted twice): the pixels it blends.
+double UiPixels(const df::UiDrawList* ui) {
+  double area = 0.0;
+  if (!ui) return area;
+  for (const df::UiBatch& b : ui->batches)
+    for (std::size_t t = 0; t + 2 < b.vertices.size(); t += 3) {
+      const glm::vec2 e1 = b.vertices[t + 1].position - b.vertices[t].position;
+      const glm::vec2 e2 = b.vertices[t + 2].position - b.vertices[t].position;
+      area += 0.5 * std::abs(double(e1.x) * e2.y - double(e1.y) * e2.x);
+    }
+  return area;
 }
 
 void LevelWindowFrames(benchmark::State& state) {
@@ -93,7 +108,7 @@ void LevelWindowFrames(benchmark::State& state) {
     renderCpu += runtime.renderer->lastRenderSeconds();
     drawCalls += runtime.renderer->stats().drawCalls;
     triangles += double(runtime.renderer->stats().triangles);
-    uiPixels += runtime.renderer->stats().uiPixels;
+    uiPixels += UiPixels(runtime.render.frame().ui);
     ++frames;
     const auto now = std::chrono::steady_clock::now();
     frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
@@ -114,6 +129,73 @@ void LevelWindowFrames(benchmark::State& state) {
   state.SetLabel(df::RenderSettings::Current()->pipeline().name);
   engine.Shutdown();
 }
+// What the HUD alone costs the rasteriser on a level's frame at medium: the frame held still,
+// drawn without its scene, once with the interface and once without, in turns, each waited for;
+// hudMs is the median of the pairs' differences, so load on the machine falls on both alike.
+void LevelHudPass(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  df::WindowConfig cfg;
+  cfg.vsync = false;
+  cfg.offscreenWithoutDisplay = true;
+  df::WindowOpenResult opened;
+  std::unique_ptr<df::SdlWindow> window = df::SdlWindow::Open(cfg, opened);
+  if (!window) {
+    state.SkipWithError(opened.message.c_str());
+    return;
+  }
+  df::RendererCreateResult created = df::CreateRenderer(*window);
+  auto* gl = created.renderer ? dynamic_cast<df::GlRenderer*>(created.renderer.get()) : nullptr;
+  if (!gl) {
+    state.SkipWithError(created.renderer ? "no GL renderer" : created.message.c_str());
+    return;
+  }
+  df::EngineOptions o;
+  const char* dataOverride = std::getenv("DAYFALL_BENCH_DATA");
+  o.dataDir = dataOverride && *dataOverride ? std::filesystem::path(dataOverride)
+                                            : std::filesystem::path(DAYFALL_SOURCE_DIR) / "data";
+  o.saveDir = std::filesystem::temp_directory_path() / "dayfall-bench-window";
+  df::Engine engine(o);
+  GameRuntime runtime(engine, window.get(), std::move(created.renderer), window->drawableSize(), nullptr);
+  df::GameObject* persistent = engine.resources.Instantiate("GlobalVars");
+  GlobalVars* g = persistent->GetComponent<GlobalVars>();
+  const auto& order = g->gameConfig->levelOrder;
+  for (size_t i = 0; i < order.size(); ++i)
+    if (order[i] == level) g->currentLevelInd = static_cast<int>(i) + 1;
+  engine.scenes.LoadScene("Level");
+  for (int i = 0; i < 150; ++i) {
+    const auto& rps = g->gameConfig->gamePlayRPs;
+    if (rps.size() > 1 && rps[1]) df::RenderSettings::Current()->SetPipeline(*rps[1]);
+    engine.RunFrame(1.0f / 60.0f);
+  }
+  gl->Finish();
+  df::RenderFrame withHud = runtime.render.frame();
+  withHud.drawScene = false;
+  df::RenderFrame without = withHud;
+  without.ui = nullptr;
+  auto timed = [&](const df::RenderFrame& f) {
+    const auto start = std::chrono::steady_clock::now();
+    runtime.renderer->Render(f);
+    gl->Finish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> hud, bare, diff;
+  for (auto _ : state) {
+    const double a = timed(withHud), b = timed(without);
+    hud.push_back(a);
+    bare.push_back(b);
+    diff.push_back(a - b);
+  }
+  state.counters["hudMs"] = Percentile(diff, 0.5);
+  state.counters["withHudMs"] = Percentile(hud, 0.5);
+  state.counters["bareMs"] = Percentile(bare, 0.5);
+  state.counters["uiPixels"] = UiPixels(withHud.ui);
+  engine.Shutdown();
+}
+BENCHMARK(LevelHudPass)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
 // {level, quality index}
 BENCHMARK(LevelWindowFrames)
     ->ArgsProduct({{1, 2, 3, 4}, {0, 1, 2}})

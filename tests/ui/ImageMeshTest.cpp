@@ -202,3 +202,60 @@ TEST(SpriteFactory, ShapesHaveSoftEdgesAndSolidInsides) {
   EXPECT_EQ(alpha(star, 30, 20), 0);    // between the top point and the upper-left one
   EXPECT_NE(SpriteFactory::ByName("joystick_base").image, nullptr);
 }
+
+// Discs and rings draw as the octagonal band their texels show in: fewer pixels to blend, and
+// every texel that shows (or that filtering next to it reaches) still inside the triangles.
+TEST(ImageMesh, RoundPicturesCoverOnlyTheBandTheyShowIn) {
+  struct Case { const char* sprite; float maxShare; };
+  const Case cases[] = {
+      {"circle", 0.87f},         // an octagon round the disc
+      {"joystick_base", 0.87f},
+      {"ring", 0.45f},           // the hole is cut out
+      {"vignette", 0.9f},        // clear in the middle
+      {"rounded", 1.0f},         // reaches its corners: stays a quad
+  };
+  const UiRect rect{{10, 20}, {240, 200}};
+  for (const Case& c : cases) {
+    UiSprite s = SpriteFactory::ByName(c.sprite);
+    s.visibleRadii = MeasureVisibleRadii(s);
+    ImageMeshData d;
+    d.sprite = &s;
+    const Mesh m = Build(d, rect);
+    const float share = m.Area() / (rect.size.x * rect.size.y);
+    EXPECT_LE(share, c.maxShare + 1e-4f) << c.sprite;
+    EXPECT_GT(share, 0.0f) << c.sprite;
+    const UiImage& img = *s.image;
+    auto inside = [&](glm::vec2 p) {
+      for (const UiBatch& b : m.list.batches)
+        for (size_t i = 0; i + 2 < b.vertices.size(); i += 3) {
+          const glm::vec2 a = b.vertices[i].position, q = b.vertices[i + 1].position, r = b.vertices[i + 2].position;
+          auto side = [](glm::vec2 u, glm::vec2 v, glm::vec2 w) { return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x); };
+          if (side(a, q, p) >= -1e-3f && side(q, r, p) >= -1e-3f && side(r, a, p) >= -1e-3f) return true;
+        }
+      return false;
+    };
+    // Texel centres and one texel either side of them, in screen pixels (rows run down, y up).
+    const glm::vec2 texel = rect.size / glm::vec2(img.width, img.height);
+    int missed = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        if (img.rgba[(std::size_t(y) * img.width + x) * 4 + 3] == 0) continue;
+        const glm::vec2 centre = rect.min + glm::vec2(x + 0.5f, img.height - y - 0.5f) * texel;
+        for (glm::vec2 o : {glm::vec2(0), glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1), glm::vec2(0, -1)}) {
+          const glm::vec2 p = glm::clamp(centre + o * texel, rect.min, rect.min + rect.size);
+          missed += !inside(p);
+        }
+      }
+    EXPECT_EQ(missed, 0) << c.sprite;
+  }
+
+  // Small pictures keep their quad: extra triangles would cost more than the pixels they save.
+  UiSprite ring = SpriteFactory::Ring(128, 8.0f);
+  ring.visibleRadii = MeasureVisibleRadii(ring);
+  ImageMeshData d;
+  d.sprite = &ring;
+  EXPECT_EQ(Build(d, UiRect{{0, 0}, {40, 40}}).Vertices(), 6u);
+  // A picture with nothing to show draws nothing.
+  ring.visibleRadii = glm::vec2(0.0f);
+  EXPECT_EQ(Build(d, rect).Vertices(), 0u);
+}

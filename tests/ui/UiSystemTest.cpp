@@ -260,6 +260,68 @@ TEST_F(Ui, BlockingGroupKeepsTouchesOffTheJoystick) {
   EXPECT_TRUE(sawStick);
 }
 
+// A stick's base and its backing disc are one layered picture (blended once): the base's
+// coverage in alpha, the backing's inverted in red, the backing colour on the vertices. Shapes
+// that cannot be layered (not white) fall back to two pictures.
+TEST_F(Ui, StickBaseAndBackingDrawAsOneLayeredPicture) {
+  GameObject* canvas = MakeCanvas();
+  GameObject* stickGo = engine->world.CreateGameObject("Stick", &canvas->transform());
+  stickGo->AddComponent<RectTransform>()->sizeDelta = {300, 300};
+  Joystick* js = stickGo->AddComponent<Joystick>();
+  js->showIdle = true;
+  js->backingColor = Color{0.04f, 0.05f, 0.08f, 0.35f};
+  Frames();
+  const UiSprite* both = ui->sprites().Layered(js->baseSprite, js->backingSprite, Joystick::kBackingScale);
+  ASSERT_NE(both, nullptr);
+  auto pictures = [&] {
+    int layered = 0, plain = 0;
+    for (const UiBatch& b : ui->drawList().batches)
+      for (std::size_t i = 0; i < b.vertices.size(); i += 3) (b.vertices[i].outline.w > 0.0f ? layered : plain) += 1;
+    return std::pair(layered, plain);
+  };
+  const auto [layered, plain] = pictures();
+  EXPECT_GT(layered, 0);
+  EXPECT_GT(plain, 0);  // the knob
+  for (const UiBatch& b : ui->drawList().batches)
+    for (const UiVertex& v : b.vertices)
+      if (v.outline.w > 0.0f) {
+        EXPECT_EQ(v.outline, js->backingColor.vec());
+        EXPECT_EQ(v.color, js->baseColor.vec());
+      }
+
+  auto texelOf = [](const UiSprite* sprite, glm::vec2 f, int channel) {
+    const UiImage& img = *sprite->image;
+    const glm::vec2 uv = sprite->uvMin + f * (sprite->uvMax - sprite->uvMin);
+    const int x = int(uv.x * img.width), y = int(uv.y * img.height);
+    return int(img.rgba[(std::size_t(y) * img.width + x) * 4 + channel]);
+  };
+  auto texel = [&](glm::vec2 f, int channel) { return texelOf(both, f, channel); };
+  const UiSprite* base = ui->sprites().Find(js->baseSprite);
+  const UiImage& baseImg = *base->image;
+  const glm::ivec2 baseMid = glm::ivec2((base->uvMin + base->uvMax) * 0.5f * glm::vec2(baseImg.width, baseImg.height));
+  const int baseAlpha = baseImg.rgba[(std::size_t(baseMid.y) * baseImg.width + baseMid.x) * 4 + 3];
+  EXPECT_NEAR(texel({0.5f, 0.5f}, 3), baseAlpha, 2);  // the base's middle ...
+  EXPECT_EQ(texel({0.5f, 0.5f}, 0), 0);               // ... over the whole backing
+  // Between the base's rim (1/1.08 of the way out) and the backing's: backing only.
+  EXPECT_EQ(texel({0.5f, 0.02f}, 3), 0);
+  EXPECT_LT(texel({0.5f, 0.02f}, 0), 64);
+  EXPECT_EQ(texel({0.01f, 0.01f}, 0), 255);  // the corner: neither
+
+  // A coloured backing sprite cannot be layered: two plain pictures and the knob.
+  UiSprite tinted = SpriteFactory::Circle(64);
+  for (std::size_t i = 0; i < tinted.image->rgba.size(); i += 4) tinted.image->rgba[i + 1] = 40;
+  ui->sprites().Register("tinted_disc", tinted);
+  js->backingSprite = "tinted_disc";
+  Frames();
+  EXPECT_EQ(ui->sprites().Layered(js->baseSprite, js->backingSprite, Joystick::kBackingScale), nullptr);
+  EXPECT_EQ(pictures().first, 0);
+  // Registering a sprite under a name a layered picture was made from makes it afresh.
+  ui->sprites().Register(js->baseSprite, SpriteFactory::Circle(64));
+  const UiSprite* remade = ui->sprites().Layered(js->baseSprite, "circle", Joystick::kBackingScale);
+  ASSERT_NE(remade, nullptr);
+  EXPECT_EQ(texelOf(remade, {0.5f, 0.5f}, 3), 255);  // the new, solid base
+}
+
 TEST_F(Ui, JoystickComponentSetsHandednessAndRadius) {
   GameObject* canvas = MakeCanvas({640, 360}, 1.0f);  // scale 2 at 1280x720
   GameObject* stickGo = engine->world.CreateGameObject("Stick", &canvas->transform());

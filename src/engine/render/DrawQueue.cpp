@@ -274,19 +274,12 @@ void DrawQueue::BuildUi(const UiDrawList* ui) {
   _uiRuns.clear();
   _uiVertexCount = 0;
   stats.uiBatches = 0;
-  stats.uiPixels = 0.0;
   if (!ui) return;
   for (std::uint32_t i = 0; i < ui->batches.size(); ++i) {
     const UiBatch& b = ui->batches[i];
     std::uint32_t n = std::uint32_t(b.vertices.size() / 3 * 3);
     if (n == 0) continue;
     ++stats.uiBatches;
-    // Blended pixels are most of what the interface costs a software rasteriser.
-    for (std::uint32_t t = 0; t < n; t += 3) {
-      const glm::vec2 e1 = b.vertices[t + 1].position - b.vertices[t].position;
-      const glm::vec2 e2 = b.vertices[t + 2].position - b.vertices[t].position;
-      stats.uiPixels += 0.5 * std::abs(double(e1.x) * e2.y - double(e1.y) * e2.x);
-    }
     bool merge = false;
     if (!_uiRuns.empty()) {
       const UiBatch& prev = ui->batches[_uiRuns.back().firstBatch + _uiRuns.back().batchCount - 1];

@@ -55,7 +55,6 @@ struct RenderStats {
   int fadedOccluders = 0;
   int contactShadows = 0;  // discs under characters, drawn in one call  // scenery drawn see-through between the camera and its focus
   int uiBatches = 0;
-  double uiPixels = 0.0;  // screen area the interface's triangles cover, overlaps counted twice
   int uiDrawCalls = 0;
   int drawCalls = 0;
   std::int64_t triangles = 0;

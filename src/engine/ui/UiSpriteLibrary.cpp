@@ -15,12 +15,17 @@ UiSpriteLibrary::Entry& UiSpriteLibrary::Add(std::string name, UiSprite sprite, 
   Entry e;
   // A layered picture made from the sprite this name held is stale now.
   std::erase_if(_layered, [&](const LayeredEntry& l) { return l.top == name || l.under == name; });
-  sprite.visibleRadii = MeasureVisibleRadii(sprite);
   const UiImage* img = sprite.image.get();
   bool whole = sprite.uvMin == glm::vec2(0.0f) && sprite.uvMax == glm::vec2(1.0f);
   if (share && _atlas && img && whole && img->width <= kMaxShared && img->height <= kMaxShared) {
+    // A pinned copy never changes, so its shape can be measured once; a sprite in its own
+    // image may be redrawn later and keeps its whole square.
+    const glm::vec2 radii = MeasureVisibleRadii(sprite);
     e.pin = _atlas->Pin(*img);
-    if (e.pin >= 0) sprite.image = _atlas->SharedImage();
+    if (e.pin >= 0) {
+      sprite.image = _atlas->SharedImage();
+      sprite.visibleRadii = radii;
+    }
   }
   e.sprite = std::make_unique<UiSprite>(std::move(sprite));
   Entry& slot = _sprites[std::move(name)];
