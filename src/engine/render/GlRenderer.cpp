@@ -559,7 +559,7 @@ void GlRenderer::DrawUi(const RenderFrame& frame) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the interface shader writes premultiplied colour
   glUseProgram(_ui.id);
   glUniform2f(_ui.U("uScreen"), float(size.x), float(size.y));
   glUniform1i(_ui.U("uTexture"), 0);
@@ -593,8 +593,9 @@ void GlRenderer::DrawUi(const RenderFrame& frame) {
     glBindTexture(GL_TEXTURE_2D, UiTextureFor(first.image));
     glDrawArrays(GL_TRIANGLES, GLint(run.firstVertex), GLsizei(run.vertexCount));
   }
-  // The other passes on this vertex array read three attributes only.
+  // The other passes on this vertex array read three attributes only, and blend straight alpha.
   glDisableVertexAttribArray(3);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

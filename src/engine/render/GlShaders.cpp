@@ -381,17 +381,16 @@ in vec4 vColor;
 in vec4 vOutline;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uTexture;
+// Premultiplied out (blended one, one minus alpha), so plain and two-layer texels (the top's
+// coverage in alpha over the under layer's in 1 - red) share one expression: no branch and no
+// division for the software rasteriser to run on every interface pixel.
 void main() {
   vec4 t = texture(uTexture, vUv);
-  if (vOutline.a <= 0.0) {
-    fragColor = vColor * t;
-    return;
-  }
-  // Ringed glyph: fill (alpha) over ring (1 - red), composited here in straight alpha.
-  float fill = vColor.a * t.a;
-  float ring = vOutline.a * (1.0 - t.r) * (1.0 - fill);
-  float a = fill + ring;
-  fragColor = vec4((vColor.rgb * fill + vOutline.rgb * ring) / max(a, 1e-4), a);
+  bool layered = vOutline.a > 0.0;
+  vec3 tint = layered ? vec3(1.0) : t.rgb;
+  float top = vColor.a * t.a;
+  float under = layered ? vOutline.a * (1.0 - t.r) * (1.0 - top) : 0.0;
+  fragColor = vec4(vColor.rgb * tint * top + vOutline.rgb * under, top + under);
 }
 )";
 
