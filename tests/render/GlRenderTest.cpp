@@ -236,6 +236,35 @@ TEST_F(GlRender, BoxCastsAShadowOnThePlaneScaledByShadowStrength) {
   ExpectColor(Pixel(frame.camera.WorldToScreenPoint(inShadow)), l, 0.03f, "shadows off");
 }
 
+TEST_F(GlRender, MovingShadowsAreDrawnOverTheKeptSceneryShadows) {
+  Material ground("Ground", {0.8f, 0.8f, 0.8f, 1.0f});
+  Material boxMat("Box", {0.9f, 0.3f, 0.2f, 1.0f});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Plane), &ground, glm::mat4(1.0f)});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &boxMat, Trs({-2.5f, 1, 0})});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &boxMat, Trs({0, 1, 0})});
+  frame.items[0].still = frame.items[1].still = true;  // ground and a wall; the middle box moves
+  frame.sun.direction = glm::normalize(glm::vec3(0, -1, 1));
+  frame.camera.position = {0, 6, 8};
+  frame.camera.LookAt({0, 0, 1});
+  const glm::vec3 wallShadow(-2.5f, 0, 1.2f), boxShadow(0, 0, 1.2f), openGround(2.5f, 0, 1.2f);
+  // A moved caster's shadow shows once its interval has passed and the map drawn is read.
+  auto settle = [&] {
+    for (int i = 0; i <= RenderPipelineSettings::kSoftwareMinShadowUpdateInterval; ++i) renderer->Render(frame);
+  };
+  auto luma = [&](glm::vec3 world) { return Luma(Pixel(frame.camera.WorldToScreenPoint(world))); };
+  settle();
+  const float lit = luma(openGround);
+  EXPECT_LT(luma(wallShadow), lit * 0.6f);
+  EXPECT_LT(luma(boxShadow), lit * 0.6f);
+
+  frame.items[2].matrix = Trs({2.5f, 1, 0});
+  settle();
+  EXPECT_EQ(renderer->stats().shadowBatches, 0) << "both maps kept once the box stopped";
+  EXPECT_LT(luma(wallShadow), lit * 0.6f) << "the kept scenery shadow under the moving one";
+  EXPECT_NEAR(luma(boxShadow), lit, 0.02f) << "the box's old spot";
+  EXPECT_LT(luma(openGround), lit * 0.6f) << "the box's new spot";
+}
+
 TEST_F(GlRender, InterfaceDrawsLastOverTheSceneWithImagesClipsAndAlpha) {
   Material white("White", {1, 1, 1, 1});
   frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &white, Trs({0, 0, 2}, {0.5f, 0.5f, 0.5f})});

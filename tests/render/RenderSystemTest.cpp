@@ -138,6 +138,35 @@ TEST_F(RenderSystemTest, ContactShadowsSitUnderShownObjectsInOneCall) {
   EXPECT_EQ(renderer->stats().drawCalls, withDiscs - 1);
 }
 
+TEST_F(RenderSystemTest, RenderersThatStayPutCountAsStillSceneryAfterAWhile) {
+  MainCamera();
+  GameObject* crate = Box("Crate", {0, 0, 5});
+  GameObject* runner = Box("Runner", {2, 0, 5});
+  auto still = [&](std::size_t i) { return system->frame().items[i].still; };
+  for (std::uint64_t f = 1; f <= kStillFrames; ++f) {
+    runner->transform().SetPosition({2, 0, 5.0f + 0.1f * float(f)});
+    Frame();
+    ASSERT_EQ(still(0), f > kStillFrames) << "frame " << f;
+  }
+  Frame();
+  EXPECT_TRUE(still(0));
+  EXPECT_FALSE(still(1)) << "moved every frame";
+  crate->transform().SetPosition({0, 0.01f, 5});  // nudged: it starts over
+  Frame();
+  EXPECT_FALSE(still(0));
+  // Hidden for a while: back where it was, it is not known to have stayed put meanwhile.
+  for (std::uint64_t f = 0; f < kStillFrames; ++f) Frame();
+  EXPECT_TRUE(still(0));
+  crate->SetActive(false);
+  Frame();
+  crate->SetActive(true);
+  Frame();
+  for (const DrawItem& item : system->frame().items) {
+    if (item.matrix[3].x == 0.0f) EXPECT_FALSE(item.still) << "the crate, shown again";
+    else EXPECT_TRUE(item.still) << "the runner, put since";
+  }
+}
+
 TEST_F(RenderSystemTest, OnlyShownObjectsWithEnabledRenderersAreDrawn) {
   MainCamera();
   GameObject* parent = Box("Parent", {0, 0, 0});

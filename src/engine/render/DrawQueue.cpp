@@ -119,8 +119,9 @@ void DrawQueue::EmitBatches(const RenderFrame& frame, std::vector<SortEntry>& en
   }
 }
 
-void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
+void DrawQueue::Build(const RenderFrame& frame, float shadowDistance, int shadowTexels) {
   stats = RenderStats{};
+  _stillShadowBatches = 0;
   _instances.clear();
   _opaque.clear();
   _transparent.clear();
@@ -146,11 +147,15 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
     glm::vec3 centre = cam.position + fwd * mid;
     float radius = glm::length(corner - glm::vec3(0, 0, mid));
     _shadowSphere = {centre, radius};
+    _shadowCoverage.Update(frame.sun.direction, _shadowSphere, shadowTexels);
   } else {
     _shadowSphere = glm::vec4(0.0f);
   }
 
   if (!frame.drawScene) return;
+  // Everything in the kept map's square may cast into it, not only what is near the view
+  // now: the still set then changes only when the map moves.
+  const glm::vec4 casterSphere = shadows ? _shadowCoverage.CasterSphere() : glm::vec4(0.0f);
   stats.itemsSubmitted = int(frame.items.size());
   _itemMaterial.resize(frame.items.size());
   _itemMesh.resize(frame.items.size());
@@ -201,9 +206,14 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
     }
     const Material& mat = *item.material;
     if (shadows && item.castShadows && mat.castShadows && !mat.transparent() &&
-        glm::distance(c, glm::vec3(_shadowSphere)) < _shadowSphere.w + sphere.w) {
-      // By mesh, then winding and sidedness: what the shadow pass switches between draws.
-      std::uint64_t key = (mesh->id() << 2) | (std::uint64_t(Mirrored(item.matrix)) << 1) | std::uint64_t(mat.doubleSided);
+        glm::distance(c, glm::vec3(casterSphere)) < casterSphere.w + sphere.w) {
+      // Still scenery first, then by mesh, winding and sidedness: what the shadow pass switches
+      // between draws. Still casters draw at full detail: their map is kept, and a detail
+      // switched by the camera's distance would count as a change and redraw it.
+      const std::uint64_t moving = item.still ? 0 : 1;
+      const Mesh* casterMesh = item.still ? item.mesh : mesh;
+      std::uint64_t key = (moving << 63) | ((casterMesh->id() & (~0ull >> 3)) << 2) |
+                          (std::uint64_t(Mirrored(item.matrix)) << 1) | std::uint64_t(mat.doubleSided);
       _shadowSort.push_back({key, 0.0f, i});
     }
     if (!visible) {
@@ -245,19 +255,21 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance) {
   // Shadow casters batch by mesh, winding and sidedness: depth needs no material.
   for (const SortEntry& e : _shadowSort) {
     const DrawItem& item = frame.items[e.item];
-    const Mesh* mesh = _itemMesh[e.item];
-    const bool mirrored = (e.key >> 1) & 1, twoSided = e.key & 1;
+    const bool mirrored = (e.key >> 1) & 1, twoSided = e.key & 1, moving = e.key >> 63;
+    const Mesh* mesh = moving ? _itemMesh[e.item] : item.mesh;
     if (_shadow.empty() || _shadow.back().mesh != mesh || _shadow.back().mirrored != mirrored ||
-        _shadow.back().twoSided != twoSided)
-      _shadow.push_back({mesh, nullptr, std::uint32_t(_instances.size()), 0, mirrored, twoSided});
+        _shadow.back().twoSided != twoSided || _shadow.back().moving != moving) {
+      _shadow.push_back({mesh, nullptr, std::uint32_t(_instances.size()), 0, mirrored, twoSided, moving});
+      if (!moving) _stillShadowBatches = _shadow.size();
+    }
     _instances.push_back(item.matrix);
     ++_shadow.back().instanceCount;
+    if (moving) ++stats.movingShadowCasters;
   }
   stats.triangles = sceneTriangles;
   stats.shadowCasters = int(_shadowSort.size());
   stats.opaqueBatches = int(_opaque.size());
   stats.transparentBatches = int(_transparent.size());
-  stats.shadowBatches = int(_shadow.size());
   stats.outlineItems = int(_outlined.size());
 
   for (const ParticleDraw& p : frame.particles) {

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/RenderFrame.h"
+#include "engine/render/ShadowMapPlan.h"
 
 namespace df {
 
@@ -21,6 +22,7 @@ struct DrawBatch {
   std::uint32_t instanceCount = 0;
   bool mirrored = false;  // negative scale: the winding seen from the front is reversed
   bool twoSided = false;  // shadow casters: both faces cast (planes, open meshes)
+  bool moving = false;    // shadow casters: not DrawItem::still
 };
 
 // A run of consecutive interface batches that share image and clip, drawn as one call.
@@ -47,13 +49,14 @@ struct RenderStats {
   int shadowCasters = 0;
   int opaqueBatches = 0;
   int transparentBatches = 0;
-  int shadowBatches = 0;
+  int shadowBatches = 0;      // shadow-map draws issued this frame (a kept map issues none)
+  int movingShadowCasters = 0;
   int outlineItems = 0;
   int particleSystems = 0;
   int particles = 0;
   int lineCount = 0;
-  int fadedOccluders = 0;
-  int contactShadows = 0;  // discs under characters, drawn in one call  // scenery drawn see-through between the camera and its focus
+  int fadedOccluders = 0;  // scenery drawn see-through between the camera and its focus
+  int contactShadows = 0;  // discs under characters, drawn in one call
   int uiBatches = 0;
   int uiDrawCalls = 0;
   int drawCalls = 0;
@@ -64,19 +67,24 @@ class DrawQueue {
  public:
   DrawQueue();
   ~DrawQueue();
-  // `shadowDistance` <= 0 skips the shadow pass.
-  void Build(const RenderFrame& frame, float shadowDistance);
+  // `shadowDistance` <= 0 skips the shadow pass; `shadowTexels` is the map's resolution
+  // across the shadow sphere.
+  void Build(const RenderFrame& frame, float shadowDistance, int shadowTexels = 1024);
   void BuildUi(const UiDrawList* ui);
 
   const std::vector<glm::mat4>& instances() const { return _instances; }
   const std::vector<DrawBatch>& opaque() const { return _opaque; }
   const std::vector<DrawBatch>& transparent() const { return _transparent; }
+  // Casters that stood still come first (moving false), then those that move.
   const std::vector<DrawBatch>& shadowCasters() const { return _shadow; }
+  std::size_t stillShadowBatches() const { return _stillShadowBatches; }
   const std::vector<OutlinedItem>& outlined() const { return _outlined; }
   const std::vector<UiRun>& uiRuns() const { return _uiRuns; }
   std::uint32_t uiVertexCount() const { return _uiVertexCount; }
-  // The bounding sphere the shadow map covers (centre, radius), valid after Build.
+  // The bounding sphere the shadow map must cover (centre, radius), valid after Build.
   const glm::vec4& shadowSphere() const { return _shadowSphere; }
+  // Where the map lies: kept while the sphere stays inside it.
+  const ShadowCoverage& shadowCoverage() const { return _shadowCoverage; }
 
   RenderStats stats;
 
@@ -90,6 +98,7 @@ class DrawQueue {
   // The see-through twin of a material, kept per source material and refreshed on use.
   const Material* FadedTwin(const Material& source);
 
+  std::size_t _stillShadowBatches = 0;
   std::vector<SortEntry> _opaqueSort, _transparentSort, _shadowSort;
   std::vector<glm::mat4> _instances;
   std::vector<DrawBatch> _opaque, _transparent, _shadow;
@@ -97,6 +106,7 @@ class DrawQueue {
   std::vector<UiRun> _uiRuns;
   std::uint32_t _uiVertexCount = 0;
   glm::vec4 _shadowSphere{0.0f};
+  ShadowCoverage _shadowCoverage;
   std::unordered_map<std::uint64_t, std::unique_ptr<Material>> _fadedTwins;
   std::vector<const Material*> _itemMaterial;  // per frame item: what it draws with
   std::vector<const Mesh*> _itemMesh;          // per frame item: the detail it draws at

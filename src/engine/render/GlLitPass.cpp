@@ -123,78 +123,9 @@ unsigned GlRenderer::PointLightsReaching(const DrawBatch& b, const RenderFrame& 
   return reached;
 }
 
-std::uint64_t GlRenderer::ShadowCasterSignature(const glm::mat4& lightViewProj) const {
-  // FNV-1a over what the map depends on: the light matrix, then every caster's mesh,
-  // winding, sidedness and matrix.
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](const void* data, std::size_t bytes) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  };
-  mix(&lightViewProj, sizeof lightViewProj);
-  const auto& instances = _queue.instances();
-  for (const DrawBatch& b : _queue.shadowCasters()) {
-    const std::uint64_t id = b.mesh->id() << 2 | std::uint64_t(b.mirrored) << 1 | std::uint64_t(b.twoSided);
-    mix(&id, sizeof id);
-    mix(&instances[b.firstInstance], sizeof(glm::mat4) * b.instanceCount);
-  }
-  return h;
-}
-
-void GlRenderer::ShadowPass(const RenderFrame& frame, glm::mat4& lightViewProj) {
-  const glm::vec4 sphere = _queue.shadowSphere();
-  glm::vec3 l = glm::normalize(frame.sun.direction);
-  glm::vec3 up = std::abs(l.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), l, up);
-  float r = std::max(sphere.w, 1.0f);
-  glm::vec3 c = glm::vec3(view * glm::vec4(glm::vec3(sphere), 1.0f));
-  // Snap the centre to whole texels so shadow edges do not crawl as the camera moves.
-  float texel = 2.0f * r / float(_pipeline.shadowResolution);
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
-  glm::mat4 proj = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - 3.0f * r, c.z + r);
-  lightViewProj = proj * view;
-
-  // A map of the same casters under the same light is kept; a changed one is redrawn
-  // once the pipeline's interval has passed, and until then the old map is used with the
-  // light matrix it was drawn with, so it still fits the scenery it holds.
-  const bool mapReady = _shadowTex && _shadowSize == _pipeline.shadowResolution &&
-                        _shadowSoft == int(_pipeline.softShadows) && _shadowDrawnAt != ~0ull;
-  const std::uint64_t signature = ShadowCasterSignature(lightViewProj);
-  if (mapReady && signature == _shadowSignature) return;
-  if (mapReady && _frames - _shadowDrawnAt < std::uint64_t(_pipeline.shadowUpdateInterval)) {
-    lightViewProj = _shadowLightViewProj;
-    return;
-  }
-  _shadowSignature = signature;
-  _shadowLightViewProj = lightViewProj;
-  _shadowDrawnAt = _frames;
-
-  EnsureShadowMap(_pipeline.shadowResolution);
-  if (_shadowSoft != int(_pipeline.softShadows)) {
-    // Linear filtering of a depth compare blends the four nearest results: soft edges.
-    GLint f = _pipeline.softShadows ? GL_LINEAR : GL_NEAREST;
-    glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
-    _shadowSoft = int(_pipeline.softShadows);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-  glViewport(0, 0, _shadowSize, _shadowSize);
-  glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  // The outer ring of texels stays empty, so lookups clamped to the edge read "lit" and
-  // the lit shader needs no test for leaving the map.
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(1, 1, _shadowSize - 2, _shadowSize - 2);
-  // Only faces towards the light: closed meshes fill half the texels, and the depth kept
-  // is the same. Two-sided surfaces (planes, open meshes) draw both faces.
-  glEnable(GL_CULL_FACE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
-  glUseProgram(_shadow.id);
-  SetMat4(_shadow.U("uLightViewProj"), lightViewProj);
-  for (const DrawBatch& b : _queue.shadowCasters()) {
+void GlRenderer::DrawShadowCasters(std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i < last; ++i) {
+    const DrawBatch& b = _queue.shadowCasters()[i];
     if (b.twoSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     glFrontFace(b.mirrored ? GL_CCW : GL_CW);
@@ -203,10 +134,67 @@ void GlRenderer::ShadowPass(const RenderFrame& frame, glm::mat4& lightViewProj) 
     BindInstances(b.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glDisable(GL_SCISSOR_TEST);
-  glEnable(GL_CULL_FACE);
-  glFrontFace(GL_CW);
+}
+
+void GlRenderer::ShadowPass(glm::mat4& lightViewProj) {
+  const ShadowCoverage& coverage = _queue.shadowCoverage();
+  ShadowDraws draws = _shadowDraws;
+  // A map redrawn this frame is read from the next one on, while the scene reads the map
+  // drawn before it (with the light matrix it was drawn with, so it still fits the scenery
+  // it holds): a CPU rasteriser would otherwise finish the map before the lit pass could
+  // start. Moving casters' shadows trail by that frame. New maps hold nothing yet, so
+  // their first drawing is read at once.
+  const bool fresh = !_shadowTex[0] || _shadowSize != coverage.mapSize;
+  if (fresh) {
+    EnsureShadowMaps(coverage.mapSize);
+    draws = {true, true};
+  }
+  const int write = fresh ? _shadowRead : 1 - _shadowRead;
+  if (draws.still || draws.moving) {
+    const std::size_t still = _queue.stillShadowBatches(), all = _queue.shadowCasters().size();
+    const glm::mat4 drawMatrix = coverage.LightViewProj();
+    glViewport(0, 0, _shadowSize, _shadowSize);
+    glDepthMask(GL_TRUE);
+    glUseProgram(_shadow.id);
+    SetMat4(_shadow.U("uLightViewProj"), drawMatrix);
+    // Only faces towards the light: closed meshes fill half the texels, and the depth kept
+    // is the same. Two-sided surfaces (planes, open meshes) draw both faces.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    // The outer ring of texels stays empty, so lookups clamped to the edge read "lit" and
+    // the lit shader needs no test for leaving the map.
+    const auto drawInto = [&](unsigned fbo, std::size_t first, std::size_t last, bool clear) {
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(1, 1, _shadowSize - 2, _shadowSize - 2);
+      DrawShadowCasters(first, last);
+      glDisable(GL_SCISSOR_TEST);
+    };
+    if (draws.still) drawInto(_stillShadowFbo, 0, still, true);
+    // The still scenery's depths copied whole (a plain copy: same size and format), then
+    // the moving casters over them.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _stillShadowFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _shadowFbo[write]);
+    glBlitFramebuffer(0, 0, _shadowSize, _shadowSize, 0, 0, _shadowSize, _shadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    drawInto(_shadowFbo[write], still, all, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    _shadowLightViewProj[write] = drawMatrix;
+  }
+  const int read = _shadowRead;
+  if (draws.still || draws.moving) _shadowRead = write;
+  if (_shadowSoft[read] != int(_pipeline.softShadows)) {
+    // Linear filtering of a depth compare blends the four nearest results: soft edges.
+    GLint f = _pipeline.softShadows ? GL_LINEAR : GL_NEAREST;
+    glBindTexture(GL_TEXTURE_2D, _shadowTex[read]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    _shadowSoft[read] = int(_pipeline.softShadows);
+  }
+  _shadowReadNow = read;
+  lightViewProj = _shadowLightViewProj[read];
 }
 
 void GlRenderer::DrawSky(const RenderFrame& frame) {
@@ -240,7 +228,7 @@ bool GlRenderer::FineOnScreen(const DrawBatch& b, const GpuMesh& g) const {
 
 void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewProj, bool shadows) {
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadows ? _shadowTex : 0);
+  glBindTexture(GL_TEXTURE_2D, shadows ? _shadowTex[_shadowReadNow] : 0);
   glActiveTexture(GL_TEXTURE0);
   const int points = int(std::min(frame.pointLights.size(), kMaxPointLights));
   const bool fog = frame.environment.fog;

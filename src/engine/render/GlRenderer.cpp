@@ -158,8 +158,10 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &_dynVao);
   glDeleteTextures(1, &_white);
   glDeleteTextures(1, &_softDot);
-  if (_shadowFbo) glDeleteFramebuffers(1, &_shadowFbo);
-  if (_shadowTex) glDeleteTextures(1, &_shadowTex);
+  for (unsigned fbo : {_shadowFbo[0], _shadowFbo[1], _stillShadowFbo})
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+  for (unsigned tex : {_shadowTex[0], _shadowTex[1], _stillShadowTex})
+    if (tex) glDeleteTextures(1, &tex);
   ReleaseTarget(_scene);
   ReleaseTarget(_resolve);
 }
@@ -313,26 +315,30 @@ void GlRenderer::EnsureTarget(Target& t, int w, int h, int samples, bool depth) 
   t.samples = samples;
 }
 
-void GlRenderer::EnsureShadowMap(int size) {
-  if (_shadowTex && _shadowSize == size) return;
-  if (!_shadowFbo) glGenFramebuffers(1, &_shadowFbo);
-  if (_shadowTex) glDeleteTextures(1, &_shadowTex);
-  glGenTextures(1, &_shadowTex);
-  glBindTexture(GL_TEXTURE_2D, _shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
-  GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
+void GlRenderer::EnsureShadowMaps(int size) {
+  if (_shadowTex[0] && _shadowSize == size) return;
+  auto make = [size](unsigned& fbo, unsigned& tex) {
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    if (tex) glDeleteTextures(1, &tex);
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+  };
+  for (int i = 0; i < 2; ++i) make(_shadowFbo[i], _shadowTex[i]);
+  make(_stillShadowFbo, _stillShadowTex);
   _shadowSize = size;
-  _shadowSoft = -1;
+  _shadowSoft[0] = _shadowSoft[1] = -1;
 }
 
 void GlRenderer::StreamUpload(StreamBuffer& s, const void* data, std::size_t bytes) {
@@ -633,8 +639,8 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
   glDisable(GL_STENCIL_TEST);
 
   glm::mat4 lightVp(1.0f);
-  bool shadows = frame.drawScene && !_queue.shadowCasters().empty();
-  if (shadows) ShadowPass(frame, lightVp);
+  const bool shadows = _shadowsOn;
+  if (shadows) ShadowPass(lightVp);
 
   if (direct) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -109,15 +109,16 @@ class GlRenderer final : public Renderer {
   unsigned UiTextureFor(const UiImage* image);
   void EnsureTarget(Target& t, int w, int h, int samples, bool depth);
   void ReleaseTarget(Target& t);
-  void EnsureShadowMap(int size);
+  // The still casters' map and the one the scene reads, both `size` texels square.
+  void EnsureShadowMaps(int size);
+  void DrawShadowCasters(std::size_t first, std::size_t last);
   void BindInstances(std::uint32_t firstInstance);
   // Binds this frame's copy to GL_ARRAY_BUFFER and fills it; grows only, never per frame.
   void StreamUpload(StreamBuffer& s, const void* data, std::size_t bytes);
   void Evict();
 
   void DrawFrame(const RenderFrame& frame);
-  void ShadowPass(const RenderFrame& frame, glm::mat4& lightViewProj);
-  std::uint64_t ShadowCasterSignature(const glm::mat4& lightViewProj) const;
+  void ShadowPass(glm::mat4& lightViewProj);
   void ScenePass(const RenderFrame& frame, const glm::mat4& lightViewProj, bool shadows);
   void DrawSky(const RenderFrame& frame);
   void SetParticleFrameUniforms(const RenderFrame& frame, const glm::mat4& viewProj);
@@ -137,12 +138,16 @@ class GlRenderer final : public Renderer {
   StreamBuffer _instances, _particleVerts, _lineVerts, _uiVerts, _shadowDiscVerts;
   unsigned _dynVao = 0;  // particles, lines and the interface share it, each with its buffer
   unsigned _white = 0, _softDot = 0;
-  unsigned _shadowFbo = 0, _shadowTex = 0;
+  // The scene reads one map while the other is drawn, so no frame waits for the
+  // rasteriser to finish a map before its lit pass; each keeps the light matrix it was
+  // drawn with.
+  unsigned _shadowFbo[2] = {}, _shadowTex[2] = {};
+  glm::mat4 _shadowLightViewProj[2]{glm::mat4(1.0f), glm::mat4(1.0f)};
+  int _shadowRead = 0;     // the map the next frame reads
+  int _shadowReadNow = 0;  // the map this frame's scene reads
+  unsigned _stillShadowFbo = 0, _stillShadowTex = 0;  // still casters only
   int _shadowSize = 0;
-  int _shadowSoft = -1;  // filter applied to the shadow map, -1 before the first pass
-  std::uint64_t _shadowDrawnAt = ~0ull;  // frame the shadow map was last drawn
-  std::uint64_t _shadowSignature = 0;    // of the casters and light it was drawn for
-  glm::mat4 _shadowLightViewProj{1.0f};  // the light matrix it was drawn with
+  int _shadowSoft[2] = {-1, -1};  // filter applied to each map, -1 before its first pass
   Target _scene, _resolve;
   std::unordered_map<std::uint64_t, GpuMesh> _meshes;
   std::unordered_map<std::uint64_t, GpuTexture> _textures;

@@ -1,6 +1,8 @@
 #pragma once
 // Draws a mesh with a material at its object's transform while enabled and shown.
+#include <cstdint>
 #include <memory>
+#include <glm/glm.hpp>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -41,6 +43,12 @@ class MeshRenderer : public Component {
   // Set by the render system while it gathers outlines.
   int outlineIndex = -1;
   std::uint64_t outlineFrame = 0;
+  // Set by the render system as it gathers: what it drew last and since when unchanged.
+  glm::mat4 gatheredMatrix{0.0f};
+  const Mesh* gatheredMesh = nullptr;
+  std::uint64_t gatheredMeshRevision = 0;
+  std::uint64_t gatheredAt = 0;
+  std::uint64_t stillSince = 0;
 
  private:
   bool _ownsMaterial = false;

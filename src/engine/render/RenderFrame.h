@@ -1,6 +1,7 @@
 #pragma once
 // Everything one frame draws, gathered by the render system (or a test) and handed to a
 // renderer. The vectors are reused frame to frame so gathering does not allocate.
+#include <cstdint>
 #include <vector>
 #include <glm/glm.hpp>
 
@@ -22,7 +23,13 @@ struct DrawItem {
   glm::mat4 matrix{1.0f};  // local to world
   int outline = -1;        // index into RenderFrame::outlines, or -1
   bool castShadows = true;
+  // Drawn at the same matrix with the same mesh for kStillFrames frames: its shadow goes
+  // into the map that is kept while only moving things move.
+  bool still = false;
 };
+
+// Frames a renderer must stay put before it counts as still scenery.
+inline constexpr std::uint64_t kStillFrames = 30;
 
 struct OutlineStyle {
   glm::vec4 color{1.0f, 0.55f, 0.1f, 1.0f};

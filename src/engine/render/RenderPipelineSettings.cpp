@@ -24,8 +24,8 @@ RenderPipelineSettings RenderPipelineSettings::ForSoftwareRasteriser() const {
   // Every caster fills the shadow map texel by texel; a quarter of the texels keeps the
   // soft edges (filtered compare) and costs a third of the frame less on big levels.
   s.shadowResolution = std::min(s.shadowResolution, kSoftwareMaxShadowResolution);
-  // The map keeps its own light matrix, so a map one frame old still fits the scenery;
-  // only moving casters' shadows trail by a frame, at a saving of the whole pass.
+  // Still scenery's shadows are kept; moving casters' are redrawn over them every second
+  // frame, trailing by a frame, which halves that pass.
   s.shadowUpdateInterval = std::max(s.shadowUpdateInterval, kSoftwareMinShadowUpdateInterval);
   // A triangle of a pixel or two still costs its rasteriser a whole block of fragments.
   s.vertexLitFineMeshes = true;

@@ -9,7 +9,7 @@ struct RenderPipelineSettings {
   std::string name = "Default";
   float renderScale = 1.0f;     // 3D resolution relative to the window, 0.25..2
   bool shadows = true;
-  int shadowResolution = 2048;  // square shadow map size in texels
+  int shadowResolution = 2048;  // shadow map texels across the shadowed part of the view
   float shadowDistance = 40.0f; // metres from the camera that receive shadows
   int msaaSampleCount = 1;      // 1, 2, 4 or 8
   bool softShadows = true;      // filtered shadow edges instead of hard texel steps

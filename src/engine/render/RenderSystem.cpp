@@ -119,6 +119,17 @@ void RenderSystem::Gather() {
     item.material = mat;
     item.matrix = r->transform().localToWorldMatrix();
     item.castShadows = r->castShadows;
+    // Moved, new, back after a gap or given another mesh: still again only after
+    // kStillFrames unchanged gathers.
+    if (r->gatheredAt + 1 != _gatherCount || r->gatheredMatrix != item.matrix || r->gatheredMesh != mesh ||
+        r->gatheredMeshRevision != mesh->revision()) {
+      r->gatheredMatrix = item.matrix;
+      r->gatheredMesh = mesh;
+      r->gatheredMeshRevision = mesh->revision();
+      r->stillSince = _gatherCount;
+    }
+    r->gatheredAt = _gatherCount;
+    item.still = _gatherCount - r->stillSince >= kStillFrames;
     item.outline = r->outlineFrame == _gatherCount ? r->outlineIndex : -1;
     _frame.items.push_back(item);
   }

@@ -17,8 +17,11 @@ glm::ivec2 Renderer::sceneSize() const {
 void Renderer::Render(const RenderFrame& frame) {
   const auto start = std::chrono::steady_clock::now();
   _outputSize = QueryOutputSize();
-  _queue.Build(frame, _pipeline.shadows ? _pipeline.shadowDistance : 0.0f);
+  _queue.Build(frame, _pipeline.shadows ? _pipeline.shadowDistance : 0.0f, _pipeline.shadowResolution);
   _queue.BuildUi(frame.ui);
+  _shadowsOn = frame.drawScene && !_queue.shadowCasters().empty();
+  _shadowDraws = _shadowsOn ? _shadowPlan.Plan(_queue, _queue.shadowCoverage(), _pipeline.shadowUpdateInterval, _frames)
+                            : ShadowDraws{};
   CountDrawCalls(frame);
   Draw(frame);
   ++_frames;
@@ -27,6 +30,10 @@ void Renderer::Render(const RenderFrame& frame) {
 
 void Renderer::CountDrawCalls(const RenderFrame& frame) {
   RenderStats& s = _queue.stats;
+  // Only the maps redrawn this frame issue draws; a kept one issues none.
+  const int still = int(_queue.stillShadowBatches());
+  s.shadowBatches = (_shadowDraws.still ? still : 0) +
+                    (_shadowDraws.moving ? int(_queue.shadowCasters().size()) - still : 0);
   int calls = s.opaqueBatches + s.transparentBatches + s.shadowBatches;
   calls += s.outlineItems * 2;  // stencil mask, then the widened shell
   calls += s.particleSystems;

@@ -63,6 +63,9 @@ class Renderer {
   void CountDrawCalls(const RenderFrame& frame);
 
   DrawQueue _queue;
+  ShadowMapPlan _shadowPlan;
+  ShadowDraws _shadowDraws;  // this frame's, when _shadowsOn
+  bool _shadowsOn = false;   // this frame's lit surfaces read the shadow map
   RenderPipelineSettings _pipeline;
   int _mipLimit = 0;
   glm::ivec2 _outputSize{0};
