@@ -91,6 +91,42 @@ TEST_F(QueueFixture, ShadowCastersIncludeOffscreenOpaqueNearTheViewOnly) {
   EXPECT_EQ(renderer.stats().shadowCasters, 0);
 }
 
+TEST_F(QueueFixture, InstancesSplitByTheLampsThatReachThem) {
+  // Two lamps 20 m apart, 5 m of range; crates of one mesh and material along the street.
+  frame.pointLights.push_back({{-10, 2, 20}, glm::vec4(1.0f), 5.0f});
+  frame.pointLights.push_back({{10, 2, 20}, glm::vec4(1.0f), 5.0f});
+  Material neon = red;
+  neon.unlit = true;
+  struct Case {
+    glm::vec3 at;
+    const Material* material;
+    unsigned lights;
+  };
+  const Case cases[] = {
+      {{-11, 0, 20}, &red, 0b01}, {{-9, 0, 21}, &red, 0b01},   // under the left lamp
+      {{0, 0, 20}, &red, 0b00},                                // between: neither reaches
+      {{10, 0, 22}, &red, 0b10},                               // under the right lamp
+      {{10, 0, 20}, &neon, 0b00},                              // unlit: lamps change nothing
+  };
+  for (const Case& c : cases) frame.items.push_back({&cube, c.material, At(c.at)});
+  // A wall long enough for both lamps.
+  frame.items.push_back({&cube, &green, glm::scale(At({0, 0, 24}), glm::vec3(30, 4, 1))});
+  renderer.Render(frame);
+  const DrawQueue& q = renderer.queue();
+  ASSERT_EQ(q.opaque().size(), 5u);
+  for (const DrawBatch& b : q.opaque()) {
+    for (std::uint32_t k = 0; k < b.instanceCount; ++k) {
+      const glm::vec3 at(q.instances()[b.firstInstance + k][3]);
+      if (b.material == &green) {
+        EXPECT_EQ(b.pointLights, 0b11u) << "the wall";
+        continue;
+      }
+      for (const Case& c : cases)
+        if (c.at == at && c.material == b.material) EXPECT_EQ(b.pointLights, c.lights) << at.x << " " << at.z;
+    }
+  }
+}
+
 TEST_F(QueueFixture, UiRunsMergeNeighboursWithTheSameImageAndClip) {
   UiImage atlas, icon;
   UiDrawList ui;

@@ -49,6 +49,24 @@ std::uint64_t OpaqueKey(const Material& mat, const Mesh& mesh, bool mirrored, bo
          (mesh.id() & 0xFFFFFFFFull);
 }
 
+// The frame's point lights (bit i for light i) whose range reaches the item's box: past
+// its range a light adds nothing, and each one left in costs every fragment of the draw.
+unsigned PointLightsReaching(const DrawItem& item, const RenderFrame& frame) {
+  if (frame.pointLights.empty() || item.material->unlit) return 0;
+  const Bounds& local = item.mesh->bounds();
+  const glm::mat4& m = item.matrix;
+  const glm::vec3 centre = glm::vec3(m * glm::vec4(local.center, 1.0f));
+  const glm::vec3 half = glm::abs(glm::vec3(m[0])) * local.extents.x + glm::abs(glm::vec3(m[1])) * local.extents.y +
+                         glm::abs(glm::vec3(m[2])) * local.extents.z;
+  unsigned reached = 0;
+  for (std::size_t i = 0; i < std::min(frame.pointLights.size(), kMaxPointLights); ++i) {
+    const PointLight& pl = frame.pointLights[i];
+    const glm::vec3 outside = glm::max(glm::abs(pl.position - centre) - half, glm::vec3(0.0f));
+    if (glm::dot(outside, outside) < pl.range * pl.range) reached |= 1u << i;
+  }
+  return reached;
+}
+
 }  // namespace
 
 constexpr int kFadeRays = 5;
@@ -109,9 +127,12 @@ void DrawQueue::EmitBatches(const RenderFrame& frame, std::vector<SortEntry>& en
     const Material* material = _itemMaterial[e.item];
     const Mesh* mesh = _itemMesh[e.item];
     bool mirrored = Mirrored(item.matrix);
+    // Instances lit by other lamps split the batch: each draw shades only its own lamps.
     if (out.empty() || out.back().mesh != mesh || out.back().material != material ||
-        out.back().mirrored != mirrored || out.back().firstInstance + out.back().instanceCount != _instances.size()) {
+        out.back().mirrored != mirrored || out.back().pointLights != e.lights ||
+        out.back().firstInstance + out.back().instanceCount != _instances.size()) {
       out.push_back({mesh, material, std::uint32_t(_instances.size()), 0, mirrored});
+      out.back().pointLights = e.lights;
     }
     _instances.push_back(item.matrix);
     ++out.back().instanceCount;
@@ -223,22 +244,26 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance, int shadow
     ++stats.itemsVisible;
     if (mesh != item.mesh) ++stats.itemsAtLowerDetail;
     float depth = glm::dot(c - cam.position, fwd);
+    const unsigned lights = PointLightsReaching(item, frame);
     _itemMaterial[i] = &mat;
     if (fade && !mat.transparent() && sphere.w >= kOccluderMinRadius &&
         coversFocus(item)) {
       _itemMaterial[i] = FadedTwin(mat);
       ++stats.fadedOccluders;
-      _transparentSort.push_back({0, depth, i});
+      _transparentSort.push_back({0, depth, i, lights});
     } else if (mat.transparent()) {
-      _transparentSort.push_back({0, depth, i});
+      _transparentSort.push_back({0, depth, i, lights});
     } else {
-      _opaqueSort.push_back({OpaqueKey(mat, *mesh, Mirrored(item.matrix), sphere.w > kLargeItemRadius), depth, i});
+      _opaqueSort.push_back({OpaqueKey(mat, *mesh, Mirrored(item.matrix), sphere.w > kLargeItemRadius), depth, i, lights});
     }
     if (item.outline >= 0 && std::size_t(item.outline) < frame.outlines.size()) _outlined.push_back({&item, mesh});
   }
 
+  // Within a mesh and material, instances lit by the same lamps go together, near to far.
   std::sort(_opaqueSort.begin(), _opaqueSort.end(), [](const SortEntry& a, const SortEntry& b) {
-    return a.key != b.key ? a.key < b.key : a.depth < b.depth;
+    if (a.key != b.key) return a.key < b.key;
+    if (a.lights != b.lights) return a.lights < b.lights;
+    return a.depth < b.depth;
   });
   // Transparent surfaces blend correctly only far to near; queue order still comes first.
   std::sort(_transparentSort.begin(), _transparentSort.end(), [&](const SortEntry& a, const SortEntry& b) {

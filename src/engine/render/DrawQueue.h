@@ -23,6 +23,7 @@ struct DrawBatch {
   bool mirrored = false;  // negative scale: the winding seen from the front is reversed
   bool twoSided = false;  // shadow casters: both faces cast (planes, open meshes)
   bool moving = false;    // shadow casters: not DrawItem::still
+  unsigned pointLights = 0;  // scene batches: the frame's point lights reaching every instance, a bit each
 };
 
 // A run of consecutive interface batches that share image and clip, drawn as one call.
@@ -93,6 +94,7 @@ class DrawQueue {
     std::uint64_t key;
     float depth;
     std::uint32_t item;
+    unsigned lights = 0;  // point lights whose range reaches the item
   };
   void EmitBatches(const RenderFrame& frame, std::vector<SortEntry>& entries, std::vector<DrawBatch>& out);
   // The see-through twin of a material, kept per source material and refreshed on use.

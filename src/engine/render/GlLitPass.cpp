@@ -103,26 +103,6 @@ void GlRenderer::SetPointLightUniforms(Program& p, const RenderFrame& frame, uns
   glUniform1fv(p.U("uPointInvRange"), n, invRange);
 }
 
-unsigned GlRenderer::PointLightsReaching(const DrawBatch& b, const RenderFrame& frame) const {
-  const std::size_t count = std::min(frame.pointLights.size(), kMaxPointLights);
-  const unsigned all = (1u << count) - 1u;
-  unsigned reached = 0;
-  const Bounds& local = b.mesh->bounds();
-  const auto& instances = _queue.instances();
-  for (std::uint32_t k = 0; k < b.instanceCount && reached != all; ++k) {
-    const glm::mat4& m = instances[b.firstInstance + k];
-    const glm::vec3 centre = glm::vec3(m * glm::vec4(local.center, 1.0f));
-    const glm::vec3 half = glm::abs(glm::vec3(m[0])) * local.extents.x + glm::abs(glm::vec3(m[1])) * local.extents.y +
-                           glm::abs(glm::vec3(m[2])) * local.extents.z;
-    for (std::size_t i = 0; i < count; ++i) {
-      const PointLight& pl = frame.pointLights[i];
-      const glm::vec3 outside = glm::max(glm::abs(pl.position - centre) - half, glm::vec3(0.0f));
-      if (glm::dot(outside, outside) < pl.range * pl.range) reached |= 1u << i;
-    }
-  }
-  return reached;
-}
-
 void GlRenderer::DrawShadowCasters(std::size_t first, std::size_t last) {
   for (std::size_t i = first; i < last; ++i) {
     const DrawBatch& b = _queue.shadowCasters()[i];
@@ -280,7 +260,7 @@ void GlRenderer::ScenePass(const RenderFrame& frame, const glm::mat4& lightViewP
   auto drawList = [&](const std::vector<DrawBatch>& list) {
     for (const DrawBatch& b : list) {
       GpuMesh& g = MeshFor(*b.mesh);
-      const unsigned lights = points > 0 ? PointLightsReaching(b, frame) : 0u;
+      const unsigned lights = points > 0 ? b.pointLights : 0u;
       if (!applyMaterial(*b.material, FineOnScreen(b, g), lights)) continue;
       if (boundPerVertex) ++_vertexLitDraws;
       glFrontFace(b.mirrored ? GL_CCW : GL_CW);

@@ -98,8 +98,6 @@ class GlRenderer final : public Renderer {
   void SetPointLightUniforms(Program& p, const RenderFrame& frame, unsigned lights);
   // True when the batch's triangles, as its instances scale them, are under kFineTriangleArea.
   bool FineOnScreen(const DrawBatch& b, const GpuMesh& g) const;
-  // The frame's point lights (bit i for light i) whose range reaches an instance's bounds.
-  unsigned PointLightsReaching(const DrawBatch& b, const RenderFrame& frame) const;
   void SetGradeUniforms(Program& p, const ColorGrade& grade);
   void SetFogUniforms(Program& p, const RenderEnvironment& env);
   GpuMesh& MeshFor(const Mesh& mesh);
