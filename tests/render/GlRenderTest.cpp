@@ -432,6 +432,28 @@ TEST_F(GlRender, MipLimitDropsTheTopLevelsOfEveryTexture) {
   renderer->SetTextureMipLimit(0);
 }
 
+TEST_F(GlRender, SkyRunsFromTheFogColourAtTheHorizonToTheBackgroundOverhead) {
+  frame.environment.fog = true;
+  frame.environment.fogColor = {0.9f, 0.7f, 0.5f, 1.0f};
+  frame.environment.backgroundColor = {0.1f, 0.3f, 0.8f, 1.0f};
+  frame.camera.skyGradient = true;
+  frame.camera.position = {0, 0, 0};
+  frame.camera.fieldOfView = 90.0f;
+  const glm::vec3 horizon = SrgbToLinear(glm::vec3(0.9f, 0.7f, 0.5f)), zenith = SrgbToLinear(glm::vec3(0.1f, 0.3f, 0.8f));
+  // Looking up 40 degrees, the picture spans directions from below the horizon to past
+  // the top of the blend; every row holds the exact gradient of its direction.
+  frame.camera.LookAt({0, std::tan(glm::radians(40.0f)), 1});
+  for (const ColorGrade& grade : {ColorGrade{}, ColorGrade{{1.1f, 1.0f, 0.9f, 1.0f}, 1.2f, 0.8f, 1.1f, {0.02f, 0.02f, 0.04f, 1}}}) {
+    frame.environment.grade = grade;
+    renderer->Render(frame);
+    for (int y = 3; y < kH; y += 29) {
+      const Ray ray = frame.camera.ScreenPointToRay({kW * 0.3f, float(y) + 0.5f, 0.0f});
+      const float t = glm::smoothstep(0.0f, 0.5f, glm::normalize(ray.direction).y);
+      ExpectColor(Pixel(int(kW * 0.3f), y), grade.Apply(glm::mix(horizon, zenith, t)), 0.012f, "sky row");
+    }
+  }
+}
+
 TEST_F(GlRender, ColourGradeShapesThePictureAsItsCpuTwinSays) {
   // Unlit swatches: the identity grade shows authored colours as they are; a grade moves
   // them where ColorGrade::Apply says, sky included.
