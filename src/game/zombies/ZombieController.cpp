@@ -20,6 +20,7 @@
 #include "game/enemies/EnemyController.h"
 #include "game/level/DeactivateMe.h"
 #include "game/level/EventingScript.h"
+#include "game/level/Stage.h"
 #include "game/hud/CoinHit.h"
 #include "game/hud/GameUIManager.h"
 #include "game/hud/ZombieOffScreenIndicator.h"
@@ -37,6 +38,12 @@ df::Random& Rnd() { return df::Engine::Current().random; }
 template <class T> void RemoveAll(std::vector<df::Ref<T>>& list, T* item) {
   list.erase(std::remove_if(list.begin(), list.end(), [item](const df::Ref<T>& r) { return r.Get() == item; }),
              list.end());
+}
+
+template <class T> void AddUnique(std::vector<df::Ref<T>>& list, T* item) {
+  if (std::none_of(list.begin(), list.end(), [item](const df::Ref<T>& r) { return r.Get() == item; })) {
+    list.emplace_back(item);
+  }
 }
 
 void CollectRenderers(const df::Ref<df::GameObject>& holder, std::vector<df::Ref<df::MeshRenderer>>& out) {
@@ -81,6 +88,7 @@ void ZombieController::Start() {
 
 void ZombieController::ResetZombie() {
   _zombieState = ZombieState::idle;
+  _eatingEnemy = false;
   if (_damageController) _damageController->ResetDamage();
   if (_agent) _agent->SetEnabled(true);
   if (_collider) _collider->SetEnabled(true);
@@ -138,6 +146,7 @@ void ZombieController::Update() {
     ListenEnemy();
     return;
   }
+  if (_eatingEnemy && _zombieState != ZombieState::Attack) RejoinTheHunt();
   CheckCloserEnemy();
   const float dt = df::GameTime().deltaTime;
   if (_zombieState == ZombieState::Following && _animator) _animator->SetFloat("Speed", _maxSpeed, 0.5f, dt);
@@ -310,11 +319,31 @@ void ZombieController::AttackState() {
   df::Transform& target = _targetTransform->transform();
   const float angle = df::math::SignedAngle(_myTransform->position() - target.position(), target.forward(), df::math::kUp);
   if (EnemyController* e = _enemyController.Get()) {
+    // A hit taken on the way into the bite must not pull it off the meal: it stays eating
+    // until a hit kills it.
+    if (_animator) {
+      _animator->ResetTrigger("Hit");
+      _animator->ResetTrigger("HitBoss");
+    }
     e->ZombieEating(angle);
+    _eatingEnemy = true;
     if (session) RemoveAll(session->StageTargets(), &LevelSession::CharacterRoot(*this, session));
     if (session) session->CheckStageEnd(_spawnEnemyType, false);
   } else if (player) {
     player->ZombieEating(angle);
+  }
+}
+
+void ZombieController::RejoinTheHunt() {
+  _eatingEnemy = false;
+  LevelSession* session = LevelSession::Current();
+  if (!session) return;
+  AddUnique(session->Zombies(), this);
+  // Only while its own stage runs: an earlier stage's bodies are hidden with it.
+  df::GameObject& body = LevelSession::CharacterRoot(*this, session);
+  const Stage* stage = session->CurrentStage();
+  if (stage && stage->stageObjects && body.transform().IsChildOf(stage->stageObjects->transform())) {
+    AddUnique(session->StageTargets(), &body);
   }
 }
 

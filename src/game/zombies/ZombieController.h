@@ -133,4 +133,9 @@ class ZombieController : public df::Component {
  private:
   void PlaySound(SoundId id);
   void SetCollider(const df::Vec3& center, float height);
+  // Back among the stage's foes and the level's zombies after leaving a meal.
+  void RejoinTheHunt();
+
+  // Eating an armed enemy, and so out of the stage's foes until it dies or leaves the meal.
+  bool _eatingEnemy = false;
 };
