@@ -491,6 +491,9 @@ void Shooting::ShootRAY(df::Transform* target) {
   ShowAmmoCount();
 }
 
+// Point-blank shots are head shots, which kill a zombie outright; a boss with a life left is
+// not killed by one, so these shots carry the gun's damage too or a boss standing close could
+// never be hurt.
 bool Shooting::InCollisionCheck() {
   if (PlayerController* player = _playerController.Get()) {
     if (player->_targetDistance > 2.0f) return false;
@@ -500,7 +503,8 @@ bool Shooting::InCollisionCheck() {
       return true;
     }
     if (ZombieController* z = player->_zombieController.Get()) {
-      z->GetHit(true, 0.0f, 0.0f, false, false, true, TargetBodyPart::none);
+      const float damage = _currentWeapon ? WeaponDamage(*_currentWeapon) : 0.0f;
+      z->GetHit(true, 0.0f, damage, false, false, true, TargetBodyPart::none);
       return true;
     }
     return false;
@@ -508,7 +512,8 @@ bool Shooting::InCollisionCheck() {
   if (EnemyController* enemy = _enemyController.Get()) {
     if (enemy->_targetDistance > 4.0f) return false;
     if (ZombieController* z = enemy->_zombieController.Get()) {
-      z->GetHit(false, 0.0f, 0.0f, false, false, true, TargetBodyPart::none);
+      const float damage = _currentWeapon ? static_cast<float>(_currentWeapon->_damage) : 0.0f;
+      z->GetHit(false, 0.0f, damage, false, false, true, TargetBodyPart::none);
       return true;
     }
     PlayerController* p = LevelSession::FindPlayer();

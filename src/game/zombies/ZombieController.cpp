@@ -327,8 +327,14 @@ void ZombieController::AttackState() {
     }
     e->ZombieEating(angle);
     _eatingEnemy = true;
-    if (session) RemoveAll(session->StageTargets(), &LevelSession::CharacterRoot(*this, session));
-    if (session) session->CheckStageEnd(_spawnEnemyType, false);
+    // A boss with a life left is knocked off its meal by the next hit instead of dying of it,
+    // so it stays a foe: otherwise its stage could end with it alive, to come back hunting
+    // outside every stage's count (past the last stage, out of the player's reach).
+    const bool leavesMealAlive = boss && _lifeCount > 0;
+    if (session && !leavesMealAlive) {
+      RemoveAll(session->StageTargets(), &LevelSession::CharacterRoot(*this, session));
+      session->CheckStageEnd(_spawnEnemyType, false);
+    }
   } else if (player) {
     player->ZombieEating(angle);
   }
@@ -336,6 +342,10 @@ void ZombieController::AttackState() {
 
 void ZombieController::RejoinTheHunt() {
   _eatingEnemy = false;
+  // The bite stopped the agent and the meal crouched the collider: a hunter needs its paths,
+  // and a capsule at standing height for the shots that look for it. (Down keeps its own.)
+  if (_agent) _agent->SetEnabled(true);
+  if (_zombieState != ZombieState::Down) SetCollider(df::Vec3(0.0f, 1.0f, 0.0f), 2.0f);
   LevelSession* session = LevelSession::Current();
   if (!session) return;
   AddUnique(session->Zombies(), this);
