@@ -31,10 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Degrees between the gun's barrel and the line its shots fly along.
-float BarrelOffShot(const Shooting& s) {
+// Degrees between the gun's barrel and the line its shots at `target` fly along.
+float BarrelOffShot(const Shooting& s, const df::Transform* target = nullptr) {
   const glm::vec3 barrel = s._currentWeapon->transform().forward();
-  const glm::vec3 shot = s._shootRay->transform().forward();
+  const glm::vec3 shot = s.ShotDirection(target);
   return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(barrel), glm::normalize(shot)), -1.0f, 1.0f)));
 }
 
@@ -100,7 +100,9 @@ TEST(LevelFight, FirstStageFightHappens) {
       const int loaded = player->_shooting->_currentWeapon->_loadedBulletCount;
       if (lastLoaded >= 0 && loaded < lastLoaded) {
         shots += lastLoaded - loaded;
-        worstPlayerAim = std::max(worstPlayerAim, BarrelOffShot(*player->_shooting));
+        const df::Transform* aimedAt =
+            player->_targeted && player->_targetTransform ? &player->_targetTransform->transform() : nullptr;
+        worstPlayerAim = std::max(worstPlayerAim, BarrelOffShot(*player->_shooting, aimedAt));
         ExpectEffectsAtTheGun(*player->_shooting, "player");
       }
       lastLoaded = loaded;

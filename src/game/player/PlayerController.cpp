@@ -137,6 +137,15 @@ void PlayerController::SetLookatPoint(df::Transform& target) {
   p.SetPosition(df::math::Lerp(p.position(), target.position(), df::GameTime().deltaTime * 10.0f));
 }
 
+float PlayerController::FireCheckHeight() const {
+  if (_zombieController && _zombieController->_collider) return _zombieController->_collider->center.y;
+  return 1.3f;
+}
+
+df::Vec3 PlayerController::AimPointOn(const df::Transform& target) const {
+  return target.position() + df::Vec3(0.0f, FireCheckHeight(), 0.0f);
+}
+
 df::Vec2 PlayerController::CheckEnemySide() const {
   if (!_enemyPositionHelper || !_targetTransform) return df::Vec2(0.0f);
   const df::Vec3 local = _enemyPositionHelper->transform().InverseTransformPoint(_targetTransform->transform().position());
@@ -422,9 +431,7 @@ void PlayerController::AutomaticFire() {
   const df::Vec3 me = _myTransform->position();
   const df::Vec3 from(me.x, me.y + centre + 0.2f, me.z);
   df::Transform& target = _targetTransform->transform();
-  float height = 1.3f;
-  if (_zombieController && _zombieController->_collider) height = _zombieController->_collider->center.y;
-  const df::Vec3 to(target.position().x, target.position().y + height, target.position().z);
+  const df::Vec3 to = AimPointOn(target);
   df::RaycastHit hit;
   const std::uint32_t mask = RayMasks::kPlayerClearShot;
   if (!RayHits(from, to, mask, hit)) return;

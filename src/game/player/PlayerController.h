@@ -141,6 +141,10 @@ class PlayerController : public df::Component {
   void ReserveTargets(std::size_t enemies, std::size_t zombies);
   void ResetValues();
   void SetLookatPoint(df::Transform& target);
+  // How high above the target's feet the fire decision looks for a clear line.
+  float FireCheckHeight() const;
+  // The point on `target` the fire decision looks at for a clear line, and single shots go to.
+  df::Vec3 AimPointOn(const df::Transform& target) const;
   df::Vec2 CheckEnemySide() const;
   void Movement();
   void DropDriftVelocity();

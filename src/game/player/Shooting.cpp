@@ -347,6 +347,19 @@ float AngleToForward(const df::Vec3& from, df::Transform& zombie) {
 }
 }  // namespace
 
+df::Vec3 Shooting::ShotDirection(const df::Transform* target) const {
+  if (!_shootRay) return transform().forward();
+  const df::Transform& origin = _shootRay->transform();
+  const PlayerController* player = _playerController.Get();
+  // Automatic fire keeps to the chest's aim, whose drift is its spread.
+  const bool singleShot = _currentWeapon && !_currentWeapon->_loopSound;
+  if (!player || !target || player->fpsMode || !singleShot) return origin.forward();
+  const df::Vec3 to = player->AimPointOn(*target) - origin.position();
+  const float length = glm::length(to);
+  // A target on top of the muzzle has no direction of its own.
+  return length > 1e-3f ? to / length : origin.forward();
+}
+
 void Shooting::ShootRAY(df::Transform* target) {
   if (_weaponEquiping || !_currentWeapon) return;
   Weapon& w = *_currentWeapon;
@@ -397,7 +410,7 @@ void Shooting::ShootRAY(df::Transform* target) {
     df::Transform& origin = _shootRay->transform();
     const std::uint32_t mask = RayMasks::kShot;
     df::RaycastHit hit;
-    if (df::Physics::Raycast(origin.position(), origin.forward(), hit, df::Physics::kInfinity, mask)) {
+    if (df::Physics::Raycast(origin.position(), ShotDirection(target), hit, df::Physics::kInfinity, mask)) {
       // An enemy's shoot trigger is part of its body: the fire decision starts shooting when
       // it sees it, so the shot that follows must count it as a hit on the enemy.
       const EnemyController* aimed = player ? player->_enemyController.Get() : nullptr;

@@ -97,6 +97,11 @@ class Shooting : public df::Component {
   void ShootStart();
   void ShootEnd();
   void ShootRAY(df::Transform* target);
+  // Which way a third-person shot at `target` flies from the shoot ray. The player's single
+  // shots go straight at the point the fire decision found clear on the target, not along
+  // the chest, which trails a walking target and tips with the shot's recoil; automatic
+  // fire (whose aim drift is its spread), enemies' and aimless shots run along the ray.
+  df::Vec3 ShotDirection(const df::Transform* target) const;
   bool InCollisionCheck();
   void ShootEffect();
   void PlaceEffectsAtTheGun();

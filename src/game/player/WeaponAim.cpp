@@ -51,7 +51,9 @@ void WeaponAim::LateUpdate() {
   _weight = std::max(_weight, spineWeight);
   if (_weight <= 0.0f) return;
   const df::Vec3 barrel = w->transform().forward();
-  const df::Vec3 shot = s->_shootRay->transform().forward();
+  const df::Transform* target =
+      player && player->_targeted && player->_targetTransform ? &player->_targetTransform->transform() : nullptr;
+  const df::Vec3 shot = s->ShotDirection(target);
   const df::Quat turn = df::math::FromToRotation(barrel, shot);
   const df::Quat part = glm::slerp(df::Quat(1, 0, 0, 0), turn, _weight);
   hand->SetRotation(glm::normalize(part * hand->rotation()));
