@@ -23,6 +23,7 @@
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelSession.h"
+#include "game/level/Stage.h"
 #include "game/player/Grenade.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Shooting.h"
@@ -101,6 +102,30 @@ class FightWatch {
   std::vector<Flag> _flags;
 };
 
+// An enemy throws from cover on one duck in ten, and a fight the player wins quickly may duck
+// once or never: the first enemy of a grenade stage fighting from more than 6 m throws, so
+// the grenade case holds a grenade's frames under any seed. Thrown between frames, as the
+// duck's roll would.
+bool ThrowFromCover(GamePlayManager& session, const FightEvents& events) {
+  if (events.grenades > 0) return true;
+  const Stage* stage = session.CurrentStage();
+  if (!stage || !stage->enemiesHasGrenade) return false;
+  for (auto& e : session.Enemies()) {
+    if (!e || e->_noGrenade || e->_targetDistance <= 6.0f) continue;
+    // Any armed enemy in the fight: one may spend the whole stage running for a cover.
+    const EnemyState s = e->_enemyState;
+    if (s == EnemyState::Idle || s == EnemyState::PatrolIdle || s == EnemyState::Patrol || s == EnemyState::Hit ||
+        s == EnemyState::Dead) {
+      continue;
+    }
+    if (!e->_shooting || !e->_targetTransform) continue;
+    const df::Vec3 to = e->_targetTransform->transform().position() - e->transform().position();
+    e->_shooting->ThrowGrenade(e->_targetDistance, glm::normalize(to), e->_targetTransform->transform().position().y);
+    return true;
+  }
+  return false;
+}
+
 struct FightCase {
   int level;
   std::uint64_t seed;
@@ -150,7 +175,9 @@ TEST_P(CombatLevelFrame, AllocatesNothingFromLoadOn) {
   int allocatingFrames = 0, loadingFrames = 0, played = 0;
   std::uint64_t total = 0;
   std::string first;
+  bool thrown = false;
   for (; played < fight.frames; ++played) {
+    if (fight.grenade && !thrown) thrown = ThrowFromCover(*session, watch.events);
     const auto before = dfheap::Allocations();
     const auto made = engine->world.createdObjectCount();
     frame();
@@ -189,9 +216,8 @@ TEST_P(CombatLevelFrame, AllocatesNothingFromLoadOn) {
   fs::remove_all(saveDir);
 }
 
-// Whole days, from the load to the last kill (at most two minutes): day 3 under seed 12 has an
-// enemy's grenade among its four stages; day 4 under seed 7 has the fuel drums blowing
-// zombies apart.
+// Whole days, from the load to the last kill (at most two minutes): day 3's last stage arms its
+// enemies with grenades; day 4 under seed 7 has the fuel drums blowing zombies apart.
 INSTANTIATE_TEST_SUITE_P(Levels, CombatLevelFrame,
                          ::testing::Values(FightCase{3, 12, 7200, true}, FightCase{4, 7, 7200, false}),
                          [](const ::testing::TestParamInfo<FightCase>& i) {
