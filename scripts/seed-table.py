@@ -19,7 +19,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 QUIET = re.compile(r"^day (\d+) quiet for ([\d.]+) s at stage (\d+) near \(([-\d.]+), ([-\d.]+)\)$")
 QUIET_LIMIT = 30.0
-LINE = re.compile(r"^day (\d+) (won|lost|out of time) in ([\d.]+) s(?: at stage (\d+) of (\d+) near \(([-\d.]+), ([-\d.]+)\): (.*))?$")
+LINE = re.compile(r"^day (\d+) (won|lost|out of time) in ([\d.]+) s(?: at stage (\d+) of (\d+)( \(cleared\))? near \(([-\d.]+), ([-\d.]+)\): (.*))?$")
 
 
 def seeds_from(text):
@@ -48,7 +48,8 @@ def play(game, data, seed, days):
     for line in out.splitlines():
         m = LINE.match(line.strip())
         if m:
-            rows.append((int(m.group(1)), m.group(2), float(m.group(3)), m.group(4), m.group(6), m.group(7), m.group(8)))
+            stage = m.group(4) and m.group(4) + ("+" if m.group(6) else "")  # "4+": the last stage cleared
+            rows.append((int(m.group(1)), m.group(2), float(m.group(3)), stage, m.group(7), m.group(8), m.group(9)))
         q = QUIET.match(line.strip())
         if q and float(q.group(2)) >= QUIET_LIMIT:
             quiet.append((int(q.group(1)), float(q.group(2)), q.group(3), q.group(4), q.group(5)))

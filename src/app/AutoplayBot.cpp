@@ -79,8 +79,13 @@ std::string DescribeResult(const AutoplayResult& r) {
   if (r.won) {
     std::snprintf(line, sizeof line, "day %d won in %.1f s", r.day, r.seconds);
   } else {
-    std::snprintf(line, sizeof line, "day %d %s in %.1f s at stage %d of %d near (%.1f, %.1f): %s", r.day,
-                  r.outOfTime ? "out of time" : "lost", r.seconds, r.stage + 1, r.stageCount, r.where.x, r.where.z, r.doing.c_str());
+    // Past the last stage the index has moved on, but the player is still at the last stage's
+    // end, with the way out open.
+    const bool cleared = r.stageCount > 0 && r.stage >= r.stageCount;
+    const int stage = cleared ? r.stageCount : r.stage + 1;
+    std::snprintf(line, sizeof line, "day %d %s in %.1f s at stage %d of %d%s near (%.1f, %.1f): %s", r.day,
+                  r.outOfTime ? "out of time" : "lost", r.seconds, stage, r.stageCount, cleared ? " (cleared)" : "",
+                  r.where.x, r.where.z, r.doing.c_str());
   }
   return line;
 }

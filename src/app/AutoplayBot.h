@@ -39,7 +39,8 @@ struct AutoplayResult {
 };
 
 // "day 3 won in 84.2 s", "day 3 lost in 40.1 s at stage 2 of 4 near (1.5, 47.0): doing", or
-// "day 3 out of time in 300.0 s at stage ...".
+// "day 3 out of time in 300.0 s at stage ..."; "at stage 4 of 4 (cleared)" once the last
+// stage's foes are all down.
 std::string DescribeResult(const AutoplayResult& r);
 // "day 3 quiet for 12.5 s at stage 2 near (1.5, 47.0)": the level's longest quiet stretch.
 std::string DescribeQuiet(const AutoplayResult& r);
