@@ -345,7 +345,7 @@ void ZombieController::RejoinTheHunt() {
   // The bite stopped the agent and the meal crouched the collider: a hunter needs its paths,
   // and a capsule at standing height for the shots that look for it. (Down keeps its own.)
   if (_agent) _agent->SetEnabled(true);
-  if (_zombieState != ZombieState::Down) SetCollider(df::Vec3(0.0f, 1.0f, 0.0f), 2.0f);
+  if (_zombieState != ZombieState::Down) StandUpright();
   LevelSession* session = LevelSession::Current();
   if (!session) return;
   AddUnique(session->Zombies(), this);
@@ -385,6 +385,7 @@ void ZombieController::SetWalkAnimations(const std::string& animName) {
   if (_zombieState == ZombieState::Death) return;
   _maxSpeed = fatBoss ? 1.0f : Rnd().Range(1.2f, 1.8f);
   _zombieState = ZombieState::Following;
+  StandUpright();
   if (_animator) _animator->SetBool("Down", false);
   SetAnimatorState(animName, RandomClip(_walkAnimationClips));
   PlayerController* player = LevelSession::FindPlayer();
@@ -412,6 +413,7 @@ void ZombieController::SetRunAnimations(const std::string& animName) {
   PlayerController* player = LevelSession::FindPlayer();
   PlaySound(player && player->_death ? SoundId::ZombieHungry : SoundId::ZombieRun);
   _zombieState = ZombieState::Following;
+  StandUpright();
   if (_animator) _animator->SetBool("Down", false);
   SetAnimatorState(animName, RandomClip(_runAnimationClips));
 }
@@ -630,6 +632,10 @@ float ZombieController::SoundVolume() const { return Utilitiess::CalculateVolume
 void ZombieController::PlaySound(SoundId id) {
   if (LevelSession* session = LevelSession::Current()) session->PlaySFX(id, SoundVolume());
 }
+
+// A boss's fall cut short by a hit, or a meal left, never reaches the stand-up that restores the
+// capsule; a zombie hunting with its crouched one is aimed at knee height, behind any low wall.
+void ZombieController::StandUpright() { SetCollider(df::Vec3(0.0f, 1.0f, 0.0f), 2.0f); }
 
 void ZombieController::SetCollider(const df::Vec3& center, float height) {
   if (!_collider) return;

@@ -133,6 +133,8 @@ class ZombieController : public df::Component {
  private:
   void PlaySound(SoundId id);
   void SetCollider(const df::Vec3& center, float height);
+  // The capsule at full height, as a walking or running zombie has it.
+  void StandUpright();
   // Back among the stage's foes and the level's zombies after leaving a meal.
   void RejoinTheHunt();
 
