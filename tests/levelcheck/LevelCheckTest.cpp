@@ -77,8 +77,11 @@ const Case kCases[] = {
     Case{"unknown-tag", "tags-layers",
          "data/templates/Levels/Level1.json: Level1/Stage1/StageObjects: unknown tag \"Crate\""},
     Case{"solid-off-layer", "solid-layer",
-         "data/templates/Levels/Level1.json: Level1/Stage1/Wall: static box collider on layer \"Default\", not "
-         "\"Collider\""},
+         "data/templates/Levels/Level1.json: Level1/Stage1/Wall: solid box on layer \"Collider\", which shots and "
+         "sight lines pass through"},
+    Case{"trigger-stops-shots", "trigger-layer",
+         "data/templates/Levels/Level1.json: Level1/Stage1/CoverZone: trigger volume on layer \"Default\", which "
+         "stops shots and sight lines"},
     Case{"missing-handler", "handlers",
          "data/templates/Levels/Level1.json: Level1/Stage1/Button: Button.onClick[0]: no component of "
          "\"Level1/Stage1\" has handler \"OpenTheDoor\" (StageSetup, CameraSetup)"},

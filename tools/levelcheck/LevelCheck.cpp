@@ -24,6 +24,8 @@
 #endif
 #if __has_include("game/level/LevelManager.h")
 #include "game/core/GameLayers.h"
+#include "game/level/LevelNavMesh.h"
+#include "engine/nav/NavGeometry.h"
 #include "game/level/LevelManager.h"
 #define LEVELCHECK_HAS_LEVEL_MANAGER 1
 #endif
@@ -278,15 +280,28 @@ bool UnderRigidbody(const df::GameObject& go) {
   return false;
 }
 
-// Shots and sight rays leave "Collider" out, and the navigation mesh is built from static
-// boxes: a solid box elsewhere stops bullets that the level's look promises go past.
+// A solid box is scenery the player cannot walk through, so shots and sight lines must stop
+// at it too: on a layer they pass ("Collider" is for invisible helper volumes) it is a wall
+// that bullets and enemies' eyes go through.
 void RuleSolidLayer(Context& cx) {
-  const int collider = GameLayers::Layer("Collider");
+  constexpr std::uint32_t kStops = RayMasks::kShot & RayMasks::kSight & RayMasks::kScenery;
   Walk(*cx.root, [&](df::GameObject& go) {
     auto* box = go.GetComponent<df::BoxCollider>();
-    if (!box || box->isTrigger || go.layer == collider || UnderRigidbody(go)) return;
-    cx.Report(&go, "static box collider on layer \"" + std::string(df::Layers::LayerToName(go.layer)) +
-                       "\", not \"Collider\"");
+    if (!box || box->isTrigger || UnderRigidbody(go) || (kStops & (1u << go.layer))) return;
+    cx.Report(&go, "solid box on layer \"" + std::string(df::Layers::LayerToName(go.layer)) +
+                       "\", which shots and sight lines pass through");
+  });
+}
+
+// A trigger volume (cover spot, stage trigger, pick-up zone) on a scenery layer stops shots
+// and sight lines as a wall would. Characters' own volumes sit on their layers and are meant
+// to be hit.
+void RuleTriggerLayer(Context& cx) {
+  Walk(*cx.root, [&](df::GameObject& go) {
+    const df::Collider* c = go.GetComponent<df::Collider>();
+    if (!c || !c->isTrigger || !(RayMasks::kScenery & (1u << go.layer))) return;
+    cx.Report(&go, "trigger volume on layer \"" + std::string(df::Layers::LayerToName(go.layer)) +
+                       "\", which stops shots and sight lines");
   });
 }
 
@@ -497,7 +512,8 @@ const std::vector<RuleEntry>& Table() {
       {{"timeline-events", "every TimeLineEvents child carries an EventingScript"}, nullptr, RuleTimeLineEvents},
       {{"spawn-holder", "spawn and ammunition holders have spawn points"}, nullptr, RuleSpawnHolders},
       {{"tags-layers", "tags and layers are known names"}, nullptr, RuleTagsAndLayers},
-      {{"solid-layer", "static box colliders are on layer Collider"}, nullptr, RuleSolidLayer},
+      {{"solid-layer", "static box colliders are on a layer shots and sight lines stop at"}, nullptr, RuleSolidLayer},
+      {{"trigger-layer", "trigger volumes are on a layer shots and sight lines pass"}, nullptr, RuleTriggerLayer},
       {{"handlers", "named calls reach a component that has the handler"}, nullptr, RuleHandlers},
 #if LEVELCHECK_HAS_RAILS
       {{"rail-points", "every first-person rail has points"}, nullptr, RuleRailPoints},
@@ -592,6 +608,14 @@ std::vector<Finding> Check(const Options& options) {
       if (!e.level) continue;
       cx.rule = e.rule.id;
       e.level(cx);
+    }
+    if (options.navGeometry) {
+      df::NavGeometry geometry;
+      const int boxes = CollectLevelNavGeometry(*cx.root, geometry);
+      char line[160];
+      std::snprintf(line, sizeof line, "%s: navigation from %d boxes, hash %016llx", t.c_str(), boxes,
+                    static_cast<unsigned long long>(geometry.Hash()));
+      options.navGeometry->push_back(line);
     }
   }
   if (options.everything) {

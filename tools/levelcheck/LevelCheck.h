@@ -31,6 +31,10 @@ struct Options {
   std::vector<std::string> templates;
   // Also load every other template and every scene (load faults only).
   bool everything = false;
+  // When set, receives a line per level template: how many boxes its navigation mesh is
+  // built from and their hash. Equal lines before and after a content change mean the
+  // change left every mesh as it was.
+  std::vector<std::string>* navGeometry = nullptr;
 };
 
 std::vector<Finding> Check(const Options& options);

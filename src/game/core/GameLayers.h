@@ -74,6 +74,8 @@ inline constexpr std::string_view kTaken = GameLayers::Tag("CU");
 
 // The ray-cast masks of shots and sight lines, each built once from names. Hit zones, armour,
 // pick-ups and trigger volumes are left out so a ray reaches the body or wall behind them.
+// "Collider" holds invisible helper volumes only; solid scenery is on "Default" and stops
+// every one of these rays.
 namespace RayMasks {
 // A character looking at its target: walls and bodies stop the line.
 inline constexpr std::uint32_t kSight = GameLayers::AllExcept(

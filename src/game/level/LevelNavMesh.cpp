@@ -19,6 +19,19 @@ bool UnderRigidbody(const df::Transform& t) {
 }
 }  // namespace
 
+int CollectLevelNavGeometry(df::GameObject& levelRoot, df::NavGeometry& geometry) {
+  // Stage objects are hidden until their stage starts, so hidden colliders count too.
+  std::vector<df::BoxCollider*> boxes;
+  levelRoot.GetComponentsInChildren(boxes, true);
+  int added = 0;
+  for (df::BoxCollider* b : boxes) {
+    if (!b->enabled() || b->isTrigger || UnderRigidbody(b->transform())) continue;
+    geometry.AddBox(b->transform().localToWorldMatrix(), b->center, b->size);
+    ++added;
+  }
+  return added;
+}
+
 LevelNavMeshResult BuildLevelNavMesh(df::GameObject& levelRoot) {
   LevelNavMeshResult r;
   const auto start = std::chrono::steady_clock::now();
@@ -27,15 +40,8 @@ LevelNavMeshResult BuildLevelNavMesh(df::GameObject& levelRoot) {
     r.ok = true;
     return r;
   }
-  // Stage objects are hidden until their stage starts, so hidden colliders count too.
-  std::vector<df::BoxCollider*> boxes;
-  levelRoot.GetComponentsInChildren(boxes, true);
   df::NavGeometry geometry;
-  for (df::BoxCollider* b : boxes) {
-    if (!b->enabled() || b->isTrigger || UnderRigidbody(b->transform())) continue;
-    geometry.AddBox(b->transform().localToWorldMatrix(), b->center, b->size);
-    ++r.boxes;
-  }
+  r.boxes = CollectLevelNavGeometry(levelRoot, geometry);
   const df::NavStatus status = nav->Build(geometry);
   r.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   r.ok = status.ok();

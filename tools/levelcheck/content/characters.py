@@ -292,7 +292,7 @@ def loose_piece(name, parts_by_bone, nodes_mats, bones):
             kids.append(p)
     return obj(name, (0, 0, 0), None, None, [
         {"component": "Rigidbody", "mass": 3, "useGravity": True, "isKinematic": False},
-        box_collider((0.14, 0.14, 0.3))], kids, layer="Collider", active=False)
+        box_collider((0.14, 0.14, 0.3))], kids, layer="Default", active=False)
 
 
 def zombie(template, body_name, fat):

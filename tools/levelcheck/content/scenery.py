@@ -1,7 +1,9 @@
 """Building blocks for the game's content: objects, primitives, static colliders and the
 city props (buildings, cars, fences, barrels, crates, lamps) that levels are made of.
 
-Every solid thing is a box collider on layer "Collider" so the navigation mesh sees it.
+Every solid thing is a static box collider on the default layer: shots and sight lines stop
+at it, and the navigation mesh is built from it. Layer "Collider" is for invisible helper
+volumes that rays pass through.
 """
 import json
 import math
@@ -124,7 +126,7 @@ def prim(name, mesh, material, pos, scale, rot=None, shadows=True):
     return obj(name, pos, rot, scale, [mr(mesh, material, shadows)])
 
 
-def solid(name, material, pos, scale, rot=None, mesh="Cube", children=None, extra=None, layer="Collider"):
+def solid(name, material, pos, scale, rot=None, mesh="Cube", children=None, extra=None, layer=None):
     """A box you cannot walk through: drawn, and a static collider the nav mesh is built from."""
     comps = [mr(mesh, material), box_collider()]
     if extra:
@@ -174,19 +176,19 @@ def car(name, x, z, yaw=0, color="CarRed"):
     for i, (wx, wz) in enumerate([(-0.85, 1.35), (0.85, 1.35), (-0.85, -1.35), (0.85, -1.35)]):
         kids.append(prim("Wheel%d" % i, "Cylinder", "Tire", (wx, 0.34, wz), (0.68, 0.13, 0.68), rot=(0, 0, 90)))
     comps = [box_collider((1.9, 1.4, 4.3), (0, 0.7, 0))]
-    return obj(name, (x, 0, z), (0, yaw, 0), None, comps, kids, layer="Collider")
+    return obj(name, (x, 0, z), (0, yaw, 0), None, comps, kids)
 
 
 def barrel(name, x, z, color="BarrelRed", env=True):
     comps = [mr("Cylinder", color), box_collider((1, 2, 1))]
     if env:
         comps.append({"component": "EnvironmentObject", "material": "metal"})
-    return obj(name, (x, 0.55, z), None, (0.7, 0.55, 0.7), comps, layer="Collider")
+    return obj(name, (x, 0.55, z), None, (0.7, 0.55, 0.7), comps)
 
 
 def crate(name, x, z, size=1.0, yaw=0, y=None):
     comps = [mr("Cube", "Wood"), box_collider(), {"component": "EnvironmentObject", "material": "wood"}]
-    return obj(name, (x, size / 2 if y is None else y, z), (0, yaw, 0), (size, size, size), comps, layer="Collider")
+    return obj(name, (x, size / 2 if y is None else y, z), (0, yaw, 0), (size, size, size), comps)
 
 
 def fence(name, x, z, length, yaw=0, height=1.1, material="Fence"):
@@ -196,8 +198,7 @@ def fence(name, x, z, length, yaw=0, height=1.1, material="Fence"):
     for i in range(n):
         px = -length / 2 + i * length / (n - 1)
         kids.append(prim("Post%d" % i, "Cylinder", "Metal", (px, height / 2 + 0.05, 0), (0.08, height / 2 + 0.05, 0.08)))
-    return obj(name, (x, 0, z), (0, yaw, 0), None, [box_collider((length, height, 0.2), (0, height / 2, 0))], kids,
-               layer="Collider")
+    return obj(name, (x, 0, z), (0, yaw, 0), None, [box_collider((length, height, 0.2), (0, height / 2, 0))], kids)
 
 
 def lamp(name, x, z, facing=1, light=True):
@@ -210,7 +211,7 @@ def lamp(name, x, z, facing=1, light=True):
         kids.append(obj("Light", (facing * 1.3, 4.5, 0), comps=[
             {"component": "Light", "type": "Point", "color": "#FFD9A0", "intensity": 1.4, "range": 11,
              "shadows": "None"}]))
-    return obj(name, (x, 0, z), None, None, [box_collider((0.3, 5, 0.3), (0, 2.5, 0))], kids, layer="Collider")
+    return obj(name, (x, 0, z), None, None, [box_collider((0.3, 5, 0.3), (0, 2.5, 0))], kids)
 
 
 def ground(name, x0, x1, z0, z1):
@@ -218,7 +219,7 @@ def ground(name, x0, x1, z0, z1):
     w, d = x1 - x0, z1 - z0
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     kids = [
-        obj("Walkable", (cx, -0.25, cz), None, (w, 0.5, d), [box_collider()], layer="Collider"),
+        obj("Walkable", (cx, -0.25, cz), None, (w, 0.5, d), [box_collider()]),
         prim("Road", "Plane", "Road", (0, 0.0, cz), (1.2, 1, d / 10), shadows=False),
         prim("PavementL", "Cube", "Models", ((x0 - 6) / 2 - 0.0, 0.06, cz), (abs(x0 + 6), 0.12, d), shadows=False),
         prim("PavementR", "Cube", "Models", ((x1 + 6) / 2, 0.06, cz), (abs(x1 - 6), 0.12, d), shadows=False),
@@ -244,7 +245,7 @@ def dumpster(name, x, z, yaw=0):
             prim("Lid", "Cube", "MetalDark", (0, 1.18, -0.05), (1.85, 0.06, 1.2), rot=(-8, 0, 0))]
     return obj(name, (x, 0, z), (0, yaw, 0), None, [box_collider((1.8, 1.2, 1.1), (0, 0.6, 0)),
                                                     {"component": "EnvironmentObject", "material": "metal"}],
-               kids, layer="Collider")
+               kids)
 
 
 def tree(name, x, z, snow=False):
@@ -252,7 +253,7 @@ def tree(name, x, z, snow=False):
             prim("Trunk", "Cylinder", "WoodDark", (0, 1.5, 0), (0.22, 1.0, 0.22)),
             prim("Crown", "Sphere", "Snow" if snow else "Hedge", (0, 3.0, 0), (1.9, 1.7, 1.9)),
             prim("Crown2", "Sphere", "Snow" if snow else "Grass", (0.4, 3.5, 0.2), (1.2, 1.1, 1.2))]
-    return obj(name, (x, 0, z), None, None, [box_collider((1.2, 0.6, 1.2), (0, 0.3, 0))], kids, layer="Collider")
+    return obj(name, (x, 0, z), None, None, [box_collider((1.2, 0.6, 1.2), (0, 0.3, 0))], kids)
 
 
 def bench(name, x, z, yaw=0):
@@ -260,8 +261,7 @@ def bench(name, x, z, yaw=0):
             prim("Back", "Cube", "Wood", (0, 0.75, -0.2), (1.6, 0.35, 0.05)),
             prim("LegL", "Cube", "MetalDark", (-0.7, 0.22, 0), (0.06, 0.44, 0.4)),
             prim("LegR", "Cube", "MetalDark", (0.7, 0.22, 0), (0.06, 0.44, 0.4))]
-    return obj(name, (x, 0, z), (0, yaw, 0), None, [box_collider((1.6, 0.9, 0.5), (0, 0.45, 0))], kids,
-               layer="Collider")
+    return obj(name, (x, 0, z), (0, yaw, 0), None, [box_collider((1.6, 0.9, 0.5), (0, 0.45, 0))], kids)
 
 
 def bus_stop(name, x, z, yaw=0, sign="NeonCyan"):
@@ -270,13 +270,11 @@ def bus_stop(name, x, z, yaw=0, sign="NeonCyan"):
             prim("PostL", "Cube", "Metal", (-1.5, 1.25, 0.6), (0.08, 2.5, 0.08)),
             prim("PostR", "Cube", "Metal", (1.5, 1.25, 0.6), (0.08, 2.5, 0.08)),
             prim("Ad", "Cube", sign, (1.62, 1.4, -0.1), (0.06, 1.6, 0.9), shadows=False)]
-    return obj(name, (x, 0, z), (0, yaw, 0), None, [box_collider((3.2, 2.5, 0.2), (0, 1.25, -0.65))], kids,
-               layer="Collider")
+    return obj(name, (x, 0, z), (0, yaw, 0), None, [box_collider((3.2, 2.5, 0.2), (0, 1.25, -0.65))], kids)
 
 
 def barricade(name, x, z, yaw=0):
     """Police water-filled barrier: low, striped."""
     kids = [prim("Body", "Cube", "CarWhite", (0, 0.4, 0), (2.0, 0.8, 0.5)),
             prim("Stripe", "Cube", "LampRed", (0, 0.55, 0.26), (1.8, 0.12, 0.02), shadows=False)]
-    return obj(name, (x, 0, z), (0, yaw, 0), None, [box_collider((2.0, 0.8, 0.5), (0, 0.4, 0))], kids,
-               layer="Collider")
+    return obj(name, (x, 0, z), (0, yaw, 0), None, [box_collider((2.0, 0.8, 0.5), (0, 0.4, 0))], kids)
