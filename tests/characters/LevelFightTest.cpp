@@ -1,6 +1,6 @@
-// The shipped first level played headless with the player standing still and a noise raised:
-// the first stage's enemies come through cover and rush, the automatic fire finds them and
-// they fire back, every gun pointing along its shot. The level's navigation mesh is built
+// The shipped first level played headless with the player standing still in the street and a
+// noise raised: the first stage's enemies come through cover and rush, the automatic fire
+// finds them and they fire back, every gun pointing along its shot. The level's navigation mesh is built
 // here from its scenery.
 #include <gtest/gtest.h>
 
@@ -82,6 +82,11 @@ TEST(LevelFight, FirstStageFightHappens) {
   for (int i = 0; i < 5; ++i) engine->RunFrame(1.0f / 60.0f);
   PlayerController* player = gpm->Player();
   ASSERT_NE(player, nullptr);
+  // From the start, and from the first cover, the second barrier stands beyond either side's
+  // range, and walls stop shots: the player waits in the street beside the first cover.
+  df::Transform* cover = gpm->Level()->transform().Find("Stage1/StageObjects/Cover0");
+  ASSERT_NE(cover, nullptr);
+  player->transform().SetPosition(cover->position() + df::Vec3(2.5f, 0.0f, 0.0f));
   gpm->PlayerMoved();
   gpm->SetNoise(true);  // the player has fired: everyone in the stage comes
   const int enemiesBefore = static_cast<int>(gpm->Enemies().size());

@@ -221,7 +221,9 @@ TEST_F(RailLevel, RideWaitsForTheWindowsThenTheFenceAndTheCrosshairClearsTheStag
 }
 
 TEST_F(RailLevel, FirstPersonShotsHitTheZoneAimedAt) {
-  for (int i = 0; i < 60 * 3; ++i) engine->RunFrame(kDt);  // the weapon is in hand
+  // The cart stops facing the windows: from farther back the lamp-room's walls hide them.
+  for (int i = 0; i < 60 * 30 && !(rail->currentPathIndex == 1 && rail->arrived); ++i) engine->RunFrame(kDt);
+  ASSERT_TRUE(rail->currentPathIndex == 1 && rail->arrived) << "the cart never stopped at the windows";
   const df::Camera* cam = df::Camera::main();
   ASSERT_NE(cam, nullptr);
 

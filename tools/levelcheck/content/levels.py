@@ -614,9 +614,12 @@ WEAPONS_L5 = [{"weapon": "Uzi1", "damage": 5, "capacity": 30, "melee": False},
               {"weapon": "Infantry1", "damage": 7, "capacity": 30, "melee": False}]
 
 
-def window_house(name, x, z0, z1, windows, sill=1.0, top=2.3, height=3.6, depth=2.6, material="Plaster"):
+def window_house(name, x, z0, z1, windows, sill=1.0, top=2.3, height=3.6, depth=2.6, material="Plaster", post_depth=1.1):
     """A ground-floor flat open to the street through windows: a sill to waist height, piers
-    between the openings, a lintel, side walls and a roof. `windows` are (z_from, z_to)."""
+    between the openings, a lintel, side walls and a roof. `windows` are (z_from, z_to).
+    Each window has a post ("Post<i>/Pos") a gunman holds, standing, `post_depth` behind the
+    sill: without one he looks for cover or a rush spot he cannot reach from the room, and
+    ends up behind a pier."""
     kids = [solid("Sill", material, (0, sill / 2, (z0 + z1) / 2), (0.3, sill, z1 - z0)),
             solid("Lintel", material, (0, (top + height) / 2, (z0 + z1) / 2), (0.3, height - top, z1 - z0)),
             solid("SideA", material, (depth / 2, height / 2, z0), (depth, height, 0.3)),
@@ -633,6 +636,8 @@ def window_house(name, x, z0, z1, windows, sill=1.0, top=2.3, height=3.6, depth=
         kids.append(prim("Frame%d" % i, "Cube", "Wood", (-0.16, sill + 0.04, (a + b) / 2), (0.06, 0.08, b - a), shadows=False))
         kids.append(obj("Glow%d" % i, (1.2, 2.6, (a + b) / 2), comps=[
             {"component": "Light", "type": "Point", "color": "#FFC98A", "intensity": 0.8, "range": 4, "shadows": "None"}]))
+        kids.append(group("Post%d" % i, (0, 0, (a + b) / 2), [obj("Pos", (post_depth, 0, 0))],
+                          comps=[{"component": "CoverPoint", "_dontCover": True}]))
     return group(name, (x, 0, 0), kids)
 
 
@@ -681,8 +686,10 @@ def level5():
     st = "Stage1/StageObjects/"
     s.objects.append(window_house("LampRoom", 6.6, 5.0, 15.0, [(6.5, 8.7), (10.3, 12.6)]))
     s.objects.append(low_fence("YardFence", -6.4, 12.5, 27.5))
-    s.enemy("Window0", 7.7, 7.6, yaw=-90, skin="Soldier", targetSeeRange=18, maximizeTargetSeeRange=True)
-    s.enemy("Window1", 7.7, 11.4, yaw=-90, skin="Looter", targetSeeRange=18, maximizeTargetSeeRange=True)
+    s.enemy("Window0", 7.7, 7.6, yaw=-90, skin="Soldier", targetSeeRange=18, maximizeTargetSeeRange=True,
+            cover=st + "LampRoom/Post0/Pos")
+    s.enemy("Window1", 7.7, 11.45, yaw=-90, skin="Looter", targetSeeRange=18, maximizeTargetSeeRange=True,
+            cover=st + "LampRoom/Post1/Pos")
     # From the back of the yard: the cart has stopped at the fence before they reach it.
     for i, (zx, zz) in enumerate([(-16.5, 15.5), (-17.5, 20.0), (-16.5, 24.5)]):
         s.zombie("Climber%d" % i, zx, zz, yaw=90, behaviour="walking", deactiveOnStart=True)
