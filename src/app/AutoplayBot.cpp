@@ -206,6 +206,14 @@ df::Vec3 AutoplayBot::AroundBarrier(const df::Vec3& goal) {
   const float offCentre = glm::dot(_view.player - spot->position, right);
   const float toward = std::abs(offCentre) > 0.3f ? offCentre : glm::dot(toGoal, right);
   _aroundSide = toward >= 0.0f ? 1.0f : -1.0f;
+  // Unless something stands at that end (a parked car against the barrier): the other, then.
+  if (_tactics.clearLine) {
+    const df::Vec3 knee(0.0f, 0.5f, 0.0f);
+    auto open = [&](float side) {
+      return _tactics.clearLine(_view.player + knee, _view.player + right * (side * kAroundClear) + knee);
+    };
+    if (!open(_aroundSide) && open(-_aroundSide)) _aroundSide = -_aroundSide;
+  }
   _around = *spot;
   return _view.player + right * (_aroundSide * 2.0f) - spot->forward * 0.3f;
 }
@@ -213,6 +221,17 @@ df::Vec3 AutoplayBot::AroundBarrier(const df::Vec3& goal) {
 // A player who walks into a corner steers sideways for a moment, and gives up on a place he
 // cannot get nearer to; so does the bot.
 void AutoplayBot::Unstick(float dt, bool moving, float& h, float& v) {
+  if (!moving || _view.covered || Flat(_stillAt, _view.player) > 0.5f) {
+    _stillAt = _view.player;
+    _still = 0.0f;
+  } else {
+    _still += dt;
+  }
+  if (_still > 2.0f && _sidestep <= 0.0f) {
+    _sidestep = 1.2f;
+    _sidestepSign = -_sidestepSign;
+    _still = 0.0f;
+  }
   const float distance = Flat(_intent.goal, _view.player);
   if (!moving || _view.covered || Flat(_intent.goal, _stallGoal) > 0.5f) {
     _stallGoal = _intent.goal;
@@ -220,9 +239,7 @@ void AutoplayBot::Unstick(float dt, bool moving, float& h, float& v) {
     _stalled = 0.0f;
     _sidesteps = 0;
     if (!moving) _sidestep = 0.0f;
-    return;
-  }
-  if (distance < _bestDistance - 0.3f) {
+  } else if (distance < _bestDistance - 0.3f) {
     _bestDistance = distance;
     _stalled = 0.0f;
   } else {
@@ -239,7 +256,7 @@ void AutoplayBot::Unstick(float dt, bool moving, float& h, float& v) {
     _sidestepSign = -_sidestepSign;
     ++_sidesteps;
   }
-  if (_sidestep > 0.0f) {
+  if (_sidestep > 0.0f && moving && !_view.covered) {
     _sidestep -= dt;
     const float sh = h, sv = v;
     h = 0.4f * sh + _sidestepSign * sv;
@@ -408,10 +425,21 @@ void AutoplayBot::TraceIntent() {
   if (_intent.why == _tracedWhy && _view.time - _tracedAt < 3.0f) return;
   _tracedWhy = _intent.why;
   _tracedAt = _view.time;
-  char line[256];
-  std::snprintf(line, sizeof line, "bot %.1f s stage %d at (%.1f, %.1f) health %.0f bullets %d+%d foes %zu%s: %s -> (%.1f, %.1f) stick (%.2f, %.2f)",
+  // The nearest foe, which most choices turn on.
+  const BotFoe* near = nullptr;
+  for (const BotFoe& f : _view.foes) {
+    if (!near || Flat(f.position, _view.player) < Flat(near->position, _view.player)) near = &f;
+  }
+  char foe[96] = "";
+  if (near) {
+    std::snprintf(foe, sizeof foe, ", nearest %s at (%.1f, %.1f)%s%s", near->zombie ? "zombie" : "enemy", near->position.x,
+                  near->position.z, near->awake ? "" : " asleep", near->inCover ? " in cover" : near->down ? " down" : "");
+  }
+  char line[320];
+  std::snprintf(line, sizeof line, "bot %.1f s stage %d at (%.1f, %.1f) health %.0f bullets %d+%d foes %zu%s%s%s: %s -> (%.1f, %.1f) stick (%.2f, %.2f)",
                 _view.time - _levelStart, _view.stage + 1, _view.player.x, _view.player.z, _view.health, _view.loaded,
-                _view.reserve, _view.foes.size(), _view.covered ? " in cover" : "", _intent.why, _intent.goal.x, _intent.goal.z, _h, _v);
+                _view.reserve, _view.foes.size(), foe, _view.covered ? " in cover" : "", _view.targeted ? " targeting" : "",
+                _intent.why, _intent.goal.x, _intent.goal.z, _h, _v);
   df::LogDebug(line);
 }
 

@@ -104,6 +104,10 @@ class AutoplayBot final : public df::EngineSystem {
   float _bestDistance = 0.0f;
   float _stalled = 0.0f;      // seconds without getting nearer to the goal
   static constexpr float kGiveUpAfter = 4.0f;
+  // Pushing the stick without moving, whatever the goal: two goals taking turns (a detour
+  // and the way on) would each restart the stall clock above, for good.
+  df::Vec3 _stillAt{0.0f};
+  float _still = 0.0f;
   // Cosine of the widest angle between the way to the goal and a barrier's facing at which
   // the bot in front of it steps round its end first (45 degrees; cover catches within 30).
   static constexpr float kAroundBarrierCos = 0.707f;

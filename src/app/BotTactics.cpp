@@ -125,6 +125,9 @@ std::optional<df::Vec3> BotTactics::StepAwayPoint(const BotView& view, const df:
     const std::optional<df::Vec3> near = RingPoint(nav, view.player, 3.5f, i, kDirections, 0.8f);
     if (!near) continue;
     const df::Vec3 p = *near;
+    // The step is walked straight: a barrier or a car across it, or a corner it grazes,
+    // holds the player in the chaser's reach.
+    if (!ClearWalk(view.player, p)) continue;
     float nearest = std::numeric_limits<float>::max();
     for (const BotFoe& f : view.foes) {
       if (f.down) continue;
@@ -182,6 +185,21 @@ const BotFoe* BotTactics::Focus(const BotView& view) {
   return best;
 }
 
+// Knee-high lines along both shoulders: the player's body, not just his centre, gets by.
+bool BotTactics::ClearWalk(const df::Vec3& from, const df::Vec3& to) const {
+  if (!clearLine) return true;
+  df::Vec3 along(to.x - from.x, 0.0f, to.z - from.z);
+  const float length = glm::length(along);
+  if (length < 1e-3f) return true;
+  along /= length;
+  const df::Vec3 side = df::Vec3(along.z, 0.0f, -along.x) * 0.4f;
+  const df::Vec3 knee(0.0f, 0.5f, 0.0f);
+  for (float s : {-1.0f, 1.0f}) {
+    if (!clearLine(from + knee + side * s, to + knee + side * s)) return false;
+  }
+  return true;
+}
+
 bool BotTactics::Sees(const df::Vec3& from, const BotFoe& foe) const {
   if (!clearLine) return true;
   return clearLine(from + df::Vec3(0.0f, 1.2f, 0.0f), foe.position + df::Vec3(0.0f, 1.3f, 0.0f));
@@ -192,7 +210,8 @@ std::optional<df::Vec3> BotTactics::FiringPoint(const BotView& view, const BotFo
   std::optional<df::Vec3> best;
   float bestScore = std::numeric_limits<float>::max();
   const float far = std::max(view.shootRange - 1.5f, 5.0f);
-  for (float radius : {5.0f, far}) {
+  // A zombie is met as far off as the gun reaches: it closes the rest itself.
+  for (float radius : {foe.zombie ? far : 5.0f, far}) {
     for (int i = 0; i < 16; ++i) {
       const std::optional<df::Vec3> ring = RingPoint(nav, foe.position, radius, i, 16);
       if (!ring) continue;
@@ -252,6 +271,8 @@ df::Vec3 BotTactics::WayAround(const BotView& view, const df::Vec3& goal, const 
       bool pocket = false;
       for (const df::Vec3& c : view.crouchZones) pocket = pocket || Flat(c, detour) < 2.5f;
       if (pocket) continue;
+      // Nor behind a car or a barrier: walking at it would hold the player there.
+      if (!ClearWalk(view.player, detour)) continue;
       return detour;
     }
   }
@@ -290,15 +311,33 @@ bool BotTactics::WantsGrenade(const BotView& view) const {
   if (!view.grenadeReady || !view.targeted || view.time - _lastGrenade < 4.0f) return false;
   if (view.targetDistance < 7.0f || view.targetDistance > 15.0f) return false;
   int group = 0;
+  bool targetCovered = false;
   for (const BotFoe& f : view.foes) {
-    if (Flat(f.position, view.target) < 4.0f) ++group;
+    if (Flat(f.position, view.target) >= 4.0f) continue;
+    ++group;
+    if (Flat(f.position, view.target) < 0.5f && f.inCover && !f.zombie) targetCovered = true;
   }
-  if (group < 2) return false;
-  // A grenade that meets a barrier on its way drops back at the thrower's feet.
-  if (clearLine) {
-    for (float h : {1.0f, 2.0f}) {
-      if (!clearLine(view.player + df::Vec3(0, h, 0), view.target + df::Vec3(0, h, 0))) return false;
-    }
+  // A group, or a gunman the gun has not hurt for a while from behind his barrier.
+  const bool stuck = view.time - _lastProgress > kSpotPatience;
+  if (group < 2 && !(targetCovered && stuck)) return false;
+  return ArcClear(view.player, view.target);
+}
+
+// The lob a thrown grenade flies: up from the hand and down onto the target, rising a quarter
+// of the distance squared over eight metres. A barrier under the arc is no matter; a wall or
+// an awning across it bounces the grenade back at the thrower's feet.
+bool BotTactics::ArcClear(const df::Vec3& from, const df::Vec3& to) const {
+  if (!clearLine) return true;
+  const float d = Flat(from, to);
+  const float apex = d * d / 32.0f;
+  constexpr int kSteps = 10;
+  df::Vec3 last = from + df::Vec3(0.0f, 1.4f, 0.0f);
+  for (int i = 1; i <= kSteps; ++i) {
+    const float t = static_cast<float>(i) / kSteps;
+    df::Vec3 p = from + (to - from) * t;
+    p.y = from.y + 1.4f + 4.0f * apex * t * (1.0f - t) - (1.4f - 0.4f) * t;
+    if (!clearLine(last, p)) return false;
+    last = p;
   }
   return true;
 }
@@ -324,7 +363,7 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
     float bestDistance = -1.0f;
     for (int i = 0; i < 16; ++i) {
       const std::optional<df::Vec3> p = RingPoint(nav, view.player, 5.0f, i, 16);
-      if (!p) continue;
+      if (!p || !ClearWalk(view.player, *p)) continue;
       const float d = Flat(*p, *view.enemyGrenade);
       if (d > bestDistance) {
         bestDistance = d;
@@ -406,6 +445,17 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
   if (foe->zombie) {
     // The automatic fire does the work; stand still once in range, walk up otherwise.
     _spot.reset();
+    // The fire only starts on a zombie in sight: one behind a barrier or a car would come
+    // out of it within reach. Meet it where the gun sees it.
+    if (foe->awake && !foe->down && !foe->eating && !Sees(view.player, *foe)) {
+      if (!_firingPoint || !Sees(*_firingPoint, *foe) || IsBanned(*_firingPoint, view.time)) {
+        _firingPoint = FiringPoint(view, *foe, nav);
+      }
+      if (_firingPoint) {
+        return HoldOrWalk(intent, view.player, *_firingPoint, 0.4f, "holding against zombies",
+                          "to a point in sight of a zombie");
+      }
+    }
     const float stop = stuck ? 3.0f : std::min(view.shootRange * 0.85f, 8.0f);
     return HoldOrWalk(intent, view.player, foe->position, stop, "holding against zombies", "closing on a zombie");
   }

@@ -63,10 +63,12 @@ class BotTactics {
   // A reachable point in sight of the foe, in range and not too close, near the player.
   std::optional<df::Vec3> FiringPoint(const BotView& view, const BotFoe& foe, const df::NavMeshSystem* nav) const;
   bool Sees(const df::Vec3& from, const BotFoe& foe) const;
+  bool ClearWalk(const df::Vec3& from, const df::Vec3& to) const;
   bool IsBanned(const df::Vec3& p, float now) const;
   df::Vec3 WayAround(const BotView& view, const df::Vec3& goal, const df::NavMeshSystem* nav,
                      bool anyZombie = false) const;
   bool WantsGrenade(const BotView& view) const;
+  bool ArcClear(const df::Vec3& from, const df::Vec3& to) const;
   void TrackProgress(const BotView& view);
 
   std::optional<df::Vec3> _spot;

@@ -1,7 +1,7 @@
 // The shipped first level played headless with the player standing still in the street and a
 // noise raised: the first stage's enemies come through cover and rush, the automatic fire
-// finds them and they fire back, every gun pointing along its shot. The level's navigation mesh is built
-// here from its scenery.
+// finds them and they fire back, every gun pointing along its shot. The level's navigation
+// mesh is built here from its scenery.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

@@ -346,8 +346,10 @@ def level1():
     L = Level(1, "Market Street, a clear morning", "Day", "Beauty", grenades=False, magazines=3)
     street_city(L, 0, 108, 7, yards=[(1, 14, 30), (-1, 50, 64), (1, 84, 98)])
     c = L.city
+    # The last car stands past the last barrier: beside it, it closed the barrier's right end
+    # and held a player in the pocket between them.
     c += [car("ParkedCar0", 4.2, 6, 0, "CarBlue"), car("ParkedCar1", -4.4, 40, 180, "CarWhite"),
-          car("Wreck0", 1.5, 70, 35, "CarRed"), car("ParkedCar2", 4.3, 96, 0, "CarYellow")]
+          car("Wreck0", 1.5, 70, 35, "CarRed"), car("ParkedCar2", 4.6, 101.5, 0, "CarYellow")]
     c += [barrel("Barrel0", 7.2, 12), barrel("Barrel1", 7.6, 13.2, "BarrelBlue"), crate("Crate0", -7.5, 22),
           crate("Crate1", -7.4, 23.2, 0.8, 20), barrel("Barrel2", -7.0, 58, "BarrelGreen"), crate("Crate2", 7.3, 76, 1.2, 10)]
     c += [tree("Tree0", -7.8, 4), tree("Tree1", 7.8, 44), tree("Tree2", -7.8, 80), tree("Tree3", 7.8, 104),
