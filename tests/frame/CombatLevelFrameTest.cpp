@@ -216,10 +216,11 @@ TEST_P(CombatLevelFrame, AllocatesNothingFromLoadOn) {
   fs::remove_all(saveDir);
 }
 
-// Whole days, from the load to the last kill (at most two minutes): day 3's last stage arms its
-// enemies with grenades; day 4 under seed 7 has the fuel drums blowing zombies apart.
+// Whole days, from the load to the last kill (at most two minutes): day 3 under seed 5, whose
+// last stage arms its enemies with grenades; day 4 under seed 7 has the fuel drums blowing
+// zombies apart.
 INSTANTIATE_TEST_SUITE_P(Levels, CombatLevelFrame,
-                         ::testing::Values(FightCase{3, 12, 7200, true}, FightCase{4, 7, 7200, false}),
+                         ::testing::Values(FightCase{3, 5, 7200, true}, FightCase{4, 7, 7200, false}),
                          [](const ::testing::TestParamInfo<FightCase>& i) {
                            return "Level" + std::to_string(i.param.level) + "Seed" + std::to_string(i.param.seed);
                          });
