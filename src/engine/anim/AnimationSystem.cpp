@@ -46,6 +46,8 @@ void AnimationSystem::Animate(float dt) {
     if (AimIK* a = _aims[i]) a->Solve();
   for (size_t i = 0; i < _lookAts.size(); ++i)
     if (LookAtIK* l = _lookAts[i]) l->Solve();
+  for (size_t i = 0; i < _animators.size(); ++i)
+    if (Animator* a = _animators[i]) a->DispatchNotifications();
   for (size_t i = 0; i < _ragdolls.size(); ++i)
     if (Ragdoll* r = _ragdolls[i]) r->AfterAnimation(dt);
   for (size_t i = 0; i < _timelines.size(); ++i)

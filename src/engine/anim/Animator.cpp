@@ -133,11 +133,10 @@ void Animator::Step(float dt) {
     float scale = sr > 1e-5f ? glm::length(_bodyRest[b]) / sr : 1.0f;
     go->transform().SetLocalPositionAndRotation(_bodyRest[b] + offset * scale, _pose[b].rotation);
   }
-  Dispatch();
   ApplyRootMotion(root);
 }
 
-void Animator::Dispatch() {
+void Animator::DispatchNotifications() {
   for (size_t i = 0; i < _notifications.size(); ++i) {
     const AnimNotification n = _notifications[i];
     if (n.kind == AnimNotification::Kind::Event) {
@@ -175,6 +174,8 @@ void Animator::Dispatch() {
       else b->OnStateExit(*this, info, n.layer);
     }
   }
+  // Sent once: an animator woken by another's handler must not replay its last step's.
+  _notifications.clear();
 }
 
 void Animator::ApplyRootMotion(const RootSample& root) {

@@ -76,6 +76,10 @@ class Animator : public Component {
 
   // One animation step: the animation system calls this in the animation phase.
   void Step(float dt);
+  // The step's clip events and state enters/exits. The animation system calls this once the
+  // aim and look-at solvers have run, so a handler (a shot fired by a clip event) sees the
+  // pose the player sees, not the bare clip's.
+  void DispatchNotifications();
 
   void Awake() override;
   void OnEnable() override;
@@ -85,7 +89,6 @@ class Animator : public Component {
  private:
   void Bind(const AnimatorController* c);
   void CreateBehaviours();
-  void Dispatch();
   void ApplyRootMotion(const RootSample& root);
 
   ControllerInstance _instance;
