@@ -37,6 +37,21 @@ class MoveCatcher : public df::Component {
 };
 DF_COMPONENT_IMPL(MoveCatcher)
 
+// Notes, at each "Fire" clip event, how far the gun points off its aim target.
+class AimAtFire : public df::Component {
+  DF_COMPONENT(AimAtFire)
+ public:
+  df::Transform* gun = nullptr;
+  df::Transform* target = nullptr;
+  std::vector<float> offDegrees;
+  void Fire() {
+    const df::Vec3 to = glm::normalize(target->position() - gun->position());
+    offDegrees.push_back(glm::degrees(std::acos(std::clamp(glm::dot(gun->forward(), to), -1.0f, 1.0f))));
+  }
+  template <class V> void Handlers(V& v) { v("Fire", &AimAtFire::Fire); }
+};
+DF_COMPONENT_IMPL(AimAtFire)
+
 std::vector<std::string>* gLog = nullptr;
 struct LogState : df::StateMachineBehaviour {
   std::string tag;
@@ -200,6 +215,35 @@ TEST_F(AnimatorTest, AimSolverPointsTheWeaponAtAMovingTargetAndZeroWeightLeavesT
   // The clip keys only the spine about X; the chest stays as animated (unturned).
   EXPECT_NEAR(glm::angle(a->GetBoneTransform("Chest")->localRotation()), 0.0f, 1e-4f);
   EXPECT_GT(angle(), 20.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A shot fired by a clip event must leave along the aimed line: the event comes after the
+// aim solver, not between the clip's pose and the solve.
+TEST_F(AnimatorTest, ClipEventsSeeThePoseTheAimSolverLeft) {
+  AddClips(df::Json::array(
+      {ClipJson("T/FireLoop", 0.5f, true, df::Json::array({{{"t", 0.1}, {"name", "Fire"}}}))}));
+  auto* c = AddController("T7", R"({"name": "T7", "layers": [{"name": "Base", "states": [{"name": "F", "motion": "T/FireLoop"}]}]})");
+  df::GameObject* go = Character("P", c);
+  auto* a = go->GetComponent<df::Animator>();
+  df::GameObject* gun = engine.world.CreateGameObject("Gun", a->GetBoneTransform("RightHand"));
+  gun->transform().SetLocalPosition({0.1f, 0, 0.1f});
+  df::GameObject* target = engine.world.CreateGameObject("AimTarget");
+  target->transform().SetPosition({4, 0.5f, 5});  // well off the clip's own line
+  df::AimIK* ik = engine.world.CreateGameObject("SpineAim", &go->transform())->AddComponent<df::AimIK>();
+  ik->bones = {"Spine", "Chest"};
+  ik->aimTransform = df::Ref<df::GameObject>(gun);
+  ik->target = df::Ref<df::GameObject>(target);
+  ik->positionWeight = 1.0f;
+  AimAtFire* fire = go->AddComponent<AimAtFire>();
+  fire->gun = &gun->transform();
+  fire->target = &target->transform();
+  Frames(70);
+  ASSERT_GE(fire->offDegrees.size(), 2u);
+  for (float off : fire->offDegrees) EXPECT_LT(off, 1.0f);
 }
 
 }  // namespace
