@@ -202,7 +202,10 @@ bool BotTactics::ClearWalk(const df::Vec3& from, const df::Vec3& to) const {
 
 bool BotTactics::Sees(const df::Vec3& from, const BotFoe& foe) const {
   if (!clearLine) return true;
-  return clearLine(from + df::Vec3(0.0f, 1.2f, 0.0f), foe.position + df::Vec3(0.0f, 1.3f, 0.0f));
+  // A zombie at its meal crouches: the fire looks for its body low down, where a barrier
+  // or the meal itself can hide it though its back shows over them.
+  const float height = foe.zombie && foe.eating ? 0.5f : 1.3f;
+  return clearLine(from + df::Vec3(0.0f, 1.2f, 0.0f), foe.position + df::Vec3(0.0f, height, 0.0f));
 }
 
 std::optional<df::Vec3> BotTactics::FiringPoint(const BotView& view, const BotFoe& foe,
@@ -447,7 +450,7 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
     _spot.reset();
     // The fire only starts on a zombie in sight: one behind a barrier or a car would come
     // out of it within reach. Meet it where the gun sees it.
-    if (foe->awake && !foe->down && !foe->eating && !Sees(view.player, *foe)) {
+    if (foe->awake && !foe->down && !Sees(view.player, *foe)) {
       if (!_firingPoint || !Sees(*_firingPoint, *foe) || IsBanned(*_firingPoint, view.time)) {
         _firingPoint = FiringPoint(view, *foe, nav);
       }
