@@ -450,7 +450,7 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
     _spot.reset();
     // The fire only starts on a zombie in sight: one behind a barrier or a car would come
     // out of it within reach. Meet it where the gun sees it.
-    if (foe->awake && !foe->down && !Sees(view.player, *foe)) {
+    if (foe->awake && !foe->down && (!foe->eating || stuck) && !Sees(view.player, *foe)) {
       if (!_firingPoint || !Sees(*_firingPoint, *foe) || IsBanned(*_firingPoint, view.time)) {
         _firingPoint = FiringPoint(view, *foe, nav);
       }
