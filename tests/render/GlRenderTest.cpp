@@ -196,6 +196,34 @@ TEST_F(GlRender, FarGeometryTakesTheFogColourAndEmptySkyTheBackground) {
   }
 }
 
+TEST_F(GlRender, FrameWithoutASceneIsTheBackgroundEdgeToEdgeOnEveryPath) {
+  Material white("White", {1, 1, 1, 1});
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &white, Trs({0, 0, 3})});
+  frame.camera.position = {0, 0, 0};
+  const std::pair<float, int> pipelines[] = {{1.0f, 1}, {0.5f, 1}, {1.0f, 4}, {0.5f, 4}};
+  for (auto [scale, samples] : pipelines) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale << " samples " << samples);
+    RenderPipelineSettings p;
+    p.renderScale = scale;
+    p.msaaSampleCount = samples;
+    renderer->SetPipeline(p);
+    // A scene frame first, so nothing of it may be left over in the window.
+    frame.drawScene = true;
+    frame.environment.backgroundColor = {0.1f, 0.1f, 0.1f, 1.0f};
+    renderer->Render(frame);
+    frame.drawScene = false;
+    frame.environment.backgroundColor = {0.3f, 0.6f, 0.2f, 1.0f};
+    renderer->Render(frame);
+    std::vector<std::uint8_t> px;
+    ASSERT_TRUE(renderer->ReadPixels(0, 0, kW, kH, px));
+    ExpectColor(glm::vec3(px[0], px[1], px[2]) / 255.0f, glm::vec3(0.3f, 0.6f, 0.2f), 0.02f, "background");
+    int differing = 0;
+    for (std::size_t i = 0; i < px.size(); i += 4)
+      differing += px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2];
+    EXPECT_EQ(differing, 0) << "pixels not the background";
+  }
+}
+
 TEST_F(GlRender, BoxCastsAShadowOnThePlaneScaledByShadowStrength) {
   Material ground("Ground", {0.8f, 0.8f, 0.8f, 1.0f});
   Material boxMat("Box", {0.9f, 0.3f, 0.2f, 1.0f});

@@ -623,7 +623,9 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
   if (out.x <= 0 || out.y <= 0) return;
   glm::ivec2 sceneSz = sceneSize();
   int samples = _pipeline.msaaSampleCount;
-  bool direct = sceneSz == out && samples <= 1;
+  // A frame without a scene is one colour: cleared straight into the window, it skips the
+  // upscale blit, which costs the software rasteriser milliseconds of filtered pixels.
+  bool direct = (sceneSz == out && samples <= 1) || !frame.drawScene;
 
   // Every instance the frame needs goes up in one buffer: the queue's, then outlines'.
   _instanceScratch.assign(_queue.instances().begin(), _queue.instances().end());
@@ -648,7 +650,7 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
     EnsureTarget(_scene, sceneSz.x, sceneSz.y, samples, true);
     glBindFramebuffer(GL_FRAMEBUFFER, _scene.fbo);
   }
-  glViewport(0, 0, sceneSz.x, sceneSz.y);
+  glViewport(0, 0, direct ? out.x : sceneSz.x, direct ? out.y : sceneSz.y);
   // Where no sky is drawn the clear colour shows: graded like the rest of the picture.
   const glm::vec3 bg = frame.environment.grade.Apply(SrgbToLinear(glm::vec3(frame.environment.backgroundColor)));
   glClearColor(bg.x, bg.y, bg.z, 1.0f);
