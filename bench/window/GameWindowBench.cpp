@@ -49,9 +49,8 @@ double UiPixels(const df::UiDrawList* ui) {
   return area;
 }
 
-void LevelWindowFrames(benchmark::State& state) {
-  const int level = static_cast<int>(state.range(0));
-  const int quality = static_cast<int>(state.range(1));
+// The off-screen window a bench draws into, or null with the state skipped.
+std::unique_ptr<df::SdlWindow> OpenBenchWindow(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
@@ -60,31 +59,46 @@ void LevelWindowFrames(benchmark::State& state) {
   cfg.offscreenWithoutDisplay = true;
   df::WindowOpenResult opened;
   std::unique_ptr<df::SdlWindow> window = df::SdlWindow::Open(cfg, opened);
-  if (!window) {
-    state.SkipWithError(opened.message.c_str());
-    return;
-  }
-  df::RendererCreateResult created = df::CreateRenderer(*window);
-  if (!created.renderer) {
-    state.SkipWithError(created.message.c_str());
-    return;
-  }
-  auto* gl = dynamic_cast<df::GlRenderer*>(created.renderer.get());
+  if (!window) state.SkipWithError(opened.message.c_str());
+  return window;
+}
+
+// DAYFALL_BENCH_DATA points a kept binary at the content it was built with, for before and
+// after rounds.
+df::EngineOptions BenchEngineOptions() {
   df::EngineOptions o;
-  // DAYFALL_BENCH_DATA points a kept binary at the content it was built with, for before and
-  // after rounds.
   const char* dataOverride = std::getenv("DAYFALL_BENCH_DATA");
   o.dataDir = dataOverride && *dataOverride ? std::filesystem::path(dataOverride)
                                             : std::filesystem::path(DAYFALL_SOURCE_DIR) / "data";
   o.saveDir = std::filesystem::temp_directory_path() / "dayfall-bench-window";
-  df::Engine engine(o);
-  GameRuntime runtime(engine, window.get(), std::move(created.renderer), window->drawableSize(), nullptr);
+  return o;
+}
+
+// Loads the level scene at the given day's place in the level order.
+GlobalVars* LoadShippedLevel(df::Engine& engine, int level) {
   df::GameObject* persistent = engine.resources.Instantiate("GlobalVars");
   GlobalVars* g = persistent->GetComponent<GlobalVars>();
   const auto& order = g->gameConfig->levelOrder;
   for (size_t i = 0; i < order.size(); ++i)
     if (order[i] == level) g->currentLevelInd = static_cast<int>(i) + 1;
   engine.scenes.LoadScene("Level");
+  return g;
+}
+
+void LevelWindowFrames(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const int quality = static_cast<int>(state.range(1));
+  std::unique_ptr<df::SdlWindow> window = OpenBenchWindow(state);
+  if (!window) return;
+  df::RendererCreateResult created = df::CreateRenderer(*window);
+  if (!created.renderer) {
+    state.SkipWithError(created.message.c_str());
+    return;
+  }
+  auto* gl = dynamic_cast<df::GlRenderer*>(created.renderer.get());
+  df::Engine engine(BenchEngineOptions());
+  GameRuntime runtime(engine, window.get(), std::move(created.renderer), window->drawableSize(), nullptr);
+  GlobalVars* g = LoadShippedLevel(engine, level);
   auto applyQuality = [&] {
     const auto& rps = g->gameConfig->gamePlayRPs;
     if (quality < static_cast<int>(rps.size()) && rps[size_t(quality)])
@@ -134,37 +148,17 @@ void LevelWindowFrames(benchmark::State& state) {
 // hudMs is the median of the pairs' differences, so load on the machine falls on both alike.
 void LevelHudPass(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("ALSOFT_DRIVERS", "null", 0);
-  df::WindowConfig cfg;
-  cfg.vsync = false;
-  cfg.offscreenWithoutDisplay = true;
-  df::WindowOpenResult opened;
-  std::unique_ptr<df::SdlWindow> window = df::SdlWindow::Open(cfg, opened);
-  if (!window) {
-    state.SkipWithError(opened.message.c_str());
-    return;
-  }
+  std::unique_ptr<df::SdlWindow> window = OpenBenchWindow(state);
+  if (!window) return;
   df::RendererCreateResult created = df::CreateRenderer(*window);
   auto* gl = created.renderer ? dynamic_cast<df::GlRenderer*>(created.renderer.get()) : nullptr;
   if (!gl) {
     state.SkipWithError(created.renderer ? "no GL renderer" : created.message.c_str());
     return;
   }
-  df::EngineOptions o;
-  const char* dataOverride = std::getenv("DAYFALL_BENCH_DATA");
-  o.dataDir = dataOverride && *dataOverride ? std::filesystem::path(dataOverride)
-                                            : std::filesystem::path(DAYFALL_SOURCE_DIR) / "data";
-  o.saveDir = std::filesystem::temp_directory_path() / "dayfall-bench-window";
-  df::Engine engine(o);
+  df::Engine engine(BenchEngineOptions());
   GameRuntime runtime(engine, window.get(), std::move(created.renderer), window->drawableSize(), nullptr);
-  df::GameObject* persistent = engine.resources.Instantiate("GlobalVars");
-  GlobalVars* g = persistent->GetComponent<GlobalVars>();
-  const auto& order = g->gameConfig->levelOrder;
-  for (size_t i = 0; i < order.size(); ++i)
-    if (order[i] == level) g->currentLevelInd = static_cast<int>(i) + 1;
-  engine.scenes.LoadScene("Level");
+  GlobalVars* g = LoadShippedLevel(engine, level);
   for (int i = 0; i < 150; ++i) {
     const auto& rps = g->gameConfig->gamePlayRPs;
     if (rps.size() > 1 && rps[1]) df::RenderSettings::Current()->SetPipeline(*rps[1]);
