@@ -7,27 +7,16 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "game/core/RefLists.h"
 
 namespace enemy_detail {
 
 inline df::Random& Rnd() { return df::Engine::Current().random; }
 inline float Dt() { return df::GameTime().deltaTime; }
 
-template <class T> void AddUnique(std::vector<df::Ref<T>>& list, T* item) {
-  for (auto& r : list) {
-    if (r.Get() == item) return;
-  }
-  list.emplace_back(item);
-}
-
-template <class T> bool Contains(const std::vector<df::Ref<T>>& list, const df::Ref<T>& item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-template <class T> void RemoveAll(std::vector<df::Ref<T>>& list, T* item) {
-  list.erase(std::remove_if(list.begin(), list.end(), [item](const df::Ref<T>& r) { return r.Get() == item; }),
-             list.end());
-}
+using reflists::AddUnique;
+using reflists::Contains;
+using reflists::RemoveAll;
 
 // Turns `t` on the horizontal plane toward `point`, by `factor` of the way.
 inline void TurnToward(df::Transform& t, const df::Vec3& point, float factor) {

@@ -16,6 +16,7 @@
 #include "game/core/GlobalVars.h"
 #include "game/core/Utilitiess.h"
 #include "game/core/GlobalAccess.h"
+#include "game/core/RefLists.h"
 #include "game/level/LevelSession.h"
 #include "game/enemies/EnemyController.h"
 #include "game/level/DeactivateMe.h"
@@ -35,16 +36,8 @@ namespace {
 
 df::Random& Rnd() { return df::Engine::Current().random; }
 
-template <class T> void RemoveAll(std::vector<df::Ref<T>>& list, T* item) {
-  list.erase(std::remove_if(list.begin(), list.end(), [item](const df::Ref<T>& r) { return r.Get() == item; }),
-             list.end());
-}
-
-template <class T> void AddUnique(std::vector<df::Ref<T>>& list, T* item) {
-  if (std::none_of(list.begin(), list.end(), [item](const df::Ref<T>& r) { return r.Get() == item; })) {
-    list.emplace_back(item);
-  }
-}
+using reflists::AddUnique;
+using reflists::RemoveAll;
 
 void CollectRenderers(const df::Ref<df::GameObject>& holder, std::vector<df::Ref<df::MeshRenderer>>& out) {
   out.clear();
