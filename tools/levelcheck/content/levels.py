@@ -563,7 +563,9 @@ def level4():
     for i, (x, z) in enumerate([(-7.6, 4), (7.6, 22), (-7.6, 46), (7.6, 62), (-7.6, 94)]):
         c.append(group("Stall%d" % i, (x, 0, z), [
             solid("Counter", "Wood", (0, 0.5, 0), (1.2, 1.0, 2.6)),
-            prim("Awning", "Cube", ["NeonPink", "CarRed", "CarBlue", "CarYellow", "BarrelGreen"][i], (0.3, 2.4, 0),
+            # Cloth, not neon: the first stall stands beside the camera's path at the start, where
+            # a glowing awning filled a corner of the view.
+            prim("Awning", "Cube", ["ClothRose", "CarRed", "CarBlue", "CarYellow", "BarrelGreen"][i], (0.3, 2.4, 0),
                  (1.8, 0.08, 2.8), rot=(0, 0, 12 if x > 0 else -12)),
             prim("PoleA", "Cylinder", "Metal", (0, 1.2, -1.3), (0.06, 1.2, 0.06)),
             prim("PoleB", "Cylinder", "Metal", (0, 1.2, 1.3), (0.06, 1.2, 0.06)),

@@ -26,6 +26,7 @@ MATERIALS = {
     "CarBlue": ("#2A4E8E", {}),
     "CarWhite": ("#D8DCE0", {}),
     "CarYellow": ("#D8A020", {}),
+    "ClothRose": ("#A84A68", {}),
     "Wood": ("#8A6238", {}),
     "WoodDark": ("#5A3E24", {}),
     "BarrelRed": ("#A83020", {}),
