@@ -1,6 +1,7 @@
 // The shipped levels' set pieces do their job in play: the rifle on day 1's last stage and
 // the bag of guns on day 3's, the mounted gun that day 2's second stage hands to an enemy, and
-// the fuel drums of day 4's first yard that take its sleeping zombies with them.
+// the fuel drums of day 4's first yard that take its sleeping zombies with them. Guns eject
+// casings of a casing's size.
 #include <algorithm>
 #include <string>
 
@@ -83,11 +84,16 @@ TEST_P(WeaponPickUp, PutsItsGunInThePlayersHands) {
   Shooting* shooting = run.player->GetComponent<Shooting>();
   ASSERT_NE(shooting, nullptr);
   ASSERT_FALSE(shooting->_weaponPicked);
+  // Casings are a few centimetres long; the component's own default (a metre) is no gun's.
+  constexpr float kLongestCasing = 0.06f;
+  ASSERT_TRUE(shooting->_currentWeapon);
+  EXPECT_LT(shooting->_currentWeapon->_bulletParticleSize, kLongestCasing) << shooting->_currentWeapon->gameObject().name;
   run.PutPlayer(picker->transform().position(), 60);
   EXPECT_FALSE(picker->gameObject().activeSelf()) << "a taken pick-up is gone";
   EXPECT_TRUE(shooting->_weaponPicked);
   ASSERT_TRUE(shooting->_currentWeapon);
   EXPECT_EQ(shooting->_currentWeapon->gameObject().name, c.gun);
+  EXPECT_LT(shooting->_currentWeapon->_bulletParticleSize, kLongestCasing) << c.gun;
   EXPECT_EQ(shooting->_weaponPicker.Get(), picker);
   if (c.bag) {
     ASSERT_EQ(picker->weaponTypes.size(), 2u);

@@ -174,6 +174,11 @@ def main():
                                            "animSpeeed": 1.0, "offsetDist": 0.8}] if melee else [],
                 "_shootAnimation": clip, "_shootAnimSpeed": 1.0, "_loopSound": loop,
                 "_fireRate": rate, "_heavyHitRange": heavy}
+        if not melee:
+            # Casings a few centimetres long (the component's own default is a metre), enough
+            # alive for a burst from an automatic.
+            comp.update({"_bulletParticleSize": 0.05 if name.startswith("Shotgun") else 0.035,
+                         "_bulletParticleCount": 8 if loop else 1})
         kids = [group("Model", (0, 0, 0), parts)]
         if not melee:
             kids.append(group("Muzzle", (0, 0, 0), [obj("MuzzlePoint", muzzle)]))
