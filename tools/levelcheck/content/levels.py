@@ -225,11 +225,12 @@ class Stage:
                           tag="Cam", layer=TRIGGER_LAYER))
         kids.append(group("StageObjects", (0, 0, 0), so))
         # A sign over the way on that lights up when the stage is cleared. It hangs above the
-        # follow camera's path (about 3.5 m up): at that height the camera flew through it.
-        kids.append(group("GoSign", (0, 5.2, z1 - 3.0), [
+        # cameras' paths: the follow camera's (about 3.5 m up) flew through it at 3.4 m, the
+        # depot's trailing camera (about 5.5 m) at 5.2 m.
+        kids.append(group("GoSign", (0, 7.0, z1 - 3.0), [
             prim("Shaft", "Cube", "NeonGreen", (0, 0, -0.35), (0.25, 0.25, 1.1), shadows=False),
             prim("Head", "Cone", "NeonGreen", (0, 0, 0.45), (0.8, 0.5, 0.3), rot=(90, 0, 0), shadows=False),
-            obj("Glow", (0, -2.3, 0), comps=[{"component": "Light", "type": "Point", "color": "#60FF80",
+            obj("Glow", (0, -4.1, 0), comps=[{"component": "Light", "type": "Point", "color": "#60FF80",
                                               "intensity": 1.2, "range": 7, "shadows": "None"}])]))
         cleared_event = {"activateObjects": [self.path("GoSign")], "deactivateObjects": []}
         cleared_event.update(cleared or {})
