@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Log.h"
+#include "engine/nav/NeighbourQuery.h"
+
 namespace df {
 
 namespace {
@@ -68,6 +71,8 @@ NavStatus NavCrowd::Init(const NavMesh& mesh, int maxAgents) {
     Clear();
     return NavStatus::Fail(NavStatusCode::BuildFailed, "navigation crowd: could not allocate");
   }
+  // Answers are the same either way; only a packed crowd's step is slower without ours.
+  if (!nav_detail::NeighbourQueryInstalled()) LogDebug("navigation crowd: the library's own neighbour query is in use");
   _mesh = &mesh;
   _capacity = maxAgents;
   _agents.reserve(static_cast<std::size_t>(maxAgents));
