@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "NavTestLevel.h"
@@ -310,4 +313,79 @@ TEST(CrowdAvoidance, SkippingItForStandingAgentsChangesNothing) {
     }
   }
   for (dtCrowd* c : crowds) dtFreeCrowd(c);
+}
+
+// Agents standing alone sit the crowd's step out. Two crowds, one stepping everyone, take the
+// same orders (walk somewhere, stand, be moved, warped, pushed, resized) for a group that
+// gathers, packs and scatters, some walking into those who stand: every agent must stand and move to the same bits in both,
+// and many must have sat steps out.
+TEST(CrowdRest, LeavingRestingAgentsOutChangesNothing) {
+  NavMesh mesh;
+  navtest::Build(navtest::WallLevel(), mesh);
+  NavCrowd crowds[2];
+  for (NavCrowd& c : crowds) ASSERT_TRUE(c.Init(mesh, 32).ok());
+  crowds[1].SetRestingAgentsSkipped(false);
+  constexpr int kAgents = 48;  // past the first room: the crowd grows once
+  std::vector<NavAgentId> ids[2];
+  for (int i = 0; i < kAgents; ++i) {
+    const glm::vec3 at(-12.0f + 1.3f * float(i % 8), 0.0f, -14.0f + 1.3f * float(i / 8));
+    NavAgentParams p;
+    p.radius = i % 5 == 0 ? 0.3f : 0.5f;
+    p.speed = 2.5f + 0.1f * float(i % 4);
+    p.acceleration = 12.0f;
+    p.stoppingDistance = i % 3 == 0 ? 0.0f : 1.0f;
+    p.avoidance = i % 4 != 1;  // these walk into whoever stands in their way
+    for (int k = 0; k < 2; ++k) ids[k].push_back(crowds[k].AddAgent(at, p));
+    ASSERT_TRUE(ids[0].back().valid());
+  }
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  // Gathering points: one for a packed huddle, others spread out.
+  const glm::vec3 spots[] = {{-8.0f, 0.0f, -8.0f}, {6.0f, 0.0f, -12.0f}, {-15.0f, 0.0f, -3.0f}, {5.0f, 0.0f, 8.0f}};
+  long resting = 0, steps = 0;
+  for (int step = 0; step < 1500; ++step) {
+    for (int i = 0; i < kAgents; ++i) {
+      const float roll = u(rng);
+      const glm::vec3 spot = spots[static_cast<int>(u(rng) * 4.0f) % 4] + glm::vec3(u(rng) * 4.0f - 2.0f, 0.0f, u(rng) * 4.0f - 2.0f);
+      const glm::vec3 nudge(u(rng) * 0.6f - 0.3f, 0.0f, u(rng) * 0.6f - 0.3f);
+      for (int k = 0; k < 2; ++k) {
+        NavCrowd& c = crowds[k];
+        const NavAgentId id = ids[k][static_cast<std::size_t>(i)];
+        if (roll < 0.004f) {
+          c.SetDestination(id, spot);
+        } else if (roll < 0.006f) {
+          c.ResetPath(id);
+        } else if (roll < 0.007f) {
+          c.Move(id, c.State(id)->position + nudge);
+        } else if (roll < 0.0075f) {
+          c.Warp(id, c.State(id)->position + nudge);
+        } else if (roll < 0.008f) {
+          c.SetVelocity(id, nudge * 4.0f);
+        } else if (roll < 0.0082f) {
+          NavAgentParams p = *c.Params(id);
+          p.radius = p.radius > 0.4f ? 0.35f : 0.5f;
+          c.SetParams(id, p);
+        }
+      }
+    }
+    for (NavCrowd& c : crowds) c.Update(kDt);
+    resting += crowds[0].RestingAgents();
+    ++steps;
+    ASSERT_EQ(crowds[1].RestingAgents(), 0);
+    for (int i = 0; i < kAgents; ++i) {
+      const NavAgentState& a = *crowds[0].State(ids[0][static_cast<std::size_t>(i)]);
+      const NavAgentState& b = *crowds[1].State(ids[1][static_cast<std::size_t>(i)]);
+      for (int d = 0; d < 3; ++d) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(a.position[d]), std::bit_cast<std::uint32_t>(b.position[d]))
+            << "agent " << i << " step " << step;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(a.velocity[d]), std::bit_cast<std::uint32_t>(b.velocity[d]))
+            << "agent " << i << " step " << step;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(a.desiredVelocity[d]), std::bit_cast<std::uint32_t>(b.desiredVelocity[d]))
+            << "agent " << i << " step " << step;
+      }
+      ASSERT_EQ(a.hasPath, b.hasPath) << "agent " << i << " step " << step;
+    }
+  }
+  EXPECT_GT(crowds[0].capacity(), 32);
+  EXPECT_GT(resting, steps) << "agents that sat steps out";
 }

@@ -7,6 +7,7 @@
 #include <DetourPathCorridor.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -48,6 +49,19 @@ struct NavCrowd::Agent {
   mutable float remaining = 0.0f;
   bool velocityOverride = false;
   glm::vec3 overrideVelocity{0.0f};
+  // Resting (see MarkResting): this step wants no move and it has no velocity; nobody can
+  // touch it this step; it sits the step out. restPos/restPoly: where a step it stood alone
+  // in left it unmoved, which any such step would again.
+  bool wantsStill = false;
+  bool quiet = false;
+  bool untouched = false;
+  int touchedSteps = 0;  // standing, and touched (or not looked at) for this many steps running
+  bool resting = false;
+  bool restKnown = false;
+  glm::vec3 restPos{0.0f};
+  dtPolyRef restPoly = 0;
+  glm::vec3 prePos{0.0f};
+  dtPolyRef prePoly = 0;
 };
 
 NavCrowd::NavCrowd() = default;
@@ -214,6 +228,8 @@ NavAgentId NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params) 
   a.ncorners = 0;
   a.endVisible = false;
   a.remainingKnown = false;
+  a.wantsStill = a.quiet = a.untouched = a.resting = a.restKnown = false;
+  a.touchedSteps = 0;
   _crowd->requestMoveVelocity(ci, Ptr(a.state.velocity));
   SyncState(a);
   ++_count;
@@ -235,6 +251,8 @@ void NavCrowd::SetParams(NavAgentId id, const NavAgentParams& params) {
     a->params = params;
     const dtCrowdAgentParams p = DetourParams(params);
     _crowd->updateAgentParameters(a->crowdIndex, &p);
+    // A new filter may leave an agent off its polygon, and the step then moves it anew.
+    _paramsChanged = true;
   }
 }
 
@@ -512,13 +530,16 @@ void NavCrowd::Update(float dt) {
     const bool standing = desired == glm::vec3(0.0f) && !std::signbit(desired.x) &&
                           !std::signbit(desired.y) && !std::signbit(desired.z);
     ag->params.updateFlags = a.params.avoidance && !standing ? DT_CROWD_OBSTACLE_AVOIDANCE : 0;
+    a.wantsStill = standing;
     if (a.velocityOverride) {
       dtVcopy(ag->vel, Ptr(a.overrideVelocity));
       a.velocityOverride = false;
     }
   }
 
+  MarkResting(dt);
   _crowd->update(dt, nullptr);
+  NoteRest();
 
   dtNavMeshQuery* q = _mesh->detourQuery();
   for (int i = 0; i < _capacity; ++i) {
@@ -547,6 +568,108 @@ void NavCrowd::Update(float dt) {
     }
     RefreshCorners(a);
     SyncState(a);
+  }
+}
+
+namespace {
+// Exactly +0 in every bit: the crowd's step turns a signed zero into an unsigned one.
+bool Zero(const float* v) {
+  std::uint32_t bits[3];
+  std::memcpy(bits, v, sizeof bits);
+  return (bits[0] | bits[1] | bits[2]) == 0;
+}
+bool Same(const float* v, const glm::vec3& w) { return std::memcmp(v, &w.x, sizeof(float) * 3) == 0; }
+
+// Detour's collision pass: four rounds, each moving an agent by at most this share of its
+// deepest overlap (half of it, by the crowd's resolve factor), or a hundredth of its wanted
+// velocity for an agent on top of another.
+constexpr int kCollisionRounds = 4;
+constexpr float kPushShare = 0.5f * 0.7f;
+constexpr float kStackedPush = 0.01f;
+}  // namespace
+
+// Detour's step leaves an agent that wants no move, has no velocity and that nobody touches
+// as it is (it only looks round for neighbours and walls, and puts it back where it stands),
+// once a step like that has shown it standing still. Such an agent is marked as not walking
+// for the step: the crowd still lists it, so the others see and avoid it as before, but it
+// costs no neighbour search, collision rounds or move of its own. In a crowd most agents
+// stand, each with dozens of neighbours to look through.
+void NavCrowd::MarkResting(float dt) {
+  const bool allowed = _skipResting && !_paramsChanged;
+  _paramsChanged = false;
+  _probes.clear();
+  _probeSlots.clear();
+  _restingCount = 0;
+  float widest = 0.0f;
+  bool walking = true;
+  for (int i = 0; i < _capacity; ++i) {
+    Agent& a = *_agents[i];
+    a.quiet = a.untouched = a.resting = false;
+    if (!a.used) continue;
+    const dtCrowdAgent* ag = _crowd->getAgent(a.crowdIndex);
+    widest = std::max(widest, ag->params.radius);
+    walking &= ag->state == DT_CROWDAGENT_STATE_WALKING;
+  }
+  // An agent off the mesh or on a link moves by rules not bounded here.
+  if (!allowed || !walking) return;
+  ++_restRound;
+  for (int i = 0; i < _capacity; ++i) {
+    Agent& a = *_agents[i];
+    if (!a.used) continue;
+    const dtCrowdAgent* ag = _crowd->getAgent(a.crowdIndex);
+    a.quiet = a.wantsStill && Zero(ag->vel) && Zero(ag->nvel) && Zero(ag->dvel) && Zero(ag->targetPos) &&
+              std::bit_cast<std::uint32_t>(ag->desiredSpeed) == 0;
+    a.prePos = Vec(ag->npos);
+    a.prePoly = ag->corridor.getFirstPoly();
+    NavTouchGrid::Probe p;
+    p.x = ag->npos[0];
+    p.z = ag->npos[2];
+    p.radius = ag->params.radius;
+    // One touched for a while is most likely touched again (a packed crowd's agents are): it
+    // is looked at again only now and then, and counted as one that may be pushed meanwhile.
+    if (!a.quiet) a.touchedSteps = 0;
+    p.standing = a.quiet && (a.touchedSteps < 4 || ((_restRound + static_cast<unsigned>(i)) & 7u) == 0);
+    // Velocity changes by at most the acceleration over the step before it moves the agent.
+    p.reach = a.quiet ? 0.0f : (dtVlen(ag->vel) + ag->params.maxAcceleration * dt) * dt;
+    p.pushReach = kCollisionRounds * std::max(kPushShare * (p.radius + widest), kStackedPush * dtVlen(ag->targetPos));
+    _probes.push_back(p);
+    _probeSlots.push_back(i);
+  }
+  _touchGrid.FindUntouched(_probes, _untouched);
+  dtNavMeshQuery* q = _mesh->detourQuery();
+  for (std::size_t k = 0; k < _probes.size(); ++k) {
+    Agent& a = *_agents[static_cast<std::size_t>(_probeSlots[k])];
+    a.untouched = _untouched[k] != 0;
+    if (a.quiet) a.touchedSteps = a.untouched ? 0 : a.touchedSteps + 1;
+    if (!a.untouched || !a.restKnown) continue;
+    dtCrowdAgent* ag = _crowd->getEditableAgent(a.crowdIndex);
+    if (!Same(ag->npos, a.restPos) || ag->corridor.getFirstPoly() != a.restPoly) continue;
+    // The step would gather walls afresh (moved too far from them, or they went stale).
+    const float threshold = ag->params.collisionQueryRange * 0.25f;
+    if (!(dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) < 0.99f * threshold * threshold)) continue;
+    const dtQueryFilter* filter = FilterOf(a);
+    if (!q->isValidPolyRef(a.restPoly, filter) || !ag->boundary.isValid(q, filter)) continue;
+    a.resting = true;
+    ag->state = DT_CROWDAGENT_STATE_INVALID;
+    ++_restingCount;
+  }
+}
+
+void NavCrowd::NoteRest() {
+  for (int i = 0; i < _capacity; ++i) {
+    Agent& a = *_agents[i];
+    if (!a.used) continue;
+    dtCrowdAgent* ag = _crowd->getEditableAgent(a.crowdIndex);
+    if (a.resting) {
+      ag->state = DT_CROWDAGENT_STATE_WALKING;
+      continue;
+    }
+    a.restKnown = a.quiet && a.untouched && Same(ag->npos, a.prePos) && ag->corridor.getFirstPoly() == a.prePoly &&
+                  Zero(ag->vel) && Zero(ag->nvel) && Zero(ag->dvel);
+    if (a.restKnown) {
+      a.restPos = a.prePos;
+      a.restPoly = a.prePoly;
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/NavStatus.h"
+#include "engine/nav/NavTouchGrid.h"
 
 class dtCrowd;
 struct dtCrowdAgentParams;
@@ -102,6 +103,13 @@ class NavCrowd {
   // One step of every agent, in scaled game time; nothing moves at dt <= 0.
   void Update(float dt);
 
+  // Agents standing where the last step left them, that nobody can touch, sit the step out
+  // of Detour's crowd (which would leave them as they are); on by default. Off only to
+  // compare against stepping everyone.
+  void SetRestingAgentsSkipped(bool on) { _skipResting = on; }
+  // How many sat the last step out.
+  int RestingAgents() const { return _restingCount; }
+
  private:
   struct Agent;
 
@@ -113,6 +121,8 @@ class NavCrowd {
   bool Plan(Agent& a, glm::vec3 target);
   void RefreshCorners(Agent& a);
   void SyncState(Agent& a);
+  void MarkResting(float dt);
+  void NoteRest();
 
   const NavMesh* _mesh = nullptr;
   dtCrowd* _crowd = nullptr;
@@ -121,6 +131,14 @@ class NavCrowd {
   int _count = 0;
   int _filterMasks[16] = {};
   int _filterCount = 0;
+  bool _skipResting = true;
+  bool _paramsChanged = false;
+  int _restingCount = 0;
+  unsigned _restRound = 0;  // since the last step: a step after it leaves nobody out
+  std::vector<NavTouchGrid::Probe> _probes;
+  std::vector<int> _probeSlots;
+  std::vector<char> _untouched;
+  NavTouchGrid _touchGrid;
   std::vector<std::uint32_t> _scratchPolys;
   mutable std::vector<float> _scratchStraight;
 };
