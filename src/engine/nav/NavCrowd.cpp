@@ -94,6 +94,7 @@ NavStatus NavCrowd::Init(const NavMesh& mesh, int maxAgents) {
     _agents.push_back(std::make_unique<Agent>());
     _agents.back()->corridor.init(NavMesh::kMaxPathPolygons);
   }
+  ReserveRestRoom();
   _scratchPolys.resize(NavMesh::kMaxPathPolygons);
   _scratchStraight.resize(NavMesh::kMaxPathCorners * 3);
   _filterMasks[0] = kNavAllAreas;
@@ -157,7 +158,16 @@ bool NavCrowd::Grow() {
     _agents.back()->corridor.init(NavMesh::kMaxPathPolygons);
   }
   _capacity = capacity;
+  ReserveRestRoom();
   return true;
+}
+
+void NavCrowd::ReserveRestRoom() {
+  const auto n = static_cast<std::size_t>(_capacity);
+  _probes.reserve(n);
+  _probeSlots.reserve(n);
+  _untouched.reserve(n);
+  _touchGrid.Reserve(_capacity);
 }
 
 NavCrowd::Agent* NavCrowd::Get(NavAgentId id) const {

@@ -121,6 +121,7 @@ class NavCrowd {
   bool Plan(Agent& a, glm::vec3 target);
   void RefreshCorners(Agent& a);
   void SyncState(Agent& a);
+  void ReserveRestRoom();
   void MarkResting(float dt);
   void NoteRest();
 

@@ -41,6 +41,18 @@ bool NavTouchGrid::AnyWithin(const std::vector<Probe>& probes, int i, bool untou
   return false;
 }
 
+namespace {
+int BucketsFor(int probes) { return static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(2 * probes, 16)))); }
+}  // namespace
+
+void NavTouchGrid::Reserve(int probes) {
+  const auto n = static_cast<std::size_t>(probes);
+  const auto buckets = static_cast<std::size_t>(BucketsFor(probes));
+  _heads.reserve(buckets);
+  _untouchedIn.reserve(buckets);
+  for (std::vector<int>* v : {&_next, &_cellX, &_cellZ, &_queue}) v->reserve(n);
+}
+
 void NavTouchGrid::Touch(int i, std::vector<char>& untouched) {
   untouched[i] = 0;
   --_untouchedIn[Hash(_cellX[i], _cellZ[i], _mask)];
@@ -61,7 +73,7 @@ void NavTouchGrid::FindUntouched(const std::vector<Probe>& probes, std::vector<c
   // Anyone who can touch a probe stands within one cell of it.
   const float cell = 2.0f * widest + farthest + 2.0f * kSlack;
   _invCell = 1.0f / std::max(cell, 0.1f);
-  const int buckets = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(2 * n, 16))));
+  const int buckets = BucketsFor(n);
   _mask = buckets - 1;
   _heads.assign(static_cast<std::size_t>(buckets), -1);
   _untouchedIn.assign(static_cast<std::size_t>(buckets), 0);

@@ -19,6 +19,9 @@ class NavTouchGrid {
     bool standing = false;   // a candidate for being left alone
   };
 
+  // Room for this many probes, so stepping a crowd that size allocates nothing.
+  void Reserve(int probes);
+
   // untouched[i] is set for each standing probe that no other probe can touch this step.
   void FindUntouched(const std::vector<Probe>& probes, std::vector<char>& untouched);
 
