@@ -10,7 +10,8 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine(const EngineOptions& options) : random(options.seed), _options(options) {
+Engine::Engine(const EngineOptions& options)
+    : random(options.seed), soundRandom(options.seed ^ 0x50D5EEDull), _options(options) {
   DF_ASSERT(!g_current && "one engine at a time");
   g_current = this;
   world.scheduler = &scheduler;

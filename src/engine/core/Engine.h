@@ -43,6 +43,10 @@ class Engine {
 
   Time time;
   Random random;
+  // Draws that only change what is heard (which variant of a sound plays). Whether a sound
+  // plays, and for how long, depends on the sound bank a build found and on the player's
+  // sound switch; kept off `random` so none of that moves the game's own draws.
+  Random soundRandom;
   TypeRegistry types;
   World world;
   Scheduler scheduler{time};

@@ -5,7 +5,7 @@
 int AudioClips::PickVariant(df::Random* random) {
   int count = int(clip.size());
   if (count < 2) return 0;
-  df::Random& draws = random ? *random : df::Engine::Current().random;
+  df::Random& draws = random ? *random : df::Engine::Current().soundRandom;
   int i;
   do {
     i = draws.Range(0, count);

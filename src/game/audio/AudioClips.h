@@ -31,6 +31,6 @@ struct AudioClips {
 
   // Variant rule: 0 with fewer than two clips (lastPlayed untouched); otherwise draws until
   // the index differs from the last one and remembers it, so nothing plays twice in a row.
-  // Draws from `random`, or from the game's generator when it is null.
+  // Draws from `random`, or from the engine's sound generator when it is null.
   int PickVariant(df::Random* random = nullptr);
 };
