@@ -46,6 +46,12 @@ CameraView Camera::View() const {
   return v;
 }
 
+CameraView Camera::DrawnView() const {
+  CameraView v = View();
+  v.position += v.rotation * drawnOffset;
+  return v;
+}
+
 void Camera::OnEnable() { RenderRegistry<Camera>::Add(this); }
 void Camera::OnDisable() { RenderRegistry<Camera>::Remove(this); }
 Camera::~Camera() { RenderRegistry<Camera>::Remove(this); }

@@ -22,6 +22,10 @@ class Camera : public Component {
   // Set by the code steering the camera each frame (not data): see CameraView.
   bool fadeOccluders = false;
   Vec3 occlusionFocus{0.0f};
+  // A decorative offset of the drawn picture along the camera's own axes (a shake), set by
+  // code. Only DrawnView carries it: the conversions below, which gameplay reads, ignore it,
+  // so a shake never changes what a seeded run does.
+  Vec3 drawnOffset{0.0f};
 
   template <class V>
   void Fields(V& v) {
@@ -39,6 +43,8 @@ class Camera : public Component {
   static Camera* Rendering();
 
   CameraView View() const;
+  // What the renderer draws through: View moved by drawnOffset.
+  CameraView DrawnView() const;
   int pixelWidth() const;
   int pixelHeight() const;
   float aspect() const;

@@ -56,7 +56,7 @@ void RenderSystem::Gather() {
     _frame.drawScene = false;
     return;
   }
-  _frame.camera = _camera->View();
+  _frame.camera = _camera->DrawnView();
   env.backgroundColor = _camera->backgroundColor.vec();
 
   Light* sun = _settings.sun.Get();
