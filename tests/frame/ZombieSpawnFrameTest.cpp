@@ -67,7 +67,7 @@ TEST(ZombieSpawnFrame, ChoosingAnEntryPointAllocatesNothingAndKeepsOutOfView) {
   ASSERT_NE(player, nullptr);
   auto inView = [&](int i) {
     const df::Vec3 sp = cam->WorldToScreenPoint(points[static_cast<size_t>(i)]);
-    return sp.x > 0.0f && sp.y > 0.0f && sp.x < cam->pixelWidth() && sp.y < cam->pixelHeight();
+    return sp.z > 0.0f && sp.x > 0.0f && sp.y > 0.0f && sp.x < cam->pixelWidth() && sp.y < cam->pixelHeight();
   };
   int farthest = 0;
   for (int i = 1; i < static_cast<int>(points.size()); ++i)
@@ -76,20 +76,31 @@ TEST(ZombieSpawnFrame, ChoosingAnEntryPointAllocatesNothingAndKeepsOutOfView) {
       farthest = i;
 
   // Down the street the camera sees every point; turned 45 degrees about the vertical, only
-  // some of them.
+  // some of them; turned round, none, although each point behind it projects into the
+  // picture's rectangle.
   df::Transform& view = cam->transform();
   const df::Quat placed = view.rotation();
   struct Case {
     const char* camera;
     float yaw;
     bool outOfViewAsked;
-  } cases[] = {{"down the street", 0.0f, true}, {"turned 45 degrees", 45.0f, true}, {"down the street", 0.0f, false}};
+  } cases[] = {{"down the street", 0.0f, true},
+               {"turned 45 degrees", 45.0f, true},
+               {"turned round", 180.0f, true},
+               {"down the street", 0.0f, false}};
   for (const Case& c : cases) {
     view.SetRotation(glm::angleAxis(glm::radians(c.yaw), df::Vec3(0, 1, 0)) * placed);
     std::vector<bool> seen(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) seen[i] = inView(static_cast<int>(i));
     const bool allSeen = std::find(seen.begin(), seen.end(), false) == seen.end();
     ASSERT_EQ(allSeen, c.yaw == 0.0f) << c.camera;
+    if (c.yaw == 180.0f) {
+      ASSERT_EQ(std::find(seen.begin(), seen.end(), true), seen.end()) << "nothing behind the camera is seen";
+      const df::Vec3 mirrored = cam->WorldToScreenPoint(points[0]);
+      EXPECT_TRUE(mirrored.x > 0.0f && mirrored.y > 0.0f && mirrored.x < cam->pixelWidth() &&
+                  mirrored.y < cam->pixelHeight())
+          << "the case only shows the fault if a point behind projects into the picture";
+    }
     Stage asked = *stage;
     asked.spawnOutOffScreen = c.outOfViewAsked;
     std::vector<int> drawn(points.size(), 0);

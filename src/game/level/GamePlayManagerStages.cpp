@@ -439,7 +439,9 @@ int GamePlayManager::ZombieSpawnPointFor(const Stage& stage) {
     const float h = static_cast<float>(cam->pixelHeight());
     for (int i = 0; i < points; ++i) {
       const df::Vec3 sp = cam->WorldToScreenPoint(_zombieSpawnPoints[static_cast<size_t>(i)]);
-      if (!(sp.x > 0.0f && sp.y > 0.0f && sp.x < w && sp.y < h)) offScreen.push_back(i);
+      // Behind the camera a point projects mirrored into the picture, yet nobody sees it.
+      const bool seen = sp.z > 0.0f && sp.x > 0.0f && sp.y > 0.0f && sp.x < w && sp.y < h;
+      if (!seen) offScreen.push_back(i);
     }
   }
   if (!offScreen.empty()) return offScreen[static_cast<size_t>(random.Range(0, static_cast<int>(offScreen.size())))];
