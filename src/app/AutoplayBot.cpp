@@ -436,8 +436,8 @@ void AutoplayBot::TraceIntent() {
                   near->position.z, near->awake ? "" : " asleep", near->inCover ? " in cover" : near->down ? " down" : "");
   }
   char line[320];
-  std::snprintf(line, sizeof line, "bot %.1f s stage %d at (%.1f, %.1f) health %.0f bullets %d+%d foes %zu%s%s%s: %s -> (%.1f, %.1f) stick (%.2f, %.2f)",
-                _view.time - _levelStart, _view.stage + 1, _view.player.x, _view.player.z, _view.health, _view.loaded,
+  std::snprintf(line, sizeof line, "bot frame %ld %.1f s stage %d at (%.1f, %.1f) health %.0f bullets %d+%d foes %zu%s%s%s: %s -> (%.1f, %.1f) stick (%.2f, %.2f)",
+                static_cast<long>(_engine.time.frameCount), _view.time - _levelStart, _view.stage + 1, _view.player.x, _view.player.z, _view.health, _view.loaded,
                 _view.reserve, _view.foes.size(), foe, _view.covered ? " in cover" : "", _view.targeted ? " targeting" : "",
                 _intent.why, _intent.goal.x, _intent.goal.z, _h, _v);
   df::LogDebug(line);

@@ -66,6 +66,7 @@ void BotTactics::Reset() {
   _pushUntil = -1.0f;
   _fleeUntil = -1.0f;
   _firingPoint.reset();
+  _atFiringPointSince = -1.0f;
   _focusAt.reset();
   _stage = -1;
 }
@@ -81,13 +82,16 @@ const BotFoe* BotTactics::ThreateningZombie(const BotView& view) const {
   // Dry, with a pick-up to run for, backing from a gunman only delays the one thing that
   // helps: his shots land either way.
   const bool dry = !view.melee && view.loaded == 0 && view.reserve == 0 && view.ammo;
+  // Fetching a free crate, a zombie is kept well off the whole way: fetching and backing
+  // off by turns at the edge of its reach held the player still until it caught him.
+  const bool fetching = dry && !AmmoGuard(view);
   for (const BotFoe& f : view.foes) {
     if (!f.awake || f.down) continue;
     if (dry && !f.zombie) continue;
     // Leftovers that no longer count for the stage are walked around (WayAround), not fled.
     if (stageClear && Flat(f.position, view.player) > 2.0f) continue;
     const float d = Flat(f.position, view.player);
-    float reach = (f.zombie ? kZombieKeepAway : kEnemyKeepAway) + margin;
+    float reach = (f.zombie ? kZombieKeepAway + (fetching ? 2.0f : 0.0f) : kEnemyKeepAway) + margin;
     // A player who cannot shoot back gives an armed foe more room; a rusher, which stops a
     // few metres off, a little.
     if (!f.zombie && (view.loaded == 0 || view.reloading)) {
@@ -107,6 +111,47 @@ const BotFoe* BotTactics::ThreateningZombie(const BotView& view) const {
     }
   }
   return nearest;
+}
+
+const BotFoe* BotTactics::AmmoGuard(const BotView& view) const {
+  if (view.melee || view.loaded > 0 || view.reserve > 0 || !view.ammo) return nullptr;
+  const BotFoe* guard = nullptr;
+  float best = kZombieKeepAway + 0.5f;
+  for (const BotFoe& f : view.foes) {
+    if (!f.zombie || !f.awake || f.down || f.eating) continue;
+    const float d = Flat(f.position, *view.ammo);
+    if (d < best) {
+      best = d;
+      guard = &f;
+    }
+  }
+  return guard;
+}
+
+std::optional<df::Vec3> BotTactics::LurePoint(const BotView& view, const BotFoe& guard,
+                                              const df::NavMeshSystem* nav) const {
+  const df::Vec3& g = guard.position;
+  const float bearing = std::atan2(view.player.x - g.x, view.player.z - g.z);
+  // The side of the guard facing away from the crate: a zombie walking at the player there
+  // walks off it.
+  const float pull = std::atan2(g.x - view.ammo->x, g.z - view.ammo->z);
+  float turn = std::remainder(pull - bearing, 6.2831853f);
+  constexpr float kStep = 0.6f;  // radians round the guard per goal
+  const float sign = turn >= 0.0f ? 1.0f : -1.0f;
+  turn = std::clamp(turn, -kStep, kStep);
+  // Round the short way; failing that, hold the distance where the player stands, or round
+  // the other way.
+  for (float a : {bearing + turn, bearing + turn * 0.5f, bearing, bearing - sign * kStep}) {
+    df::Vec3 p = g + df::Vec3(std::sin(a), 0.0f, std::cos(a)) * kLureRadius;
+    if (nav) {
+      const auto hit = nav->SamplePosition(p, 1.0f);
+      if (!hit || Flat(hit->position, p) > 0.8f) continue;
+      p = hit->position;
+    }
+    if (!ClearWalk(view.player, p)) continue;
+    return p;
+  }
+  return std::nullopt;
 }
 
 // The reachable point a few metres off that lies farthest from every awake zombie.
@@ -379,8 +424,11 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
       return i;
     }
   }
-  // Dry with the ammunition a few steps off, grab it even with a chaser close behind.
-  if (!view.melee && view.loaded == 0 && view.reserve == 0 && view.ammo && Flat(*view.ammo, view.player) < 3.5f) {
+  // Dry with the ammunition a few steps off, grab it even with a chaser close behind, but
+  // not from under a zombie standing over it.
+  const BotFoe* guard = AmmoGuard(view);
+  if (!guard && !view.melee && view.loaded == 0 && view.reserve == 0 && view.ammo &&
+      Flat(*view.ammo, view.player) < 3.5f) {
     BotIntent i = Walk(*view.ammo, 0.0f, "grabbing ammunition");
     i.direct = true;
     return i;
@@ -388,11 +436,20 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
   if (const BotFoe* threat = ThreateningZombie(view)) {
     _fleeUntil = view.time + 0.5f;
     const bool dry = !view.melee && view.loaded == 0 && view.reserve == 0;
-    if (const auto away = StepAwayPoint(view, nav, threat, dry ? view.ammo : std::nullopt)) {
+    // Backing toward a guarded crate only walks back into the guard.
+    if (const auto away = StepAwayPoint(view, nav, threat, dry && !guard ? view.ammo : std::nullopt)) {
       BotIntent i = Walk(*away, 0.2f, threat->zombie ? "stepping away from a zombie" : "stepping away from an enemy");
       i.direct = true;
       // Backing off is the time to fill an empty magazine: standing still to do it is not.
       i.reload = !view.melee && view.reserve > 0 && !view.reloading && view.loaded <= std::max(1, view.capacity / 6);
+      return i;
+    }
+  }
+
+  // Out of bullets with a zombie over the crate: lead it off, then fetch round it.
+  if (guard) {
+    if (const auto lure = LurePoint(view, *guard, nav)) {
+      BotIntent i = Walk(*lure, 0.3f, "leading a zombie off the ammunition");
       return i;
     }
   }
@@ -450,6 +507,18 @@ BotIntent BotTactics::Decide(const BotView& view, const df::NavMeshSystem* nav) 
     _spot.reset();
     // The fire only starts on a zombie in sight: one behind a barrier or a car would come
     // out of it within reach. Meet it where the gun sees it.
+    // A point the bot's sight line clears may still leave the gun silent (the meal, a
+    // barrier's edge): held there with nothing hurt for a while, it tries another.
+    const bool atPoint = _firingPoint && Flat(*_firingPoint, view.player) <= 0.6f;
+    if (!atPoint) {
+      _atFiringPointSince = -1.0f;
+    } else if (_atFiringPointSince < 0.0f) {
+      _atFiringPointSince = view.time;
+    } else if (stuck && view.time - _atFiringPointSince > kSpotPatience) {
+      _banned.push_back({*_firingPoint, view.time + 20.0f});
+      _firingPoint.reset();
+      _atFiringPointSince = -1.0f;
+    }
     if (foe->awake && !foe->down && (!foe->eating || stuck) && !Sees(view.player, *foe)) {
       if (!_firingPoint || !Sees(*_firingPoint, *foe) || IsBanned(*_firingPoint, view.time)) {
         _firingPoint = FiringPoint(view, *foe, nav);

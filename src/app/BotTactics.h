@@ -46,6 +46,9 @@ class BotTactics {
   static constexpr float kGrenadeKeepAway = 7.0f;
   // Seconds in one spot without hurting anyone before the bot tries another.
   static constexpr float kSpotPatience = 6.0f;
+  // How far from a guard the lure keeps: beyond the keep-away and its margin, so luring and
+  // stepping away do not take turns.
+  static constexpr float kLureRadius = kZombieKeepAway + 2.5f;
   // Metres by which the foe fought last frame is preferred over the others.
   static constexpr float kFocusStickiness = 2.0f;
 
@@ -55,6 +58,11 @@ class BotTactics {
     float until;
   };
   const BotFoe* ThreateningZombie(const BotView& view) const;
+  // Out of bullets, the awake zombie standing over the ammunition, if one does.
+  const BotFoe* AmmoGuard(const BotView& view) const;
+  // A point on a ring out of the guard's reach, a step round it toward the side away from the
+  // ammunition: it follows the player off the crate.
+  std::optional<df::Vec3> LurePoint(const BotView& view, const BotFoe& guard, const df::NavMeshSystem* nav) const;
   // `toward`: a place worth nearing on the way (the ammunition, when out of bullets).
   std::optional<df::Vec3> StepAwayPoint(const BotView& view, const df::NavMeshSystem* nav, const BotFoe* focus,
                                         const std::optional<df::Vec3>& toward) const;
@@ -80,6 +88,7 @@ class BotTactics {
   float _lastProgress = 0.0f;  // game time the foes last lost health
   float _pushUntil = -1.0f;    // heading for a firing point instead of cover
   std::optional<df::Vec3> _firingPoint;
+  float _atFiringPointSince = -1.0f;  // game time the player reached it, -1 while away
   float _fleeUntil = -1.0f;    // stepping away goes on until then
   int _stage = -1;
   std::optional<df::Vec3> _focusAt;  // where the foe fought last frame stood

@@ -181,7 +181,8 @@ class Stage:
                                 [{"component": "StaticZombieSetup", "staticZombie": rec}]))
 
     def build(self, player, ammo_points, pre_ammo=True, enemy_spawns=None, zombie_spawns=None, cam=None,
-              player_y=0.0, shoot_range=0.0, cam_zone=None, music=0, extra_events=None, cleared=None):
+              player_y=0.0, shoot_range=0.0, cam_zone=None, music=0, extra_events=None, cleared=None,
+              ammo_magazines=0):
         z0, z1 = self.z0, self.z0 + self.length
         kids = []
         px, pz, pyaw = player
@@ -201,7 +202,7 @@ class Stage:
         ammo = [obj("AmmoPoint%d" % i, (ax, 0, az)) for i, (ax, az) in enumerate(ammo_points)]
         so.append(group("Ammo", (0, 0, 0), ammo, comps=[{"component": "AmmoSetup",
                                                          "preSpawnAmmoPoint": self.path("StageObjects", "Ammo", "AmmoPoint0") if pre_ammo else None,
-                                                         "ammoMagazine": 0}]))
+                                                         "ammoMagazine": ammo_magazines}]))
         if enemy_spawns:
             count, skins, points = enemy_spawns
             for sx, sz in points:
@@ -544,8 +545,11 @@ def level3():
     s.enemy("Soldier0", -12.0, 118, yaw=90, skin="Soldier")
     s.zombie("Boss0", 0.0, 140, boss=True, lives=[{"spawnEnemyType": "zombie", "forceSpawnOne": True,
                                                    "eventingScripts": []}])
+    # The first boss meets the day's six-shot revolver: a crate of the usual one and a half
+    # magazines held nine rounds, short of one of its lives, and every trip for more walked
+    # the player past it.
     L.stages.append(s.build((0, 109, 0), [(-5.0, 118), (5.0, 136)],
-                            enemy_spawns=(1, ["Soldier"], [(-12, 124), (5.5, 142)]), music=2))
+                            enemy_spawns=(1, ["Soldier"], [(-12, 124), (5.5, 142)]), music=2, ammo_magazines=3.0))
     L.write(WEAPONS_L3)
 
 
