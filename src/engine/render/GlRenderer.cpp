@@ -110,8 +110,11 @@ bool GlRenderer::Init(std::string& error) {
       !Build(_outline, glsl::kOutlineVertex, glsl::kFlatFragment, error) ||
       !Build(_particle, std::string(glsl::kGrade) + glsl::kParticleVertex, glsl::kParticleFragment, error) ||
       !Build(_line, glsl::kLineVertex, glsl::kLineFragment, error) ||
-      !Build(_ui, glsl::kUiVertex, glsl::kUiFragment, error))
+      !Build(_ui, glsl::kUiVertex, glsl::kUiFragment, error) ||
+      !Build(_upscale, glsl::kUpscaleVertex, glsl::kUpscaleFragment, error))
     return false;
+  glGenVertexArrays(1, &_upscaleVao);
+  _bgraTargets = !_gles || epoxy_has_gl_extension("GL_EXT_texture_format_BGRA8888");
 
   for (StreamBuffer* sb : {&_instances, &_particleVerts, &_lineVerts, &_uiVerts, &_shadowDiscVerts})
     glGenBuffers(StreamBuffer::kFrames, sb->vbo);
@@ -149,13 +152,14 @@ GlRenderer::~GlRenderer() {
   }
   for (auto& [id, t] : _textures) glDeleteTextures(1, &t.id);
   for (auto& [id, t] : _uiTextures) glDeleteTextures(1, &t.id);
-  for (Program* p : {&_sky, &_shadow, &_outline, &_particle, &_line, &_ui})
+  for (Program* p : {&_sky, &_shadow, &_outline, &_particle, &_line, &_ui, &_upscale})
     if (p->id) glDeleteProgram(p->id);
   for (auto& [key, p] : _litVariants)
     if (p.id) glDeleteProgram(p.id);
   for (StreamBuffer* sb : {&_instances, &_particleVerts, &_lineVerts, &_uiVerts, &_shadowDiscVerts})
     glDeleteBuffers(StreamBuffer::kFrames, sb->vbo);
   glDeleteVertexArrays(1, &_dynVao);
+  glDeleteVertexArrays(1, &_upscaleVao);
   glDeleteTextures(1, &_white);
   glDeleteTextures(1, &_softDot);
   for (unsigned fbo : {_shadowFbo[0], _shadowFbo[1], _stillShadowFbo})
@@ -290,29 +294,76 @@ unsigned GlRenderer::UiTextureFor(const UiImage* image) {
 
 void GlRenderer::ReleaseTarget(Target& t) {
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-  if (t.color) glDeleteRenderbuffers(1, &t.color);
+  if (t.color && t.colorTexture) glDeleteTextures(1, &t.color);
+  else if (t.color) glDeleteRenderbuffers(1, &t.color);
   if (t.depth) glDeleteRenderbuffers(1, &t.depth);
   t = Target{};
+}
+
+bool GlRenderer::AttachColorTexture(Target& t, bool bgra) {
+  if (t.color) glDeleteTextures(1, &t.color);
+  glGenTextures(1, &t.color);
+  t.colorTexture = true;
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  // An unsized BGRA image is stored in that byte order; GL_BGRA is GL_BGRA_EXT on ES.
+  if (bgra)
+    glTexImage2D(GL_TEXTURE_2D, 0, _gles ? GL_BGRA : GL_RGBA, t.width, t.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // One level, filtered, clamped: the upscale never reads past the edge texels.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void GlRenderer::EnsureTarget(Target& t, int w, int h, int samples, bool depth) {
   if (t.fbo && t.width == w && t.height == h && t.samples == samples && (t.depth != 0) == depth) return;
   ReleaseTarget(t);
+  t.width = w;
+  t.height = h;
+  t.samples = samples;
   glGenFramebuffers(1, &t.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  glGenRenderbuffers(1, &t.color);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, w, h);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
   if (depth) {
     glGenRenderbuffers(1, &t.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH24_STENCIL8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
   }
-  t.width = w;
-  t.height = h;
-  t.samples = samples;
+  if (samples > 1) {
+    glGenRenderbuffers(1, &t.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  } else if (!AttachColorTexture(t, _bgraTargets) && _bgraTargets) {
+    // A driver that cannot draw into BGRA gets the plain layout from now on.
+    _bgraTargets = false;
+    AttachColorTexture(t, false);
+  }
+}
+
+void GlRenderer::UpscaleToWindow(unsigned sceneTexture) {
+  // Every state the software rasteriser's span path asks for: no depth, stencil, blend or
+  // scissor, all channels written, a full-window rectangle.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, _outputSize.x, _outputSize.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glUseProgram(_upscale.id);
+  glUniform1i(_upscale.U("uScene"), 0);
+  glBindTexture(GL_TEXTURE_2D, sceneTexture);
+  glBindVertexArray(_upscaleVao);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::EnsureShadowMaps(int size) {
@@ -624,8 +675,10 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
   glm::ivec2 sceneSz = sceneSize();
   int samples = _pipeline.msaaSampleCount;
   // A frame without a scene is one colour: cleared straight into the window, it skips the
-  // upscale blit, which costs the software rasteriser milliseconds of filtered pixels.
-  bool direct = (sceneSz == out && samples <= 1) || !frame.drawScene;
+  // upscale, which costs the software rasteriser a millisecond or more of filtered pixels.
+  // A scene always goes through a target: the window has no depth buffer, so the upscale
+  // into it can take the software rasteriser's span path.
+  const bool direct = !frame.drawScene;
 
   // Every instance the frame needs goes up in one buffer: the queue's, then outlines'.
   _instanceScratch.assign(_queue.instances().begin(), _queue.instances().end());
@@ -669,18 +722,23 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
   }
 
   if (!direct) {
-    bool resolveFirst = samples > 1 && sceneSz != out;
-    if (resolveFirst) EnsureTarget(_resolve, sceneSz.x, sceneSz.y, 1, false);  // binds it
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.fbo);
-    if (resolveFirst) {
-      // A multisampled source resolves only at its own size; scale in a second blit.
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolve.fbo);
-      glBlitFramebuffer(0, 0, sceneSz.x, sceneSz.y, 0, 0, sceneSz.x, sceneSz.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolve.fbo);
+    if (sceneSz == out) {
+      // Same size: a plain copy, resolving the samples if there are any.
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, sceneSz.x, sceneSz.y, 0, 0, out.x, out.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+      unsigned source = _scene.color;
+      if (samples > 1) {
+        // A multisampled image resolves only at its own size; the upscale reads the result.
+        EnsureTarget(_resolve, sceneSz.x, sceneSz.y, 1, false);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolve.fbo);
+        glBlitFramebuffer(0, 0, sceneSz.x, sceneSz.y, 0, 0, sceneSz.x, sceneSz.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        source = _resolve.color;
+      }
+      UpscaleToWindow(source);
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sceneSz.x, sceneSz.y, 0, 0, out.x, out.y, GL_COLOR_BUFFER_BIT,
-                      sceneSz == out ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 

@@ -83,9 +83,12 @@ class GlRenderer final : public Renderer {
     unsigned vbo[kFrames] = {};
     std::size_t capacity[kFrames] = {};
   };
+  // Single-sampled targets keep their colour in a texture (the upscale samples it), in the
+  // window's byte order where the context has it; multisampled ones in a renderbuffer.
   struct Target {
     unsigned fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 0;
+    bool colorTexture = false;
   };
 
   explicit GlRenderer(Window& window) : _window(window) {}
@@ -106,6 +109,11 @@ class GlRenderer final : public Renderer {
   unsigned TextureFor(const Texture* tex, unsigned fallback, bool srgb = true);
   unsigned UiTextureFor(const UiImage* image);
   void EnsureTarget(Target& t, int w, int h, int samples, bool depth);
+  // Attaches the colour texture of a single-sampled target; false if the framebuffer is
+  // incomplete with it.
+  bool AttachColorTexture(Target& t, bool bgra);
+  // Draws a single-sampled colour texture over the whole window, filtered.
+  void UpscaleToWindow(unsigned sceneTexture);
   void ReleaseTarget(Target& t);
   // The still casters' map and the one the scene reads, both `size` texels square.
   void EnsureShadowMaps(int size);
@@ -132,7 +140,9 @@ class GlRenderer final : public Renderer {
   bool _software = false;
   bool _gles = false;
   std::unordered_map<unsigned, Program> _litVariants;
-  Program _sky, _shadow, _outline, _particle, _line, _ui;
+  Program _sky, _shadow, _outline, _particle, _line, _ui, _upscale;
+  unsigned _upscaleVao = 0;   // attribute-less: the strip's corners come from gl_VertexID
+  bool _bgraTargets = false;  // scene colour stored B, G, R, A, as the window stores it
   StreamBuffer _instances, _particleVerts, _lineVerts, _uiVerts, _shadowDiscVerts;
   unsigned _dynVao = 0;  // particles, lines and the interface share it, each with its buffer
   unsigned _white = 0, _softDot = 0;

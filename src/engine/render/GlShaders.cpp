@@ -394,4 +394,24 @@ void main() {
 }
 )";
 
+// The scaled scene to the window: a strip of four corners from gl_VertexID, one plain fetch.
+// Kept this bare on purpose: a software rasteriser runs a screen-aligned rectangle whose
+// shader only copies a filtered texel on a span path many times cheaper than its general
+// one (with an 8-bit BGRA texture and window, and no depth buffer bound).
+const char* const kUpscaleVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+  vUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUpscaleFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uScene;
+void main() { fragColor = texture(uScene, vUv); }
+)";
+
 }  // namespace df::glsl

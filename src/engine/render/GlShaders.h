@@ -24,5 +24,7 @@ extern const char* const kLineVertex;
 extern const char* const kLineFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+extern const char* const kUpscaleVertex;
+extern const char* const kUpscaleFragment;
 
 }  // namespace df::glsl
