@@ -224,6 +224,47 @@ TEST_F(GlRender, FrameWithoutASceneIsTheBackgroundEdgeToEdgeOnEveryPath) {
   }
 }
 
+TEST_F(GlRender, ScaledSceneFillsTheWindowEdgeToEdgeWithoutASeam) {
+  // An unlit wall over one half of the view, its edge upright: every window row must come
+  // out the same, from the first to the last, with the wall's colour at one side and the
+  // background at the other. A gap or a seam along the upscale's diagonal breaks a row.
+  Material white("White", {1, 1, 1, 1});
+  white.unlit = true;
+  frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), &white, Trs({-50, 0, 10}, {100, 100, 1})});
+  frame.camera.position = {0, 0, 0};
+  frame.environment.backgroundColor = {0.2f, 0.3f, 0.6f, 1.0f};
+  const std::pair<float, int> pipelines[] = {{0.5f, 1}, {0.5f, 4}, {0.375f, 1}};
+  for (auto [scale, samples] : pipelines) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale << " samples " << samples);
+    RenderPipelineSettings p;
+    p.renderScale = scale;
+    p.msaaSampleCount = samples;
+    renderer->SetPipeline(p);
+    renderer->Render(frame);
+    std::vector<std::uint8_t> px;
+    ASSERT_TRUE(renderer->ReadPixels(0, 0, kW, kH, px));
+    // Filtering in fixed point may round a blended texel one step either way.
+    const std::size_t row = std::size_t(kW) * 4;
+    int rowsDiffering = 0;
+    for (int y = 1; y < kH; ++y) {
+      int worst = 0;
+      for (std::size_t i = 0; i < row; ++i)
+        if (i % 4 != 3) worst = std::max(worst, std::abs(int(px[y * row + i]) - int(px[i])));
+      rowsDiffering += worst > 2;
+    }
+    EXPECT_EQ(rowsDiffering, 0);
+    auto at = [&](int x) { return glm::vec3(px[x * 4], px[x * 4 + 1], px[x * 4 + 2]) / 255.0f; };
+    const glm::vec3 first = at(0), last = at(kW - 1);
+    const bool wallFirst = Luma(first) > Luma(last);
+    ExpectColor(wallFirst ? first : last, glm::vec3(1.0f), 0.02f, "wall at the window's edge");
+    ExpectColor(wallFirst ? last : first, glm::vec3(0.2f, 0.3f, 0.6f), 0.02f, "background at the other edge");
+    // The wall's edge stays where the full-size picture has it: the middle of the window.
+    int edge = 0;
+    while (edge < kW - 1 && (Luma(at(edge)) > 0.6f) == wallFirst) ++edge;
+    EXPECT_NEAR(edge, kW / 2, 2);
+  }
+}
+
 TEST_F(GlRender, BoxCastsAShadowOnThePlaneScaledByShadowStrength) {
   Material ground("Ground", {0.8f, 0.8f, 0.8f, 1.0f});
   Material boxMat("Box", {0.9f, 0.3f, 0.2f, 1.0f});
