@@ -55,7 +55,20 @@ struct World3D {
     cam->tag = "MainCamera";
     cam->transform().SetPosition({0, 5, -15});
     cam->transform().SetEulerAngles({15, 0, 0});
-    cam->AddComponent<Camera>();
+    // Looking at a focus past a shop whose body and sign fade.
+    Camera* view = cam->AddComponent<Camera>();
+    view->fadeOccluders = true;
+    view->occlusionFocus = {0, 1.3f, -5};
+    GameObject* shop = engine.world.CreateGameObject("Shop");
+    const std::pair<glm::vec3, glm::vec3> pieces[] = {{{0, 3.2f, -10}, {3, 1, 0.5f}}, {{2, 3.2f, -10}, {1, 0.8f, 0.1f}}};
+    for (const auto& [at, size] : pieces) {
+      GameObject* piece = engine.world.CreateGameObject("Piece", &shop->transform());
+      piece->transform().SetPosition(at);
+      piece->transform().SetLocalScale(size);
+      auto* r = piece->AddComponent<MeshRenderer>();
+      r->SetMesh(std::shared_ptr<const Mesh>(std::shared_ptr<const Mesh>{}, &SharedPrimitiveMesh(PrimitiveType::Cube)));
+      r->SetSharedMaterial(mats[0]);
+    }
     engine.world.CreateGameObject("Sun")->AddComponent<Light>();
     GameObject* lamp = engine.world.CreateGameObject("Lamp");
     lamp->AddComponent<Light>()->type = LightType::Point;
@@ -117,6 +130,7 @@ void RunSteadyFrames(Window* window, Renderer& renderer) {
   EXPECT_GT(renderer.stats().itemsVisible, 100);
   EXPECT_GT(renderer.stats().particles, 0);
   EXPECT_EQ(renderer.stats().outlineItems, 1);
+  EXPECT_EQ(renderer.stats().fadedOccluders, 2) << "the shop's body and its sign";
 }
 
 TEST(SteadyFrame, HeadlessRenderAllocatesNothing) {

@@ -215,6 +215,61 @@ TEST_F(QueueFixture, LargeSceneryBetweenCameraAndFocusIsDrawnSeeThrough) {
   EXPECT_TRUE(renderer.queue().transparent().empty());
 }
 
+TEST_F(QueueFixture, PiecesAttachedToAFadedOccluderFadeWithItAndNothingElse) {
+  frame.camera.position = {0, 4, -8};
+  frame.camera.LookAt({0, 1.3f, 0});
+  frame.camera.fadeOccluders = true;
+  frame.camera.occlusionFocus = {0, 1.3f, 0};
+  auto box = [](glm::vec3 p, glm::vec3 size, std::uint32_t group, bool still = true) {
+    DrawItem item;
+    item.matrix = glm::scale(At(p), size);
+    item.fadeGroup = group;
+    item.still = still;
+    return item;
+  };
+  struct Case {
+    const char* what;
+    DrawItem item;
+    bool faded;
+  };
+  std::vector<Case> cases = {
+      {"awning on the line", box({1, 2.6f, -4}, {4, 0.1f, 3}, 1), true},
+      {"its sign, off the line", box({1.8f, 2.1f, -4}, {1.2f, 0.9f, 0.1f}, 1), true},
+      {"the neighbour's sign touching it", box({-1.8f, 2.1f, -4}, {1.2f, 0.9f, 0.1f}, 2), false},
+      {"a piece of the same object far away", box({10, 2, 10}, {1, 1, 1}, 1), false},
+      {"a larger piece it leans on", box({3.1f, 3, -4}, {0.2f, 6, 8}, 1), false},
+      {"a small box on the line, metres away", box({0, 2.6f, -4.8f}, {0.3f, 0.3f, 0.3f}, 0), false},
+  };
+  auto fadedAt = [&](glm::vec3 p) {
+    const auto& q = renderer.queue();
+    for (const DrawBatch& b : q.transparent())
+      for (std::uint32_t i = 0; i < b.instanceCount; ++i)
+        if (glm::vec3(q.instances()[b.firstInstance + i][3]) == p) return true;
+    return false;
+  };
+  for (Case& c : cases) {
+    c.item.mesh = &cube;
+    c.item.material = &red;
+    frame.items.push_back(c.item);
+  }
+  renderer.Render(frame);
+  for (const Case& c : cases) EXPECT_EQ(fadedAt(glm::vec3(c.item.matrix[3])), c.faded) << c.what;
+  EXPECT_EQ(renderer.stats().fadedOccluders, 2);
+
+  // A crate right at the lens fills much of the picture: it fades though it is small, but
+  // something moving there (a character) stays solid.
+  const glm::vec3 lens = frame.camera.position + frame.camera.forward() * 2.5f;
+  DrawItem crate = box(lens, {0.8f, 0.8f, 0.8f}, 0);
+  crate.mesh = &cube;
+  crate.material = &green;
+  frame.items.push_back(crate);
+  renderer.Render(frame);
+  EXPECT_TRUE(fadedAt(lens));
+  frame.items.back().still = false;
+  renderer.Render(frame);
+  EXPECT_FALSE(fadedAt(lens));
+}
+
 TEST(RenderPipelineSettings, OutOfRangeValuesAreBroughtBack) {
   RenderPipelineSettings s;
   s.renderScale = 0.0f;

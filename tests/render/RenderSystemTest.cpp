@@ -189,6 +189,27 @@ TEST_F(RenderSystemTest, OnlyShownObjectsWithEnabledRenderersAreDrawn) {
   EXPECT_EQ(system->frame().items[0].matrix[3], glm::vec4(0, 0, 0, 1));
 }
 
+TEST_F(RenderSystemTest, SignOnABuildingFadesWithTheBuildingItHangsOn) {
+  // A building as the levels lay them out: an empty object holding its body and a sign
+  // on the facade. The camera has swung inside the body; the sign is above the view's
+  // wedge but would hang solid in the air next to the see-through body.
+  Camera* cam = MainCamera({4.5f, 2.5f, -6});
+  cam->transform().LookAt({0.5f, 1.3f, 2});
+  cam->fadeOccluders = true;
+  cam->occlusionFocus = {0.5f, 1.3f, 2};
+  GameObject* building = engine->world.CreateGameObject("Bldg");
+  building->transform().SetPosition({7, 0, 0});
+  Box("Body", {7, 4.5f, 0}, &building->transform())->transform().SetLocalScale({7, 9, 20});
+  Box("Sign", {3.44f, 4.2f, 2}, &building->transform())->transform().SetLocalScale({0.12f, 1, 3});
+  Box("Lamp", {3.0f, 4.2f, 4})->transform().SetLocalScale({0.2f, 0.2f, 0.2f});
+  Frame();
+  ASSERT_EQ(system->frame().items.size(), 3u);
+  EXPECT_EQ(renderer->stats().fadedOccluders, 2);
+  int solid = 0;
+  for (const DrawBatch& b : renderer->queue().opaque()) solid += int(b.instanceCount);
+  EXPECT_EQ(solid, 1) << "the loose lamp stays solid";
+}
+
 TEST_F(RenderSystemTest, SharedMaterialChangesEveryUserButAnOwnCopyDoesNot) {
   MainCamera();
   GameObject* a = Box("A", {0, 0, 0});

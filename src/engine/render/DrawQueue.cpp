@@ -49,15 +49,21 @@ std::uint64_t OpaqueKey(const Material& mat, const Mesh& mesh, bool mirrored, bo
          (mesh.id() & 0xFFFFFFFFull);
 }
 
+// World-space axis-aligned box around an item's mesh box: centre and half size.
+void WorldBox(const DrawItem& item, glm::vec3& centre, glm::vec3& half) {
+  const Bounds& local = item.mesh->bounds();
+  const glm::mat4& m = item.matrix;
+  centre = glm::vec3(m * glm::vec4(local.center, 1.0f));
+  half = glm::abs(glm::vec3(m[0])) * local.extents.x + glm::abs(glm::vec3(m[1])) * local.extents.y +
+         glm::abs(glm::vec3(m[2])) * local.extents.z;
+}
+
 // The frame's point lights (bit i for light i) whose range reaches the item's box: past
 // its range a light adds nothing, and each one left in costs every fragment of the draw.
 unsigned PointLightsReaching(const DrawItem& item, const RenderFrame& frame) {
   if (frame.pointLights.empty() || item.material->unlit) return 0;
-  const Bounds& local = item.mesh->bounds();
-  const glm::mat4& m = item.matrix;
-  const glm::vec3 centre = glm::vec3(m * glm::vec4(local.center, 1.0f));
-  const glm::vec3 half = glm::abs(glm::vec3(m[0])) * local.extents.x + glm::abs(glm::vec3(m[1])) * local.extents.y +
-                         glm::abs(glm::vec3(m[2])) * local.extents.z;
+  glm::vec3 centre, half;
+  WorldBox(item, centre, half);
   unsigned reached = 0;
   for (std::size_t i = 0; i < std::min(frame.pointLights.size(), kMaxPointLights); ++i) {
     const PointLight& pl = frame.pointLights[i];
@@ -109,7 +115,8 @@ bool ItemCoversSegment(const DrawItem& item, const glm::vec3& from, const glm::v
   return true;
 }
 
-DrawQueue::DrawQueue() = default;
+// Room for every piece a frame fades on its own, so steady frames never grow the list.
+DrawQueue::DrawQueue() { _fadeLeaders.reserve(32); }
 DrawQueue::~DrawQueue() = default;
 
 const Material* DrawQueue::FadedTwin(const Material& source) {
@@ -119,6 +126,35 @@ const Material* DrawQueue::FadedTwin(const Material& source) {
   twin->blend = BlendMode::Transparent;
   twin->baseColor.a *= kOccluderAlpha;
   return twin.get();
+}
+
+void DrawQueue::FadeAttachedPieces(const RenderFrame& frame) {
+  // A sign or window on a faded facade would otherwise hang solid in the air. Only pieces
+  // no larger than the faded one and touching its box: a whole street under one parent
+  // must not fade because one wall of it did.
+  constexpr float kTouchMargin = 0.25f;
+  auto attached = [&](const DrawItem& item) {
+    glm::vec3 centre, half;
+    WorldBox(item, centre, half);
+    const float radius = glm::length(item.mesh->bounds().extents) *
+                         std::max({glm::length(glm::vec3(item.matrix[0])), glm::length(glm::vec3(item.matrix[1])),
+                                   glm::length(glm::vec3(item.matrix[2]))});
+    for (const FadeLeader& leader : _fadeLeaders) {
+      if (leader.group != item.fadeGroup || radius > leader.radius) continue;
+      const glm::vec3 gap = glm::abs(centre - leader.centre) - half - leader.half;
+      if (gap.x <= kTouchMargin && gap.y <= kTouchMargin && gap.z <= kTouchMargin) return true;
+    }
+    return false;
+  };
+  auto kept = std::remove_if(_opaqueSort.begin(), _opaqueSort.end(), [&](const SortEntry& e) {
+    const DrawItem& item = frame.items[e.item];
+    if (item.fadeGroup == 0 || !attached(item)) return false;
+    _itemMaterial[e.item] = FadedTwin(*item.material);
+    ++stats.fadedOccluders;
+    _transparentSort.push_back({0, e.depth, e.item, e.lights});
+    return true;
+  });
+  _opaqueSort.erase(kept, _opaqueSort.end());
 }
 
 void DrawQueue::EmitBatches(const RenderFrame& frame, std::vector<SortEntry>& entries, std::vector<DrawBatch>& out) {
@@ -151,6 +187,7 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance, int shadow
   _opaqueSort.clear();
   _transparentSort.clear();
   _shadowSort.clear();
+  _fadeLeaders.clear();
   if (_instances.capacity() < frame.items.size() * 2) _instances.reserve(frame.items.size() * 2 + 64);
 
   const CameraView& cam = frame.camera;
@@ -246,11 +283,21 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance, int shadow
     float depth = glm::dot(c - cam.position, fwd);
     const unsigned lights = PointLightsReaching(item, frame);
     _itemMaterial[i] = &mat;
-    if (fade && !mat.transparent() && sphere.w >= kOccluderMinRadius &&
-        coversFocus(item)) {
+    // Small scenery hides little unless it is right at the lens, where a barrel can fill
+    // a third of the picture. Only still things count: characters stay solid.
+    const float distance = glm::distance(c, cam.position);
+    const bool bigInView = sphere.w >= kOccluderMinRadius ||
+                           (item.still && sphere.w * sizePerRadius >= kOccluderMinViewShare * distance);
+    if (fade && !mat.transparent() && bigInView && coversFocus(item)) {
       _itemMaterial[i] = FadedTwin(mat);
       ++stats.fadedOccluders;
       _transparentSort.push_back({0, depth, i, lights});
+      if (item.fadeGroup != 0) {
+        FadeLeader& leader = _fadeLeaders.emplace_back();
+        leader.group = item.fadeGroup;
+        leader.radius = sphere.w;
+        WorldBox(item, leader.centre, leader.half);
+      }
     } else if (mat.transparent()) {
       _transparentSort.push_back({0, depth, i, lights});
     } else {
@@ -258,6 +305,8 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance, int shadow
     }
     if (item.outline >= 0 && std::size_t(item.outline) < frame.outlines.size()) _outlined.push_back({&item, mesh});
   }
+
+  if (!_fadeLeaders.empty()) FadeAttachedPieces(frame);
 
   // Within a mesh and material, instances lit by the same lamps go together, near to far.
   std::sort(_opaqueSort.begin(), _opaqueSort.end(), [](const SortEntry& a, const SortEntry& b) {

@@ -99,9 +99,19 @@ class DrawQueue {
   void EmitBatches(const RenderFrame& frame, std::vector<SortEntry>& entries, std::vector<DrawBatch>& out);
   // The see-through twin of a material, kept per source material and refreshed on use.
   const Material* FadedTwin(const Material& source);
+  // Fades the opaque pieces attached to this frame's faded occluders (same fade group).
+  void FadeAttachedPieces(const RenderFrame& frame);
+
+  // A piece that faded on its own this frame, and the box its attached pieces touch.
+  struct FadeLeader {
+    std::uint32_t group = 0;
+    float radius = 0.0f;
+    glm::vec3 centre{0.0f}, half{0.0f};
+  };
 
   std::size_t _stillShadowBatches = 0;
   std::vector<SortEntry> _opaqueSort, _transparentSort, _shadowSort;
+  std::vector<FadeLeader> _fadeLeaders;
   std::vector<glm::mat4> _instances;
   std::vector<DrawBatch> _opaque, _transparent, _shadow;
   std::vector<OutlinedItem> _outlined;
@@ -115,8 +125,11 @@ class DrawQueue {
 };
 
 // Scenery at least this large (bounding radius, metres) fades when it covers the camera's
-// focus; smaller things never hide much of the view, and characters stay solid.
+// focus; smaller things hide little of the view, and characters stay solid.
 inline constexpr float kOccluderMinRadius = 0.75f;
+// Smaller still scenery fades too once it spans this share of the view's height (a crate
+// or barrel right at the lens).
+inline constexpr float kOccluderMinViewShare = 0.35f;
 inline constexpr float kOccluderAlpha = 0.3f;
 // Opaque items larger than this (bounding radius, metres) draw after the smaller ones.
 inline constexpr float kLargeItemRadius = 5.0f;

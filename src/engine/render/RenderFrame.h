@@ -26,6 +26,9 @@ struct DrawItem {
   // Drawn at the same matrix with the same mesh for kStillFrames frames: its shadow goes
   // into the map that is kept while only moving things move.
   bool still = false;
+  // Pieces of one object (a building's body, windows and sign) share a group, so what is
+  // attached to a faded piece fades with it; 0 is no group.
+  std::uint32_t fadeGroup = 0;
 };
 
 // Frames a renderer must stay put before it counts as still scenery.

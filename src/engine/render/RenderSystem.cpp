@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ContactShadow.h"
 #include "engine/render/Light.h"
@@ -119,6 +121,8 @@ void RenderSystem::Gather() {
     item.material = mat;
     item.matrix = r->transform().localToWorldMatrix();
     item.castShadows = r->castShadows;
+    // Siblings under one object are its pieces: a sign on a facade, the windows in it.
+    if (const Transform* parent = r->transform().parent()) item.fadeGroup = parent->gameObject().id().index;
     // Moved, new, back after a gap or given another mesh: still again only after
     // kStillFrames unchanged gathers.
     if (r->gatheredAt + 1 != _gatherCount || r->gatheredMatrix != item.matrix || r->gatheredMesh != mesh ||
