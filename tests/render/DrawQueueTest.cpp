@@ -268,6 +268,24 @@ TEST_F(QueueFixture, PiecesAttachedToAFadedOccluderFadeWithItAndNothingElse) {
   frame.items.back().still = false;
   renderer.Render(frame);
   EXPECT_FALSE(fadedAt(lens));
+
+  // A low camera's wedge passes just over the street: the street and its markings stay
+  // solid, a kerb-high box across the bottom of the view still fades.
+  frame.items.clear();
+  frame.camera.position = {0, 1.27f, -3.2f};
+  frame.camera.LookAt({0, 1.3f, 0});
+  DrawItem street = box({0, -0.05f, 0}, {12, 0.1f, 180}, 1);
+  DrawItem dash = box({0, 0.005f, -1.5f}, {0.18f, 0.01f, 1.6f}, 1);
+  DrawItem kerb = box({0, 0.4f, -1.5f}, {3, 0.8f, 0.3f}, 0);
+  for (DrawItem* item : {&street, &dash, &kerb}) {
+    item->mesh = &cube;
+    item->material = &red;
+    frame.items.push_back(*item);
+  }
+  renderer.Render(frame);
+  EXPECT_FALSE(fadedAt(glm::vec3(street.matrix[3])));
+  EXPECT_FALSE(fadedAt(glm::vec3(dash.matrix[3])));
+  EXPECT_TRUE(fadedAt(glm::vec3(kerb.matrix[3])));
 }
 
 TEST(RenderPipelineSettings, OutOfRangeValuesAreBroughtBack) {

@@ -226,6 +226,7 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance, int shadow
   const glm::vec3 focus = cam.occlusionFocus;
   const bool fade = cam.fadeOccluders && glm::distance(focus, cam.position) > 1.0f;
   glm::vec3 fadeFrom[kFadeRays], fadeTo[kFadeRays];
+  float wedgeBottom = 0.0f;
   if (fade) {
     const glm::vec3 ends[kFadeRays] = {cam.position, cam.position - cam.up() * 1.0f, cam.position + cam.up() * 0.6f,
                                        cam.position + cam.right() * 1.2f, cam.position - cam.right() * 1.2f};
@@ -233,8 +234,15 @@ void DrawQueue::Build(const RenderFrame& frame, float shadowDistance, int shadow
       fadeTo[r] = ends[r];
       fadeFrom[r] = focus + glm::normalize(ends[r] - focus) * 0.5f;
     }
+    wedgeBottom = fadeFrom[0].y;
+    for (int r = 0; r < kFadeRays; ++r) wedgeBottom = std::min({wedgeBottom, fadeFrom[r].y, fadeTo[r].y});
   }
   auto coversFocus = [&](const DrawItem& item) {
+    // Wholly below the wedge is floor (the street under a low camera): only the margin
+    // reaches it, and a see-through street shows the sky through the ground.
+    glm::vec3 centre, half;
+    WorldBox(item, centre, half);
+    if (centre.y + half.y < wedgeBottom) return false;
     for (int r = 0; r < kFadeRays; ++r)
       if (ItemCoversSegment(item, fadeFrom[r], fadeTo[r], 0.3f)) return true;
     return false;
