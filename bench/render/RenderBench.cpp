@@ -103,6 +103,29 @@ void BM_HeadlessFrame2000ItemsWithUi(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrame2000ItemsWithUi)->Unit(benchmark::kMillisecond);
 
+// The same frame seen past occluders: a wall across the wedge to the focus, and every item
+// in groups of ten siblings (arg 1) or ungrouped (arg 0), so the cost of fading attached
+// pieces shows against plain fading.
+void BM_HeadlessFrame2000ItemsFading(benchmark::State& state) {
+  Scene scene(2000);
+  RenderFrame& frame = scene.frame;
+  frame.camera.fadeOccluders = true;
+  frame.camera.occlusionFocus = {0, 1.3f, 10};
+  for (int w = 0; w < 4; ++w)
+    frame.items.push_back({&SharedPrimitiveMesh(PrimitiveType::Cube), scene.materials[1 + w].get(),
+                           glm::scale(glm::translate(glm::mat4(1.0f), {w * 2.0f - 3.0f, 5, -12}), {2, 3, 0.5f})});
+  if (state.range(0) != 0)
+    for (std::size_t i = 0; i < frame.items.size(); ++i) frame.items[i].fadeGroup = std::uint32_t(1 + i / 10);
+  HeadlessRenderer r({1280, 720});
+  for (auto _ : state) {
+    r.Render(frame);
+    benchmark::DoNotOptimize(r.stats().drawCalls);
+  }
+  state.counters["faded"] = r.stats().fadedOccluders;
+  state.counters["visible"] = r.stats().itemsVisible;
+}
+BENCHMARK(BM_HeadlessFrame2000ItemsFading)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 struct GlContext {
   std::unique_ptr<Window> window;
   std::unique_ptr<Renderer> renderer;

@@ -134,6 +134,9 @@ void DrawQueue::FadeAttachedPieces(const RenderFrame& frame) {
   // must not fade because one wall of it did.
   constexpr float kTouchMargin = 0.25f;
   auto attached = [&](const DrawItem& item) {
+    bool sameGroup = false;
+    for (const FadeLeader& leader : _fadeLeaders) sameGroup = sameGroup || leader.group == item.fadeGroup;
+    if (!sameGroup) return false;
     glm::vec3 centre, half;
     WorldBox(item, centre, half);
     const float radius = glm::length(item.mesh->bounds().extents) *
