@@ -208,6 +208,16 @@ TEST_F(RenderSystemTest, SignOnABuildingFadesWithTheBuildingItHangsOn) {
   int solid = 0;
   for (const DrawBatch& b : renderer->queue().opaque()) solid += int(b.instanceCount);
   EXPECT_EQ(solid, 1) << "the loose lamp stays solid";
+
+  // A block drawn by its own object, with its stripe a child of it: one piece too.
+  engine->world.Destroy(building);
+  GameObject* block = Box("Cover", {2, 1.2f, -2});
+  block->transform().SetLocalScale({3, 1, 1});
+  Box("Stripe", {0.48f, 1.2f, -2}, &block->transform())->transform().SetLocalScale({0.02f / 3, 0.05f, 0.9f});
+  Frame();
+  Frame();
+  ASSERT_EQ(system->frame().items.size(), 3u);
+  EXPECT_EQ(renderer->stats().fadedOccluders, 2) << "the block and its stripe";
 }
 
 TEST_F(RenderSystemTest, SharedMaterialChangesEveryUserButAnOwnCopyDoesNot) {

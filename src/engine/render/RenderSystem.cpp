@@ -121,8 +121,11 @@ void RenderSystem::Gather() {
     item.material = mat;
     item.matrix = r->transform().localToWorldMatrix();
     item.castShadows = r->castShadows;
-    // Siblings under one object are its pieces: a sign on a facade, the windows in it.
-    if (const Transform* parent = r->transform().parent()) item.fadeGroup = parent->gameObject().id().index;
+    // Siblings under one object are its pieces (a building's body, windows and sign), and an
+    // object drawn with pieces of its own heads their group (a cover block and its stripe).
+    const Transform& at = r->transform();
+    if (at.childCount() > 0) item.fadeGroup = at.gameObject().id().index;
+    else if (const Transform* parent = at.parent()) item.fadeGroup = parent->gameObject().id().index;
     // Moved, new, back after a gap or given another mesh: still again only after
     // kStillFrames unchanged gathers.
     if (r->gatheredAt + 1 != _gatherCount || r->gatheredMatrix != item.matrix || r->gatheredMesh != mesh ||
