@@ -1,5 +1,8 @@
 #include "app/BotView.h"
 
+#include <iterator>
+#include <type_traits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -34,7 +37,7 @@ void BotView::Reserve() {
   covers.reserve(256);
   weaponPicks.reserve(64);
   grenadePicks.reserve(64);
-  scratch.reserve(256);
+  for (auto& list : tagged) list.reserve(256);
   triggers.reserve(64);
 }
 
@@ -89,10 +92,8 @@ void ReadFoes(LevelSession& session, BotView& view) {
   }
 }
 
-void ReadTagged(df::World& world, std::string_view tag, std::vector<df::GameObject*>& scratch, std::vector<df::Vec3>& out) {
-  scratch.clear();
-  world.FindGameObjectsWithTag(tag, scratch);
-  for (df::GameObject* go : scratch) {
+void ReadTagged(const std::vector<df::GameObject*>& tagged, std::vector<df::Vec3>& out) {
+  for (df::GameObject* go : tagged) {
     if (go->activeInHierarchy()) out.push_back(go->transform().position());
   }
 }
@@ -148,21 +149,27 @@ void ReadBotView(df::World& world, BotView& view) {
   }
 
   ReadFoes(*session, view);
-  std::vector<df::GameObject*>& scratch = view.scratch;
-  scratch.clear();
-  world.FindGameObjectsWithTag(GameTags::kCover, scratch);
-  for (df::GameObject* go : scratch) {
+  static constexpr std::string_view kTags[] = {GameTags::kCover, GameTags::kCrouch, GameTags::kWeapon,
+                                               GameTags::kGrenade, GameTags::kStageTrigger};
+  static_assert(std::size(kTags) == std::extent_v<decltype(BotView::tagged)>);
+  std::vector<df::GameObject*>* lists[std::size(kTags)];
+  for (size_t i = 0; i < std::size(kTags); ++i) {
+    view.tagged[i].clear();
+    lists[i] = &view.tagged[i];
+  }
+  world.FindGameObjectsWithTags(kTags, lists);
+  for (df::GameObject* go : view.tagged[0]) {
     if (!go->activeInHierarchy()) continue;
     df::Vec3 f = go->transform().forward();
     f.y = 0.0f;
     view.covers.push_back({go->transform().position(), glm::dot(f, f) > 1e-6f ? glm::normalize(f) : df::Vec3(0, 0, 1)});
   }
   if (df::GameObject* a = session->Ammo(); a && a->activeInHierarchy()) view.ammo = a->transform().position();
-  ReadTagged(world, GameTags::kCrouch, scratch, view.crouchZones);
-  ReadTagged(world, GameTags::kWeapon, scratch, view.weaponPicks);
-  ReadTagged(world, GameTags::kGrenade, scratch, view.grenadePicks);
+  ReadTagged(view.tagged[1], view.crouchZones);
+  ReadTagged(view.tagged[2], view.weaponPicks);
+  ReadTagged(view.tagged[3], view.grenadePicks);
   view.triggers.clear();
-  ReadTagged(world, GameTags::kStageTrigger, scratch, view.triggers);
+  ReadTagged(view.tagged[4], view.triggers);
   float best = 1e9f;
   for (const df::Vec3& p : view.triggers) {
     const float d = glm::length(p - view.player);

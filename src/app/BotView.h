@@ -66,7 +66,8 @@ struct BotView {
   std::optional<df::Vec3> enemyGrenade;  // an enemy grenade in flight or fusing
 
   // Reused between frames so reading the level allocates nothing once it has grown.
-  std::vector<df::GameObject*> scratch;
+  // One list per tag read, filled in a single walk of the world's objects.
+  std::vector<df::GameObject*> tagged[5];
   std::vector<df::Vec3> triggers;
 
   // Clears the lists and flags; keeps their storage.

@@ -487,6 +487,18 @@ void World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*
   }
 }
 
+void World::FindGameObjectsWithTags(std::span<const std::string_view> tags,
+                                    std::span<std::vector<GameObject*>* const> outs) const {
+  const size_t n = std::min(tags.size(), outs.size());
+  for (auto& go : _objects) {
+    if (!go->_activeInHierarchy) continue;
+    const std::string& tag = go->tag;
+    for (size_t i = 0; i < n; ++i) {
+      if (tag == tags[i]) outs[i]->push_back(go.get());
+    }
+  }
+}
+
 GameObject* World::Find(std::string_view path) const {
   if (!path.empty() && path.front() == '/') path.remove_prefix(1);
   const size_t slash = path.find('/');

@@ -3,8 +3,8 @@
 // lists the frame loop walks. Template prototypes live here too, outside every scene.
 #include <cstdint>
 #include <deque>
-#include <span>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -56,6 +56,10 @@ class World {
   template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
   GameObject* FindWithTag(std::string_view tag) const;
   void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+  // Several tags in one walk of the objects: outs[i] gets what FindGameObjectsWithTag(tags[i])
+  // would append, in the same order.
+  void FindGameObjectsWithTags(std::span<const std::string_view> tags,
+                               std::span<std::vector<GameObject*>* const> outs) const;
   // "Root/Child" from a scene root, active objects only.
   GameObject* Find(std::string_view path) const;
 
