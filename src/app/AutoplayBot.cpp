@@ -102,7 +102,7 @@ AutoplayBot::AutoplayBot(df::Engine& engine) : _engine(engine) {
   _path.corners.reserve(df::NavMesh::kMaxPathCorners);
   _path.polygons.reserve(df::NavMesh::kMaxPathPolygons);
   _view.Reserve();
-  PrepareScriptedPlay();
+  PrepareScriptedPlay(_scriptedLists);
   // The bot judges a line of fire as a player does, by looking: scenery only.
   _tactics.clearLine = [](const df::Vec3& from, const df::Vec3& to) {
     const df::Vec3 d = to - from;
@@ -400,7 +400,7 @@ void AutoplayBot::LateUpdate(float dt) {
   }
   _intent = _tactics.Decide(_view, df::NavMeshSystem::Find());
   if (LevelSession* session = _engine.GetService<LevelSession>()) {
-    if (auto scripted = ScriptedPlayIntent(_view, *session, _intent, _engine.world)) _intent = *scripted;
+    if (auto scripted = ScriptedPlayIntent(_view, *session, _intent, _engine.world, _scriptedLists)) _intent = *scripted;
   }
   float h = 0.0f, v = 0.0f;
   bool moving = false;

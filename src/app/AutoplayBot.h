@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BotScripted.h"
 #include "app/BotTactics.h"
 #include "app/BotView.h"
 #include "app/QuietWatch.h"
@@ -83,6 +84,7 @@ class AutoplayBot final : public df::EngineSystem {
 
   df::Engine& _engine;
   BotView _view;
+  ScriptedPlayLists _scriptedLists;
   BotTactics _tactics;
   BotIntent _intent;
   QuietWatch _quiet;

@@ -28,16 +28,6 @@ float Flat(const df::Vec3& a, const df::Vec3& b) { return std::hypot(a.x - b.x, 
 
 namespace {
 
-// Reused from frame to frame; PrepareScriptedPlay gives them room before the first.
-std::vector<EventingScript*>& StageScripts() {
-  static std::vector<EventingScript*> scripts;
-  return scripts;
-}
-std::vector<KillPlayer*>& KillVolumes() {
-  static std::vector<KillPlayer*> volumes;
-  return volumes;
-}
-
 // Whether the guard at `at` looking along `forward` has the player in his view cone.
 bool Faces(const df::Vec3& at, df::Vec3 forward, const df::Vec3& player) {
   df::Vec3 to(player.x - at.x, 0.0f, player.z - at.z);
@@ -94,7 +84,8 @@ std::optional<BotIntent> StealthIntent(const BotView& view, const PlayerControll
   return hold;
 }
 
-std::optional<BotIntent> EventVolumeIntent(const BotView& view, LevelSession& session) {
+std::optional<BotIntent> EventVolumeIntent(const BotView& view, LevelSession& session,
+                                           std::vector<EventingScript*>& scripts) {
   if (view.nextStage || session.StageTargets().empty()) return std::nullopt;
   for (const BotFoe& f : view.foes) {
     if (f.stageTarget) return std::nullopt;
@@ -103,7 +94,6 @@ std::optional<BotIntent> EventVolumeIntent(const BotView& view, LevelSession& se
   if (!level || view.stage < 0 || view.stage >= static_cast<int>(level->levelStages.size())) return std::nullopt;
   df::GameObject* stage = level->levelStages[static_cast<size_t>(view.stage)].Get();
   if (!stage) return std::nullopt;
-  std::vector<EventingScript*>& scripts = StageScripts();
   scripts.clear();
   stage->GetComponentsInChildren(scripts);
   std::optional<df::Vec3> best;
@@ -123,11 +113,16 @@ std::optional<BotIntent> EventVolumeIntent(const BotView& view, LevelSession& se
 
 // A kill volume (a crusher's jaws) is walked around as a player who sees it would: a goal
 // near it, or a step that would take the player into it, turns into a step back from it.
-std::optional<BotIntent> AwayFromKillVolumes(const BotView& view, const BotIntent& planned, df::World& world) {
-  std::vector<KillPlayer*>& volumes = KillVolumes();
-  volumes.clear();
-  world.FindObjectsOfType(volumes);
-  for (const KillPlayer* k : volumes) {
+std::optional<BotIntent> AwayFromKillVolumes(const BotView& view, const BotIntent& planned, df::World& world,
+                                            ScriptedPlayLists& lists) {
+  // Read with the hidden ones, in the world's order, and filtered below: the same volumes
+  // in the same order as an active-only lookup made this frame.
+  if (lists.killVolumesVersion != world.liveVersion()) {
+    lists.killVolumes.clear();
+    world.FindObjectsOfType(lists.killVolumes, true);
+    lists.killVolumesVersion = world.liveVersion();
+  }
+  for (const KillPlayer* k : lists.killVolumes) {
     if (!k->gameObject().activeInHierarchy()) continue;
     const df::Vec3 at = k->transform().position();
     const bool goalNear = planned.move && Flat(planned.goal, at) < kKillVolumeRoom;
@@ -148,16 +143,16 @@ std::optional<BotIntent> AwayFromKillVolumes(const BotView& view, const BotInten
 
 }  // namespace
 
-void PrepareScriptedPlay() {
-  StageScripts().reserve(256);
-  KillVolumes().reserve(64);
+void PrepareScriptedPlay(ScriptedPlayLists& lists) {
+  lists.stageScripts.reserve(256);
+  lists.killVolumes.reserve(64);
 }
 
 std::optional<BotIntent> ScriptedPlayIntent(const BotView& view, LevelSession& session, const BotIntent& planned,
-                                            df::World& world) {
-  if (auto away = AwayFromKillVolumes(view, planned, world)) return away;
+                                            df::World& world, ScriptedPlayLists& lists) {
+  if (auto away = AwayFromKillVolumes(view, planned, world, lists)) return away;
   if (PlayerController* player = session.Player()) {
     if (auto stealth = StealthIntent(view, *player, session)) return stealth;
   }
-  return EventVolumeIntent(view, session);
+  return EventVolumeIntent(view, session, lists.stageScripts);
 }
