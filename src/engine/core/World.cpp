@@ -492,9 +492,11 @@ void World::FindGameObjectsWithTags(std::span<const std::string_view> tags,
   const size_t n = std::min(tags.size(), outs.size());
   for (auto& go : _objects) {
     if (!go->_activeInHierarchy) continue;
-    const std::string& tag = go->tag;
+    // Lengths first: most objects are untagged, and a length rarely matches.
+    const std::string_view tag = go->tag;
     for (size_t i = 0; i < n; ++i) {
-      if (tag == tags[i]) outs[i]->push_back(go.get());
+      if (tag.size() == tags[i].size() && std::char_traits<char>::compare(tag.data(), tags[i].data(), tag.size()) == 0)
+        outs[i]->push_back(go.get());
     }
   }
 }
