@@ -111,6 +111,7 @@ void LevelWindowFrames(benchmark::State& state) {
   }
   if (gl) gl->Finish();
   double renderCpu = 0.0, drawCalls = 0.0, triangles = 0.0, uiPixels = 0.0;
+  double stillRedraws = 0.0, movingRedraws = 0.0, casters = 0.0, movingCasters = 0.0, outlines = 0.0;
   std::int64_t frames = 0;
   std::vector<double> frameMs;
   frameMs.reserve(4096);
@@ -123,6 +124,12 @@ void LevelWindowFrames(benchmark::State& state) {
     drawCalls += runtime.renderer->stats().drawCalls;
     triangles += double(runtime.renderer->stats().triangles);
     uiPixels += UiPixels(runtime.render.frame().ui);
+    const df::ShadowDraws sd = runtime.renderer->lastShadowDraws();
+    stillRedraws += sd.still ? 1.0 : 0.0;
+    movingRedraws += sd.moving ? 1.0 : 0.0;
+    casters += runtime.renderer->stats().shadowCasters;
+    movingCasters += runtime.renderer->stats().movingShadowCasters;
+    outlines += runtime.renderer->stats().outlineItems;
     ++frames;
     const auto now = std::chrono::steady_clock::now();
     frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
@@ -140,6 +147,13 @@ void LevelWindowFrames(benchmark::State& state) {
   state.counters["drawCalls"] = frames ? drawCalls / double(frames) : 0.0;
   state.counters["triangles"] = frames ? triangles / double(frames) : 0.0;
   state.counters["uiPixels"] = frames ? uiPixels / double(frames) : 0.0;
+  // Shares of frames that redrew the still scenery's shadow map and the moving casters' one,
+  // with the casters per frame: what the shadow pass costs beyond its kept map.
+  state.counters["stillShadowRedraws"] = frames ? stillRedraws / double(frames) : 0.0;
+  state.counters["movingShadowRedraws"] = frames ? movingRedraws / double(frames) : 0.0;
+  state.counters["shadowCasters"] = frames ? casters / double(frames) : 0.0;
+  state.counters["movingCasters"] = frames ? movingCasters / double(frames) : 0.0;
+  state.counters["outlineItems"] = frames ? outlines / double(frames) : 0.0;
   state.SetLabel(df::RenderSettings::Current()->pipeline().name);
   engine.Shutdown();
 }
@@ -188,6 +202,72 @@ void LevelHudPass(benchmark::State& state) {
   state.counters["uiPixels"] = UiPixels(withHud.ui);
   engine.Shutdown();
 }
+// What each part of a held level frame costs the rasteriser at medium: the frame drawn whole
+// and without one part, in turns, each waited for; <part>Ms is the median of the pairs'
+// differences, so load on the machine falls on both alike.
+void LevelFrameParts(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  std::unique_ptr<df::SdlWindow> window = OpenBenchWindow(state);
+  if (!window) return;
+  df::RendererCreateResult created = df::CreateRenderer(*window);
+  auto* gl = created.renderer ? dynamic_cast<df::GlRenderer*>(created.renderer.get()) : nullptr;
+  if (!gl) {
+    state.SkipWithError(created.renderer ? "no GL renderer" : created.message.c_str());
+    return;
+  }
+  df::Engine engine(BenchEngineOptions());
+  GameRuntime runtime(engine, window.get(), std::move(created.renderer), window->drawableSize(), nullptr);
+  GlobalVars* g = LoadShippedLevel(engine, level);
+  for (int i = 0; i < 150; ++i) {
+    const auto& rps = g->gameConfig->gamePlayRPs;
+    if (rps.size() > 1 && rps[1]) df::RenderSettings::Current()->SetPipeline(*rps[1]);
+    engine.RunFrame(1.0f / 60.0f);
+  }
+  gl->Finish();
+  const df::RenderFrame whole = runtime.render.frame();
+  const df::RenderPipelineSettings medium = gl->pipeline();
+  df::RenderPipelineSettings unshadowed = medium;
+  unshadowed.shadows = false;
+  df::RenderFrame unlamped = whole, unoutlined = whole, unparticled = whole, undisced = whole, bare = whole;
+  unlamped.pointLights.clear();
+  unoutlined.outlines.clear();
+  unparticled.particles.clear();
+  undisced.contactShadows.clear();
+  bare.ui = nullptr;
+  auto timed = [&](const df::RenderFrame& f, const df::RenderPipelineSettings& p) {
+    gl->SetPipeline(p);
+    const auto start = std::chrono::steady_clock::now();
+    runtime.renderer->Render(f);
+    gl->Finish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> all, lamps, shadows, outlines, particles, discs, hud;
+  for (auto _ : state) {
+    const double w = timed(whole, medium);
+    all.push_back(w);
+    lamps.push_back(w - timed(unlamped, medium));
+    shadows.push_back(timed(whole, medium) - timed(whole, unshadowed));
+    outlines.push_back(timed(whole, medium) - timed(unoutlined, medium));
+    particles.push_back(timed(whole, medium) - timed(unparticled, medium));
+    discs.push_back(timed(whole, medium) - timed(undisced, medium));
+    hud.push_back(timed(whole, medium) - timed(bare, medium));
+  }
+  gl->SetPipeline(medium);
+  state.counters["frameMs"] = Percentile(all, 0.5);
+  state.counters["lampsMs"] = Percentile(lamps, 0.5);
+  state.counters["shadowsMs"] = Percentile(shadows, 0.5);
+  state.counters["outlinesMs"] = Percentile(outlines, 0.5);
+  state.counters["particlesMs"] = Percentile(particles, 0.5);
+  state.counters["contactShadowsMs"] = Percentile(discs, 0.5);
+  state.counters["hudMs"] = Percentile(hud, 0.5);
+  state.counters["particles"] = double(gl->stats().particles);
+  state.counters["opaqueBatches"] = double(gl->stats().opaqueBatches);
+  state.counters["transparentBatches"] = double(gl->stats().transparentBatches);
+  state.counters["pointLights"] = double(whole.pointLights.size());
+  engine.Shutdown();
+}
+BENCHMARK(LevelFrameParts)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
 BENCHMARK(LevelHudPass)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // {level, quality index}

@@ -47,6 +47,8 @@ class Renderer {
 
   const RenderStats& stats() const { return _queue.stats; }
   const DrawQueue& queue() const { return _queue; }
+  // Which shadow maps the last Render() redrew.
+  ShadowDraws lastShadowDraws() const { return _shadowsOn ? _shadowDraws : ShadowDraws{}; }
   glm::ivec2 outputSize() const { return _outputSize; }  // as of the last Render()
   glm::ivec2 currentOutputSize() const { return QueryOutputSize(); }
   // The 3D resolution after the pipeline's render scale.
