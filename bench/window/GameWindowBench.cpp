@@ -157,10 +157,10 @@ void LevelWindowFrames(benchmark::State& state) {
   state.SetLabel(df::RenderSettings::Current()->pipeline().name);
   engine.Shutdown();
 }
-// What the HUD alone costs the rasteriser on a level's frame at medium: the frame held still,
-// drawn without its scene, once with the interface and once without, in turns, each waited for;
-// hudMs is the median of the pairs' differences, so load on the machine falls on both alike.
-void LevelHudPass(benchmark::State& state) {
+// Opens a bench window, plays the level named by the bench's argument 150 frames at medium and
+// hands the renderer and runtime to `measure` with that frame held; skips where no GL renderer opens.
+template <class Measure>
+void WithHeldMediumFrame(benchmark::State& state, Measure&& measure) {
   const int level = static_cast<int>(state.range(0));
   std::unique_ptr<df::SdlWindow> window = OpenBenchWindow(state);
   if (!window) return;
@@ -179,92 +179,84 @@ void LevelHudPass(benchmark::State& state) {
     engine.RunFrame(1.0f / 60.0f);
   }
   gl->Finish();
-  df::RenderFrame withHud = runtime.render.frame();
-  withHud.drawScene = false;
-  df::RenderFrame without = withHud;
-  without.ui = nullptr;
-  auto timed = [&](const df::RenderFrame& f) {
-    const auto start = std::chrono::steady_clock::now();
-    runtime.renderer->Render(f);
-    gl->Finish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  };
-  std::vector<double> hud, bare, diff;
-  for (auto _ : state) {
-    const double a = timed(withHud), b = timed(without);
-    hud.push_back(a);
-    bare.push_back(b);
-    diff.push_back(a - b);
-  }
-  state.counters["hudMs"] = Percentile(diff, 0.5);
-  state.counters["withHudMs"] = Percentile(hud, 0.5);
-  state.counters["bareMs"] = Percentile(bare, 0.5);
-  state.counters["uiPixels"] = UiPixels(withHud.ui);
+  measure(*gl, runtime);
   engine.Shutdown();
+}
+
+// Milliseconds the rasteriser takes to draw one frame, waited for.
+double TimedDraw(df::GlRenderer& gl, GameRuntime& runtime, const df::RenderFrame& frame) {
+  const auto start = std::chrono::steady_clock::now();
+  runtime.renderer->Render(frame);
+  gl.Finish();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// What the HUD alone costs the rasteriser on a level's frame at medium: the frame held still,
+// drawn without its scene, once with the interface and once without, in turns, each waited for;
+// hudMs is the median of the pairs' differences, so load on the machine falls on both alike.
+void LevelHudPass(benchmark::State& state) {
+  WithHeldMediumFrame(state, [&](df::GlRenderer& gl, GameRuntime& runtime) {
+    df::RenderFrame withHud = runtime.render.frame();
+    withHud.drawScene = false;
+    df::RenderFrame without = withHud;
+    without.ui = nullptr;
+    auto timed = [&](const df::RenderFrame& f) { return TimedDraw(gl, runtime, f); };
+    std::vector<double> hud, bare, diff;
+    for (auto _ : state) {
+      const double a = timed(withHud), b = timed(without);
+      hud.push_back(a);
+      bare.push_back(b);
+      diff.push_back(a - b);
+    }
+    state.counters["hudMs"] = Percentile(diff, 0.5);
+    state.counters["withHudMs"] = Percentile(hud, 0.5);
+    state.counters["bareMs"] = Percentile(bare, 0.5);
+    state.counters["uiPixels"] = UiPixels(withHud.ui);
+  });
 }
 // What each part of a held level frame costs the rasteriser at medium: the frame drawn whole
 // and without one part, in turns, each waited for; <part>Ms is the median of the pairs'
 // differences, so load on the machine falls on both alike.
 void LevelFrameParts(benchmark::State& state) {
-  const int level = static_cast<int>(state.range(0));
-  std::unique_ptr<df::SdlWindow> window = OpenBenchWindow(state);
-  if (!window) return;
-  df::RendererCreateResult created = df::CreateRenderer(*window);
-  auto* gl = created.renderer ? dynamic_cast<df::GlRenderer*>(created.renderer.get()) : nullptr;
-  if (!gl) {
-    state.SkipWithError(created.renderer ? "no GL renderer" : created.message.c_str());
-    return;
-  }
-  df::Engine engine(BenchEngineOptions());
-  GameRuntime runtime(engine, window.get(), std::move(created.renderer), window->drawableSize(), nullptr);
-  GlobalVars* g = LoadShippedLevel(engine, level);
-  for (int i = 0; i < 150; ++i) {
-    const auto& rps = g->gameConfig->gamePlayRPs;
-    if (rps.size() > 1 && rps[1]) df::RenderSettings::Current()->SetPipeline(*rps[1]);
-    engine.RunFrame(1.0f / 60.0f);
-  }
-  gl->Finish();
-  const df::RenderFrame whole = runtime.render.frame();
-  const df::RenderPipelineSettings medium = gl->pipeline();
-  df::RenderPipelineSettings unshadowed = medium;
-  unshadowed.shadows = false;
-  df::RenderFrame unlamped = whole, unoutlined = whole, unparticled = whole, undisced = whole, bare = whole;
-  unlamped.pointLights.clear();
-  unoutlined.outlines.clear();
-  unparticled.particles.clear();
-  undisced.contactShadows.clear();
-  bare.ui = nullptr;
-  auto timed = [&](const df::RenderFrame& f, const df::RenderPipelineSettings& p) {
-    gl->SetPipeline(p);
-    const auto start = std::chrono::steady_clock::now();
-    runtime.renderer->Render(f);
-    gl->Finish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  };
-  std::vector<double> all, lamps, shadows, outlines, particles, discs, hud;
-  for (auto _ : state) {
-    const double w = timed(whole, medium);
-    all.push_back(w);
-    lamps.push_back(w - timed(unlamped, medium));
-    shadows.push_back(timed(whole, medium) - timed(whole, unshadowed));
-    outlines.push_back(timed(whole, medium) - timed(unoutlined, medium));
-    particles.push_back(timed(whole, medium) - timed(unparticled, medium));
-    discs.push_back(timed(whole, medium) - timed(undisced, medium));
-    hud.push_back(timed(whole, medium) - timed(bare, medium));
-  }
-  gl->SetPipeline(medium);
-  state.counters["frameMs"] = Percentile(all, 0.5);
-  state.counters["lampsMs"] = Percentile(lamps, 0.5);
-  state.counters["shadowsMs"] = Percentile(shadows, 0.5);
-  state.counters["outlinesMs"] = Percentile(outlines, 0.5);
-  state.counters["particlesMs"] = Percentile(particles, 0.5);
-  state.counters["contactShadowsMs"] = Percentile(discs, 0.5);
-  state.counters["hudMs"] = Percentile(hud, 0.5);
-  state.counters["particles"] = double(gl->stats().particles);
-  state.counters["opaqueBatches"] = double(gl->stats().opaqueBatches);
-  state.counters["transparentBatches"] = double(gl->stats().transparentBatches);
-  state.counters["pointLights"] = double(whole.pointLights.size());
-  engine.Shutdown();
+  WithHeldMediumFrame(state, [&](df::GlRenderer& gl, GameRuntime& runtime) {
+    const df::RenderFrame whole = runtime.render.frame();
+    const df::RenderPipelineSettings medium = gl.pipeline();
+    df::RenderPipelineSettings unshadowed = medium;
+    unshadowed.shadows = false;
+    df::RenderFrame unlamped = whole, unoutlined = whole, unparticled = whole, undisced = whole, bare = whole;
+    unlamped.pointLights.clear();
+    unoutlined.outlines.clear();
+    unparticled.particles.clear();
+    undisced.contactShadows.clear();
+    bare.ui = nullptr;
+    auto timed = [&](const df::RenderFrame& f, const df::RenderPipelineSettings& p) {
+      gl.SetPipeline(p);
+      return TimedDraw(gl, runtime, f);
+    };
+    std::vector<double> all, lamps, shadows, outlines, particles, discs, hud;
+    for (auto _ : state) {
+      const double w = timed(whole, medium);
+      all.push_back(w);
+      lamps.push_back(w - timed(unlamped, medium));
+      shadows.push_back(timed(whole, medium) - timed(whole, unshadowed));
+      outlines.push_back(timed(whole, medium) - timed(unoutlined, medium));
+      particles.push_back(timed(whole, medium) - timed(unparticled, medium));
+      discs.push_back(timed(whole, medium) - timed(undisced, medium));
+      hud.push_back(timed(whole, medium) - timed(bare, medium));
+    }
+    gl.SetPipeline(medium);
+    state.counters["frameMs"] = Percentile(all, 0.5);
+    state.counters["lampsMs"] = Percentile(lamps, 0.5);
+    state.counters["shadowsMs"] = Percentile(shadows, 0.5);
+    state.counters["outlinesMs"] = Percentile(outlines, 0.5);
+    state.counters["particlesMs"] = Percentile(particles, 0.5);
+    state.counters["contactShadowsMs"] = Percentile(discs, 0.5);
+    state.counters["hudMs"] = Percentile(hud, 0.5);
+    state.counters["particles"] = double(gl.stats().particles);
+    state.counters["opaqueBatches"] = double(gl.stats().opaqueBatches);
+    state.counters["transparentBatches"] = double(gl.stats().transparentBatches);
+    state.counters["pointLights"] = double(whole.pointLights.size());
+  });
 }
 BENCHMARK(LevelFrameParts)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
