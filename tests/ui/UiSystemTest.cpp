@@ -418,6 +418,31 @@ TEST_F(Ui, HiddenLabelsAndFiguresAreInTheAtlasBeforeTheyShow) {
   EXPECT_EQ(ui->drawList().batches[0].vertices[0].outline.w, 0.0f);
 }
 
+// Glyphs are prepared again when a label joins, even on an object that already existed and is
+// hidden; objects that bring no interface (shots, casings) leave the prepared canvas alone.
+TEST_F(Ui, LabelJoiningAHiddenObjectIsInTheAtlasBeforeItShows) {
+  GameObject* canvas = MakeCanvas();
+  GameObject* banner = engine->world.CreateGameObject("Banner", &canvas->transform());
+  banner->AddComponent<RectTransform>()->sizeDelta = {600, 80};
+  banner->SetActive(false);
+  Frames();
+  const std::uint64_t joins = engine->world.watchedJoinCount();
+  engine->world.CreateGameObject("Casing");
+  Frames();
+  EXPECT_EQ(engine->world.watchedJoinCount(), joins);
+
+  Text* label = banner->AddComponent<Text>();
+  label->text = "Qjzx WAVQ";
+  label->fontSize = 61;
+  Frames();
+  EXPECT_GT(engine->world.watchedJoinCount(), joins);
+  const std::uint64_t revision = ui->font().image().revision;
+  banner->SetActive(true);
+  Frames();
+  EXPECT_EQ(ui->font().image().revision, revision);
+  ASSERT_FALSE(ui->drawList().batches.empty());
+}
+
 TEST_F(Ui, DrawListFromPicturesAndLabels) {
   GameObject* canvas = MakeCanvas();
   GameObject* bar = MakeBox(canvas, "Bar", {0.5f, 0.5f}, {0, 0}, {400, 40});

@@ -78,9 +78,15 @@ void World::Enliven(Component& c) {
   c._liveIndex = static_cast<int>(_liveComponents.size());
   _liveComponents.push_back(&c);
   ++_liveVersion;
+  if (!_watchedTypes.empty() && std::find(_watchedTypes.begin(), _watchedTypes.end(), &c.Type()) != _watchedTypes.end())
+    ++_watchedJoins;
   // Invoke counters for every named handler now, so the first invoke in play allocates none.
   const std::size_t handlers = c.Type().handlers.size();
   if (handlers && c._invokes.capacity() < handlers) c._invokes.reserve(handlers);
+}
+
+void World::WatchJoins(const ComponentType& type) {
+  if (std::find(_watchedTypes.begin(), _watchedTypes.end(), &type) == _watchedTypes.end()) _watchedTypes.push_back(&type);
 }
 
 void World::SetSceneRecursive(GameObject& go, Scene* scene) {

@@ -88,6 +88,10 @@ class World {
   size_t liveObjectCount() const { return _objects.size(); }
   // Objects made since the world began: a frame that makes some is loading, not playing.
   std::uint64_t createdObjectCount() const { return _createdObjects; }
+  // Counts components of the watched types as they join the live world, so a system whose
+  // cached work reads them (the interface's glyphs) redoes it only when one came.
+  void WatchJoins(const ComponentType& type);
+  std::uint64_t watchedJoinCount() const { return _watchedJoins; }
   const std::vector<Component*>& liveComponents() const { return _liveComponents; }
   // Changes whenever a component joins or leaves the live list.
   std::uint64_t liveVersion() const { return _liveVersion; }
@@ -137,6 +141,8 @@ class World {
   // Changes whenever _liveComponents does, so lookups over it can be remembered.
   std::uint64_t _liveVersion = 1;
   std::uint64_t _createdObjects = 0;
+  std::vector<const ComponentType*> _watchedTypes;
+  std::uint64_t _watchedJoins = 0;
   struct TypeLookup {
     const std::type_info* type = nullptr;
     std::uint64_t liveVersion = 0;

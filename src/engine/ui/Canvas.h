@@ -37,7 +37,7 @@ class Canvas : public Component {
   friend class UiSystem;
   float _scale = 1.0f;
   float _prefilledScale = 0.0f;  // the scale its labels' glyphs were rasterised at
-  std::uint64_t _prefilledObjects = 0;  // the world's made-object count then: new objects may bring new labels
+  std::uint64_t _prefilledJoins = 0;  // the world's count of labels, images, sticks and animators joined then
 };
 
 }  // namespace df

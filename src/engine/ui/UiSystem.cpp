@@ -47,6 +47,9 @@ UiSystem::UiSystem(Engine& engine) : _engine(engine) {
   LoadFont(FontAtlas::kDefaultRegular, FontAtlas::kDefaultBold, &_fontError);
   _engine.SetService<UiSystem>(this);
   _engine.SetService<UiDrawList>(&_drawList);
+  // What PrefillGlyphs reads: shots, casings and ragdolls bring none of these.
+  for (const ComponentType* t : {&Text::StaticType(), &Image::StaticType(), &Joystick::StaticType(), &UiAnimator::StaticType()})
+    _engine.world.WatchJoins(*t);
   _engine.AddSystem(*this);
 }
 
@@ -191,10 +194,10 @@ void UiSystem::BuildOnce() {
   for (Canvas* c : _canvases) {
     float s = CanvasScale(c->ScaleData(), _screen);
     c->_scale = s;
-    const std::uint64_t made = _engine.world.createdObjectCount();
-    if (c->_prefilledScale != s || c->_prefilledObjects != made) {
+    const std::uint64_t joined = _engine.world.watchedJoinCount();
+    if (c->_prefilledScale != s || c->_prefilledJoins != joined) {
       c->_prefilledScale = s;
-      c->_prefilledObjects = made;
+      c->_prefilledJoins = joined;
       PrefillGlyphs(c->gameObject(), s);
     }
     UiRect root{Vec2(0.0f), _screen / s};
