@@ -443,6 +443,28 @@ TEST_F(Ui, LabelJoiningAHiddenObjectIsInTheAtlasBeforeItShows) {
   ASSERT_FALSE(ui->drawList().batches.empty());
 }
 
+// Parts joining or leaving an object already laid out show up on the next frame.
+TEST_F(Ui, PartsAddedToOrRemovedFromAShownObjectDrawNextFrame) {
+  GameObject* canvas = MakeCanvas();
+  GameObject* box = MakeBox(canvas, "Box", {0.5f, 0.5f}, {0, 0}, {300, 60});
+  Frames();
+  auto vertexCount = [&] {
+    std::size_t n = 0;
+    for (const auto& b : ui->drawList().batches) n += b.vertices.size();
+    return n;
+  };
+  EXPECT_EQ(vertexCount(), 6u);
+  box->AddComponent<Text>()->text = "ab";
+  Frames();
+  EXPECT_EQ(vertexCount(), 6u + 12u);
+  engine->world.DestroyImmediate(box->GetComponent<Image>());
+  Frames();
+  EXPECT_EQ(vertexCount(), 12u);
+  box->GetComponent<Text>()->SetEnabled(false);
+  Frames();
+  EXPECT_EQ(vertexCount(), 0u);
+}
+
 TEST_F(Ui, DrawListFromPicturesAndLabels) {
   GameObject* canvas = MakeCanvas();
   GameObject* bar = MakeBox(canvas, "Bar", {0.5f, 0.5f}, {0, 0}, {400, 40});

@@ -7,6 +7,13 @@
 
 namespace df {
 
+class Button;
+class CanvasGroup;
+class Image;
+class Joystick;
+class PortraitLayout;
+class Text;
+
 class RectTransform : public Component, public RectPlacement {
   DF_COMPONENT(RectTransform)
  public:
@@ -45,6 +52,19 @@ class RectTransform : public Component, public RectPlacement {
   UiAffine _toScreen;
   UiRect _parentRect;
   UiAffine _parentToScreen;
+  // The object's other interface parts as the layout last looked them up; good while no
+  // component has joined or left the world since (and for this object only, not a clone).
+  struct Siblings {
+    std::uint64_t liveVersion = 0;
+    const GameObject* owner = nullptr;
+    Button* button = nullptr;
+    PortraitLayout* portrait = nullptr;
+    CanvasGroup* group = nullptr;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    Joystick* joystick = nullptr;
+  };
+  Siblings _siblings;
 };
 
 }  // namespace df

@@ -30,11 +30,6 @@ void RegisterUiTypes(TypeRegistry& types) {
 
 namespace {
 
-template <class T> T* Enabled(const GameObject& go) {
-  T* c = go.GetComponent<T>();
-  return c && c->enabled() ? c : nullptr;
-}
-
 bool HasCanvasAbove(const GameObject& go) {
   for (const Transform* t = go.transform().parent(); t; t = t->parent())
     if (t->gameObject().GetComponent<Canvas>()) return true;
@@ -262,7 +257,20 @@ void UiSystem::Walk(GameObject& go, const UiRect& parentRect, const UiAffine& pa
                     UiGroupState group, Button* nearest, float s, bool isRoot) {
   if (!go.activeSelf()) return;
   RectTransform* rt = go.GetComponent<RectTransform>();
-  Button* btn = Enabled<Button>(go);
+  // One scan of the object's components when they may have changed, not one per part per frame.
+  RectTransform::Siblings found;
+  const RectTransform::Siblings* parts = &found;
+  const std::uint64_t liveVersion = go.world().liveVersion();
+  if (rt && rt->_siblings.liveVersion == liveVersion && rt->_siblings.owner == &go) {
+    parts = &rt->_siblings;
+  } else {
+    found = {liveVersion, &go, go.GetComponent<Button>(), go.GetComponent<PortraitLayout>(),
+             go.GetComponent<CanvasGroup>(), go.GetComponent<Image>(), go.GetComponent<Text>(),
+             go.GetComponent<Joystick>()};
+    if (rt) rt->_siblings = found;
+  }
+  auto enabled = [](auto* c) { return c && c->enabled() ? c : nullptr; };
+  Button* btn = enabled(parts->button);
 
   UiRect rect = parentRect;
   UiAffine toScreen = parentToScreen;
@@ -271,7 +279,7 @@ void UiSystem::Walk(GameObject& go, const UiRect& parentRect, const UiAffine& pa
     if (rt) {
       d = rt->LayoutData();
       if (_portrait)
-        if (PortraitLayout* p = Enabled<PortraitLayout>(go)) p->ApplyTo(d, rt->animOffset);
+        if (PortraitLayout* p = enabled(parts->portrait)) p->ApplyTo(d, rt->animOffset);
     } else {  // a plain object in the tree stretches over its parent
       d.anchorMin = Vec2(0.0f);
       d.anchorMax = Vec2(1.0f);
@@ -290,7 +298,7 @@ void UiSystem::Walk(GameObject& go, const UiRect& parentRect, const UiAffine& pa
     rt->_parentToScreen = parentToScreen;
   }
 
-  if (CanvasGroup* cg = Enabled<CanvasGroup>(go))
+  if (CanvasGroup* cg = enabled(parts->group))
     group = group.Under(cg->alpha, cg->interactable, cg->blocksRaycasts, cg->ignoreParentGroups);
   if (rt) group.alpha *= rt->animAlpha;
   if (btn) {
@@ -301,7 +309,7 @@ void UiSystem::Walk(GameObject& go, const UiRect& parentRect, const UiAffine& pa
   }
   Vec4 tint = btn ? btn->CurrentTint().vec() : Vec4(1.0f);
 
-  if (Image* img = Enabled<Image>(go)) {
+  if (Image* img = enabled(parts->image)) {
     ImageMeshData d;
     d.sprite = img->overrideSprite() ? img->overrideSprite()
                : img->sprite.empty()   ? _sprites.Find(UiSpriteLibrary::kSolidName)
@@ -319,7 +327,7 @@ void UiSystem::Walk(GameObject& go, const UiRect& parentRect, const UiAffine& pa
     if (img->raycastTarget) AddHit(go, rect, toScreen, group, nearest);
   }
 
-  if (Text* txt = Enabled<Text>(go)) {
+  if (Text* txt = enabled(parts->text)) {
     txt->Refresh(_font, rect.size, s);
     if (group.alpha > 0.0f && !txt->_quads.empty()) {
       std::vector<UiVertex>& v = _builder.Vertices(&_font.image());
@@ -346,7 +354,7 @@ void UiSystem::Walk(GameObject& go, const UiRect& parentRect, const UiAffine& pa
     if (txt->raycastTarget) AddHit(go, rect, toScreen, group, nearest);
   }
 
-  if (Joystick* js = Enabled<Joystick>(go)) DrawJoystick(*js, rect, toScreen, group, s);
+  if (Joystick* js = enabled(parts->joystick)) DrawJoystick(*js, rect, toScreen, group, s);
 
   for (Transform* child : go.transform().children())
     Walk(child->gameObject(), rect, toScreen, group, nearest, s, false);
