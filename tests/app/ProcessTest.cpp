@@ -25,6 +25,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ChildExit.h"
+
 extern char** environ;
 
 namespace {
@@ -63,12 +65,7 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& log) {
   return pid;
 }
 
-int Wait(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+int Wait(pid_t pid) { return dftest::WaitForExit(pid); }
 
 // Whether the game ended, leaving it to Wait to collect.
 bool Ended(pid_t pid) {

@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ChildExit.h"
+
 extern char** environ;
 
 namespace {
@@ -94,12 +96,7 @@ pid_t Spawn(const Place& place, const fs::path& scratch, const fs::path& log) {
   return pid;
 }
 
-int Wait(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+int Wait(pid_t pid) { return dftest::WaitForExit(pid); }
 
 TEST(SeededRun, PlaysTheSameGameWhereverItIsBuiltAndRunFrom) {
   const Place places[] = {
